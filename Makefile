@@ -1,0 +1,29 @@
+# The two set-up commands: `make run` and `make test`. Both install what is missing first.
+PRESET ?= release
+JOBS ?= $(shell nproc)
+BUILD := build/$(PRESET)
+ARGS ?=
+
+.PHONY: run test build deps bench assets clean
+
+deps:
+	@bash tools/install-deps.sh
+
+build: deps
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/frostella $(ARGS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/bench/frostella_bench
+
+assets: deps
+	@bash tools/render-assets.sh
+
+clean:
+	rm -rf build

@@ -1,0 +1,33 @@
+// The system's debug log: lines appear only when the settings key `debug` is true.
+//
+// A tagged line is the module's tag, " (", the current time in whole seconds since the
+// epoch, "): " and the message, e.g. "UTILS (1766498400): saved". A few modules use a plain
+// prefix instead; they pass the whole line to plain().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string_view>
+
+namespace app {
+
+class Log {
+ public:
+  using EpochSeconds = std::function<int64_t()>;
+
+  Log(bool enabled, EpochSeconds now, std::ostream& out);
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+
+  void line(std::string_view tag, std::string_view message) const;
+  void plain(std::string_view text) const;
+
+ private:
+  bool enabled_;
+  EpochSeconds now_;
+  std::ostream* out_;
+};
+
+}  // namespace app

@@ -1,0 +1,292 @@
+#include "engine/engine.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+// SDL is started once per process: tests make many engines one after another.
+bool startVideo(bool headless) {
+  static bool started = false;
+  if (started) return true;
+  if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    warn(std::string("cannot start SDL video: ") + SDL_GetError());
+    return false;
+  }
+  started = true;
+  return true;
+}
+
+int64_t nowEpochMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string keyNameOf(SDL_Keycode key) {
+  if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return "back";
+  std::string name = SDL_GetKeyName(key);
+  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      clock_(options_.headless ? Clock::makeVirtual(options_.startEpochMs ? options_.startEpochMs : nowEpochMs())
+                               : Clock::makeReal()),
+      timers_(clock_),
+      transitions_(clock_),
+      files_(options_.folders),
+      random_(options_.seed ? options_.seed : static_cast<unsigned>(nowEpochMs())) {
+  openDisplay();
+  Letterbox box = Letterbox::fit(options_.screenWidth, options_.screenHeight);
+  graphics_ = std::make_unique<Graphics>(renderer_, box, options_.folders.resources);
+  if (renderer_) drawContext_ = std::make_unique<DrawContext>(*graphics_);
+  audio_ = options_.headless ? makeSilentAudio(clock_) : makeMixerAudio(clock_);
+  native_ = std::make_unique<Native>(*graphics_, options_.device,
+                                     options_.headless ? options_.platformOut : nullptr,
+                                     !options_.headless);
+  native_->alerts().setVisibleArea(Bounds{box.visibleLeft(), box.visibleTop(),
+                                          box.visibleLeft() + box.visibleWidth(),
+                                          box.visibleTop() + box.visibleHeight()});
+  stage_->insert(sceneLayer_);
+  scenes_ = std::make_unique<Scenes>(*sceneLayer_, transitions_);
+  touches_.setRoots({native_->alerts().layer(), stage_});
+}
+
+Engine::~Engine() {
+  // Scenes and objects go before the renderer they draw with.
+  scenes_.reset();
+  stage_->removeAll();
+  native_.reset();
+  audio_.reset();
+  drawContext_.reset();
+  graphics_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void Engine::openDisplay() {
+  if (!startVideo(options_.headless)) return;
+  int width = options_.screenWidth, height = options_.screenHeight;
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (options_.headless) {
+    flags |= SDL_WINDOW_HIDDEN;
+  } else {
+    // A large device is shown smaller so that it fits the desktop; drawing keeps its size.
+    SDL_Rect usable{0, 0, 1280, 800};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const float fit = std::min({1.0f, 0.9f * usable.w / width, 0.9f * usable.h / height});
+    width = static_cast<int>(width * fit);
+    height = static_cast<int>(height * fit);
+  }
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width, height, flags);
+  if (!window_) {
+    warn(std::string("cannot open a window: ") + SDL_GetError());
+    return;
+  }
+  Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  if (!options_.headless) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+  renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
+  if (!renderer_) {
+    warn(std::string("cannot create a renderer: ") + SDL_GetError());
+    return;
+  }
+  SDL_RenderSetLogicalSize(renderer_, options_.screenWidth, options_.screenHeight);
+}
+
+void Engine::queueTouch(TouchPhase phase, Point canvas, int64_t touchId) {
+  QueuedInput in{QueuedInput::Kind::Touch};
+  in.phase = phase;
+  in.point = canvas;
+  in.touchId = touchId;
+  input_.push_back(in);
+}
+
+void Engine::queueKey(const std::string& keyName, const std::string& phase) {
+  QueuedInput in{QueuedInput::Kind::Key};
+  in.key = {keyName, phase};
+  input_.push_back(in);
+}
+
+void Engine::queueSystem(SystemEvent event) {
+  QueuedInput in{QueuedInput::Kind::System};
+  in.system = event;
+  input_.push_back(in);
+}
+
+void Engine::pollWindow() {
+  if (options_.headless) return;
+  SDL_Event e;
+  const Letterbox& box = letterbox();
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        queueSystem(SystemEvent::ApplicationExit);
+        quitting_ = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          queueTouch(TouchPhase::Began, box.screenToCanvas(e.button.x, e.button.y));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.state & SDL_BUTTON_LMASK) {
+          queueTouch(TouchPhase::Moved, box.screenToCanvas(e.motion.x, e.motion.y));
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          queueTouch(TouchPhase::Ended, box.screenToCanvas(e.button.x, e.button.y));
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (!e.key.repeat) {
+          queueKey(keyNameOf(e.key.keysym.sym), e.type == SDL_KEYDOWN ? "down" : "up");
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) queueSystem(SystemEvent::ApplicationSuspend);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) queueSystem(SystemEvent::ApplicationResume);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void Engine::deliverInput() {
+  std::deque<QueuedInput> batch;
+  batch.swap(input_);
+  const double now = clock_.millis();
+  for (const QueuedInput& in : batch) {
+    switch (in.kind) {
+      case QueuedInput::Kind::Touch:
+        if (in.phase == TouchPhase::Began && scenes_->changing()) break;  // no touches mid-change
+        if (in.phase == TouchPhase::Began) touches_.began(in.touchId, in.point, now);
+        if (in.phase == TouchPhase::Moved) touches_.moved(in.touchId, in.point, now);
+        if (in.phase == TouchPhase::Ended) touches_.ended(in.touchId, in.point, now);
+        if (in.phase == TouchPhase::Cancelled) touches_.cancelled(in.touchId, in.point, now);
+        break;
+      case QueuedInput::Kind::Key:
+        if (!events_.dispatchKey(in.key) && onUnhandledKey) onUnhandledKey(in.key);
+        break;
+      case QueuedInput::Kind::System:
+        events_.dispatchSystem(in.system);
+        break;
+    }
+  }
+}
+
+void Engine::frame() {
+  clock_.advance(kFrameMs);
+  ++frameCount_;
+  pollWindow();
+  deliverInput();
+  events_.deliverPosted();
+  timers_.update();
+  transitions_.update();
+  events_.dispatchFrame(FrameEvent{clock_.millis(), frameCount_});
+  audio_->update();
+  if (!options_.headless) render();
+}
+
+void Engine::runFor(double ms) {
+  const double end = clock_.millis() + ms;
+  while (clock_.millis() + 1e-6 < end && !quitting_) frame();
+}
+
+void Engine::run() {
+  events_.dispatchSystem(SystemEvent::ApplicationStart);
+  while (!quitting_) {
+    frame();
+    if (!renderer_) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+}
+
+void Engine::drawFrame() {
+  if (!renderer_) return;
+  drawContext_->beginFrame();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const Affine toScreen = letterbox().canvasToScreen();
+  stage_->draw(*drawContext_, toScreen, 1);
+  native_->alerts().layer()->draw(*drawContext_, toScreen, 1);
+}
+
+void Engine::render() {
+  drawFrame();
+  if (renderer_ && !options_.headless) SDL_RenderPresent(renderer_);
+}
+
+SDL_Surface* Engine::captureScreen() {
+  if (!renderer_) return nullptr;
+  drawFrame();
+  const int w = options_.screenWidth, h = options_.screenHeight;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!surface) return nullptr;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) != 0) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+bool Engine::saveScreen(const std::filesystem::path& file) {
+  SDL_Surface* surface = captureScreen();
+  const bool saved = Native::savePicture(surface, file);
+  if (surface) SDL_FreeSurface(surface);
+  return saved;
+}
+
+Engine::Pixel Engine::pixelAt(Point canvas) {
+  Pixel pixel;
+  if (!renderer_) return pixel;
+  drawFrame();
+  const Affine toScreen = letterbox().canvasToScreen();
+  const Point p = toScreen.apply(canvas);
+  SDL_Rect one{static_cast<int>(p.x), static_cast<int>(p.y), 1, 1};
+  if (one.x < 0 || one.y < 0 || one.x >= options_.screenWidth || one.y >= options_.screenHeight) return pixel;
+  Uint8 rgba[4] = {0, 0, 0, 0};
+  SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ABGR8888, rgba, 4);
+  return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+SDL_Surface* Engine::captureObject(const DisplayObject& object) {
+  if (!renderer_) return nullptr;
+  const Affine toScreen = letterbox().canvasToScreen();
+  const Bounds box = toScreen.applyToBox(object.contentBounds());
+  if (box.empty()) return nullptr;
+  const int w = std::max(1, static_cast<int>(std::ceil(box.width())));
+  const int h = std::max(1, static_cast<int>(std::ceil(box.height())));
+  TexturePtr target = Texture::makeTarget(renderer_, w, h);
+  if (!target) return nullptr;
+  drawContext_->beginFrame();
+  drawContext_->pushTarget(target->sdl(), w, h);
+  drawContext_->clear();
+  const Affine parentToTarget = Affine::translate(-box.xMin, -box.yMin) * toScreen *
+                                (object.parent() ? object.parent()->contentTransform() : Affine{});
+  object.draw(*drawContext_, parentToTarget, 1);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (surface) SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch);
+  drawContext_->popTarget();
+  return surface;
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+// The platform a game runs on: it owns the window (or the offscreen surface of a headless
+// run), the clock, timers, animations, events, touches, scenes, audio, files, drawing and the
+// device services, and runs the frame loop.
+//
+// A frame: advance the clock, take input, deliver queued events, fire timers, step
+// animations, call per-frame listeners, update audio, draw. In headless runs the clock is
+// virtual and moves 1000/60 ms a frame, and drawing happens only when a picture is asked for.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/clock.h"
+#include "engine/draw_context.h"
+#include "engine/events.h"
+#include "engine/files.h"
+#include "engine/graphics.h"
+#include "engine/group.h"
+#include "engine/native.h"
+#include "engine/scenes.h"
+#include "engine/timers.h"
+#include "engine/touches.h"
+#include "engine/transitions.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+struct EngineOptions {
+  bool headless = true;
+  int screenWidth = 640;   // device pixels
+  int screenHeight = 960;
+  Folders folders;
+  int64_t startEpochMs = 0;  // virtual clock start; 0 means now
+  unsigned seed = 0;         // 0 seeds from the clock
+  DeviceInfo device;
+  std::ostream* platformOut = nullptr;  // where "PLATFORM: " lines go (headless runs)
+  std::string title = "Frostella";
+};
+
+class Engine {
+ public:
+  static constexpr double kFrameMs = 1000.0 / 60.0;
+
+  explicit Engine(EngineOptions options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // False when no renderer could be made; the engine then runs without drawing.
+  bool canDraw() const { return renderer_ != nullptr; }
+  bool headless() const { return options_.headless; }
+
+  Clock& clock() { return clock_; }
+  Timers& timers() { return timers_; }
+  Transitions& transitions() { return transitions_; }
+  Events& events() { return events_; }
+  Touches& touches() { return touches_; }
+  Scenes& scenes() { return *scenes_; }
+  Audio& audio() { return *audio_; }
+  Files& files() { return files_; }
+  Graphics& graphics() { return *graphics_; }
+  Native& native() { return *native_; }
+  std::mt19937& random() { return random_; }
+  // The root of everything drawn; scenes live in its first child.
+  Group& stage() { return *stage_; }
+  const GroupPtr& stagePtr() const { return stage_; }
+  const Letterbox& letterbox() const { return graphics_->letterbox(); }
+
+  // Runs one frame.
+  void frame();
+  // Runs frames until `ms` of clock time have passed.
+  void runFor(double ms);
+  // The window's loop: frames until quit() or the window closes.
+  void run();
+  void quit() { quitting_ = true; }
+  bool quitting() const { return quitting_; }
+  int frameCount() const { return frameCount_; }
+
+  // Input as the next frame will see it (used by scripts and tests), in canvas points.
+  void queueTouch(TouchPhase phase, Point canvas, int64_t touchId = 1);
+  void queueKey(const std::string& keyName, const std::string& phase);
+  void queueSystem(SystemEvent event);
+  // Unhandled keys reach this hook (the operating system's turn); by default they do nothing.
+  std::function<void(const KeyEvent&)> onUnhandledKey;
+
+  // Draws the present state into the back buffer (and shows it in a window).
+  void render();
+  // What the screen shows now, drawn fresh; the caller frees the surface.
+  SDL_Surface* captureScreen();
+  bool saveScreen(const std::filesystem::path& file);
+  // The colour of the screen pixel under a canvas point (0..255 each).
+  struct Pixel {
+    int r = 0, g = 0, b = 0, a = 0;
+  };
+  Pixel pixelAt(Point canvas);
+  // Draws one display object alone into a picture of its size on screen (null on failure).
+  SDL_Surface* captureObject(const DisplayObject& object);
+
+ private:
+  struct QueuedInput {
+    enum class Kind { Touch, Key, System } kind;
+    TouchPhase phase = TouchPhase::Began;
+    Point point;
+    int64_t touchId = 0;
+    KeyEvent key;
+    SystemEvent system = SystemEvent::ApplicationStart;
+  };
+
+  void openDisplay();
+  void pollWindow();
+  void deliverInput();
+  void drawFrame();
+
+  EngineOptions options_;
+  Clock clock_;
+  Timers timers_;
+  Transitions transitions_;
+  Events events_;
+  Touches touches_;
+  Files files_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Graphics> graphics_;
+  std::unique_ptr<DrawContext> drawContext_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Native> native_;
+  GroupPtr stage_ = Group::create();
+  GroupPtr sceneLayer_ = Group::create();
+  std::unique_ptr<Scenes> scenes_;
+  std::deque<QueuedInput> input_;
+  std::mt19937 random_;
+  bool quitting_ = false;
+  int frameCount_ = 0;
+};
+
+}  // namespace engine

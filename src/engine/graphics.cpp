@@ -1,0 +1,156 @@
+#include "engine/graphics.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/group.h"
+#include "engine/image.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+// "dir/name.png" -> "dir/name-hd.png"
+std::string highDensityName(std::string_view file) {
+  const auto dot = file.rfind('.');
+  const auto slash = file.find_last_of('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+    return std::string(file) + "-hd";
+  }
+  return std::string(file.substr(0, dot)) + "-hd" + std::string(file.substr(dot));
+}
+
+const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+}  // namespace
+
+Letterbox Letterbox::fit(int screenWidth, int screenHeight) {
+  Letterbox box;
+  box.screenWidth = std::max(1, screenWidth);
+  box.screenHeight = std::max(1, screenHeight);
+  box.scale = std::min(box.screenWidth / kCanvasWidth, box.screenHeight / kCanvasHeight);
+  box.offsetX = (box.screenWidth - kCanvasWidth * box.scale) / 2;
+  box.offsetY = (box.screenHeight - kCanvasHeight * box.scale) / 2;
+  return box;
+}
+
+void Graphics::FontCloser::operator()(TTF_Font* font) const {
+  if (font) TTF_CloseFont(font);
+}
+
+Graphics::Graphics(SDL_Renderer* renderer, Letterbox letterbox, std::filesystem::path resources)
+    : renderer_(renderer), letterbox_(letterbox), resources_(std::move(resources)) {
+  if (!TTF_WasInit()) TTF_Init();
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  setFontFile("", kSystemFont);
+  setFontFile("native.systemFont", kSystemFont);
+  setFontFile("native.systemFontBold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  setFontFile("FredokaOne-Regular", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf");
+  setFontFile("open_sans_regular_64", "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf");
+}
+
+Graphics::~Graphics() {
+  fonts_.clear();
+  textures_.clear();
+  masks_.clear();
+}
+
+std::filesystem::path Graphics::resolve(std::string_view file) const {
+  std::filesystem::path path(file);
+  if (path.is_absolute()) return path;
+  return resources_ / path;
+}
+
+TexturePtr Graphics::textureUncached(std::string_view file) {
+  std::error_code ignored;
+  SDL_Surface* surface = nullptr;
+  if (highDensity()) {
+    const auto hd = resolve(highDensityName(file));
+    if (std::filesystem::exists(hd, ignored)) surface = IMG_Load(hd.c_str());
+  }
+  if (!surface) surface = IMG_Load(resolve(file).c_str());
+  if (!surface) {
+    warnOnce(file, "cannot read picture " + std::string(file));
+    return nullptr;
+  }
+  auto texture = Texture::fromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  return texture;
+}
+
+TexturePtr Graphics::texture(std::string_view file) {
+  if (auto found = textures_.find(file); found != textures_.end()) return found->second;
+  auto texture = textureUncached(file);
+  textures_.emplace(std::string(file), texture);  // a failure is remembered too
+  return texture;
+}
+
+std::shared_ptr<Mask> Graphics::mask(std::string_view file) {
+  if (auto found = masks_.find(file); found != masks_.end()) return found->second;
+  std::shared_ptr<Mask> result;
+  SDL_Surface* loaded = IMG_Load(resolve(file).c_str());
+  if (!loaded) {
+    warnOnce(file, "cannot read mask " + std::string(file));
+  } else if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0)) {
+    // The mask's level is the picture's luminance (times its alpha, so transparent is black).
+    std::vector<uint8_t> levels(static_cast<size_t>(rgba->w) * rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+      auto* row = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch;
+      for (int x = 0; x < rgba->w; ++x) {
+        uint8_t* p = row + x * 4;
+        const float lum = (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) * p[3] / 255.0f;
+        const auto level = static_cast<uint8_t>(std::lround(std::clamp(lum, 0.0f, 255.0f)));
+        levels[static_cast<size_t>(y) * rgba->w + x] = level;
+        p[0] = p[1] = p[2] = 255;
+        p[3] = level;
+      }
+    }
+    SDL_UnlockSurface(rgba);
+    auto texture = Texture::fromSurface(renderer_, rgba);
+    result = std::make_shared<Mask>(texture, rgba->w, rgba->h, std::move(levels), 1.0f);
+    SDL_FreeSurface(rgba);
+  }
+  if (loaded) SDL_FreeSurface(loaded);
+  masks_.emplace(std::string(file), result);
+  return result;
+}
+
+void Graphics::forget(std::string_view file) {
+  if (auto found = textures_.find(file); found != textures_.end()) textures_.erase(found);
+  if (auto found = masks_.find(file); found != masks_.end()) masks_.erase(found);
+}
+
+void Graphics::setFontFile(std::string name, std::filesystem::path file) {
+  fontFiles_[std::move(name)] = std::move(file);
+}
+
+TTF_Font* Graphics::font(std::string_view name, int pixelSize) {
+  pixelSize = std::max(1, pixelSize);
+  auto fileIt = fontFiles_.find(name);
+  std::filesystem::path file = fileIt != fontFiles_.end() ? fileIt->second : resolve(name);
+  const auto key = std::make_pair(file.string(), pixelSize);
+  if (auto found = fonts_.find(key); found != fonts_.end()) return found->second.get();
+  TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+  if (!font && file != kSystemFont) {
+    warnOnce(file.string(), "cannot open font " + file.string() + ", using the system font");
+    font = TTF_OpenFont(kSystemFont, pixelSize);
+  }
+  if (!font) warnOnce(kSystemFont, "cannot open the system font");
+  fonts_.emplace(key, std::unique_ptr<TTF_Font, FontCloser>(font));
+  return font;
+}
+
+std::shared_ptr<Image> Graphics::newImage(Group* parent, std::string_view file, float width,
+                                          float height) {
+  auto image = std::make_shared<Image>(texture(file), width, height);
+  if (parent) parent->insert(image);
+  return image;
+}
+
+}  // namespace engine

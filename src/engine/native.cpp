@@ -1,0 +1,186 @@
+#include "engine/native.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+
+#include "engine/graphics.h"
+#include "engine/log.h"
+#include "engine/shapes.h"
+#include "engine/text.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+constexpr float kPanelWidth = 272;
+constexpr float kButtonHeight = 40;
+constexpr float kPadding = 16;
+const Color kInk{0.357f, 0.227f, 0.333f, 1};      // the game's plum
+const Color kButton{0.620f, 0.847f, 1.0f, 1};     // sky
+const Color kButtonPressed{0.353f, 0.682f, 0.910f, 1};
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+std::shared_ptr<Text> addText(Graphics& graphics, Group& parent, const std::string& text,
+                              const std::string& font, float size, float width) {
+  auto label = std::make_shared<Text>(
+      graphics, TextOptions{text, font, size, width, TextAlign::Center, kInk});
+  parent.insert(label);
+  return label;
+}
+
+}  // namespace
+
+void PlatformLog::line(const std::string& text) const {
+  if (out_) *out_ << "PLATFORM: " << text << '\n' << std::flush;
+}
+
+Alerts::Alerts(Graphics& graphics, const PlatformLog& platform)
+    : graphics_(graphics), platform_(platform) {}
+
+int Alerts::show(const std::string& title, const std::string& message,
+                 std::vector<std::string> buttons, Callback callback) {
+  if (isOpen()) close(0);
+  if (buttons.size() > kMaxButtons) buttons.resize(kMaxButtons);
+  if (buttons.empty()) buttons.push_back("OK");
+  openId_ = nextId_++;
+  title_ = title;
+  message_ = message;
+  buttons_ = std::move(buttons);
+  callback_ = std::move(callback);
+  std::string names;
+  for (const auto& b : buttons_) names += (names.empty() ? "" : ", ") + inQuotes(b);
+  platform_.line("alert " + inQuotes(title_) + " " + inQuotes(message_) + " buttons: " + names);
+  build();
+  return openId_;
+}
+
+void Alerts::build() {
+  layer_->removeAll();
+  // The shade takes every touch, so nothing below reacts while the alert is open.
+  auto shade = layer_->add<Rect>(visible_.width(), visible_.height());
+  shade->x = (visible_.xMin + visible_.xMax) / 2;
+  shade->y = (visible_.yMin + visible_.yMax) / 2;
+  shade->setFillColor(0, 0, 0, 0.45f);
+  shade->addTouchListener([](TouchEvent&) { return true; });
+
+  auto panel = layer_->add<Group>();
+  panel->x = 160;
+  panel->y = 240;
+  auto background = panel->add<Rect>(kPanelWidth, 10, 14);
+  background->setFillColor(1, 1, 1, 0.97f);
+  background->stroke = kInk;
+  background->strokeWidth = 2;
+
+  const float textWidth = kPanelWidth - 2 * kPadding;
+  auto titleText = addText(graphics_, *panel, title_, "native.systemFontBold", 17, textWidth);
+  auto messageText = addText(graphics_, *panel, message_, "native.systemFont", 13, textWidth);
+  const bool stacked = buttons_.size() > 2;
+  const float buttonsHeight =
+      stacked ? buttons_.size() * (kButtonHeight + 8) - 8 : kButtonHeight;
+  const float height = kPadding + titleText->height() + 8 + messageText->height() + kPadding +
+                       buttonsHeight + kPadding;
+  background->setSize(kPanelWidth, height);
+  float top = -height / 2 + kPadding;
+  titleText->anchorY = 0;
+  titleText->y = top;
+  top += titleText->height() + 8;
+  messageText->anchorY = 0;
+  messageText->y = top;
+  top += messageText->height() + kPadding;
+
+  const float columnWidth = stacked ? textWidth : (textWidth - 8 * (buttons_.size() - 1)) / buttons_.size();
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    auto button = panel->add<Group>();
+    button->x = stacked ? 0 : -textWidth / 2 + columnWidth / 2 + i * (columnWidth + 8);
+    button->y = stacked ? top + kButtonHeight / 2 + i * (kButtonHeight + 8) : top + kButtonHeight / 2;
+    auto face = button->add<Rect>(columnWidth, kButtonHeight, 10);
+    face->fill = kButton;
+    face->stroke = kInk;
+    face->strokeWidth = 1.5f;
+    addText(graphics_, *button, buttons_[i], "native.systemFontBold", 15, 0);
+    const int number = static_cast<int>(i) + 1;
+    std::weak_ptr<Rect> weakFace = face;
+    button->addTouchListener([this, number, weakFace](TouchEvent& e) {
+      auto f = weakFace.lock();
+      if (!f) return true;
+      const bool inside = f->hits({e.x, e.y});
+      f->fill = inside && e.phase != TouchPhase::Ended ? kButtonPressed : kButton;
+      if (e.phase == TouchPhase::Ended && inside) close(number);
+      return true;
+    });
+  }
+}
+
+void Alerts::close(int button) {
+  if (!isOpen()) return;
+  openId_ = 0;
+  layer_->removeAll();
+  Callback callback = std::move(callback_);
+  callback_ = nullptr;
+  if (callback) callback(button);
+}
+
+void Alerts::cancel(int id) {
+  if (id != 0 && id == openId_) close(0);
+}
+
+bool Alerts::answer(int button) {
+  if (!isOpen() || button < 0 || button > static_cast<int>(buttons_.size())) return false;
+  close(button);
+  return true;
+}
+
+Native::Native(Graphics& graphics, DeviceInfo device, std::ostream* platformOut, bool openForReal)
+    : graphics_(graphics),
+      device_(std::move(device)),
+      platform_(platformOut),
+      alerts_(graphics, platform_),
+      openForReal_(openForReal) {}
+
+bool Native::openURL(const std::string& url) {
+  const bool allowed = url.starts_with("http://") || url.starts_with("https://") ||
+                       url.starts_with("mailto:");
+  platform_.line("openURL " + url);
+  if (!allowed) {
+    warn("refusing to open " + url);
+    return false;
+  }
+  if (!openForReal_) return true;
+  // The address is handed over as one argument, never through a shell.
+  std::string program = "xdg-open";
+  std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    warn("cannot start xdg-open for " + url);
+    return false;
+  }
+  return true;
+}
+
+bool Native::savePicture(SDL_Surface* surface, const std::filesystem::path& file) {
+  if (!surface) return false;
+  std::error_code ignored;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+  // Written beside the target and renamed over it, so a reader never sees half a picture.
+  const auto partial = file.string() + ".part";
+  const bool jpeg = extension == ".jpg" || extension == ".jpeg";
+  const int status = jpeg ? IMG_SaveJPG(surface, partial.c_str(), 90) : IMG_SavePNG(surface, partial.c_str());
+  if (status != 0) {
+    std::filesystem::remove(partial, ignored);
+    return false;
+  }
+  std::filesystem::rename(partial, file, ignored);
+  if (ignored) std::filesystem::remove(partial, ignored);
+  return !ignored;
+}
+
+}  // namespace engine

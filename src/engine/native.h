@@ -1,0 +1,109 @@
+// Services of the device that leave the canvas: alerts, opening addresses, device facts and
+// saving pictures. One implementation serves the window and headless runs; in headless runs
+// every service that leaves the app also prints one "PLATFORM: " line naming what it was
+// given, so a script run shows what a person would have seen.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/group.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Graphics;
+
+struct DeviceInfo {
+  std::string platform = "desktop";  // "desktop", "android", "ios", "simulator"
+  int apiLevel = 0;                  // Android system API level
+  std::string model = "Desktop";
+  std::string bundleId = "com.frostella.icecream";
+  std::string build = "1";
+  std::string appVersion = "1.37";
+  bool simulator = false;
+};
+
+// Prints the "PLATFORM: " lines of headless runs (nowhere in a window).
+class PlatformLog {
+ public:
+  explicit PlatformLog(std::ostream* out) : out_(out) {}
+  void line(const std::string& text) const;
+  bool enabled() const { return out_ != nullptr; }
+
+ private:
+  std::ostream* out_;
+};
+
+// Alerts with up to three buttons, drawn as a modal panel above everything in the canvas.
+class Alerts {
+ public:
+  // The button pressed, counted from 1; 0 when the alert was dismissed or cancelled.
+  using Callback = std::function<void(int button)>;
+  static constexpr int kMaxButtons = 3;
+
+  Alerts(Graphics& graphics, const PlatformLog& platform);
+
+  // The layer the panel lives in; drawn and touched above the stage.
+  const GroupPtr& layer() const { return layer_; }
+
+  // Opens an alert; an alert already open is replaced (and answered with 0).
+  int show(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+           Callback callback);
+  void cancel(int id);
+  bool isOpen() const { return openId_ != 0; }
+  // Answers the open alert as if button `button` (from 1) were pressed; false when none is
+  // open or the button does not exist. 0 dismisses it.
+  bool answer(int button);
+  const std::vector<std::string>& buttons() const { return buttons_; }
+  const std::string& title() const { return title_; }
+
+  // Lays the panel out again for a new visible area.
+  void setVisibleArea(const Bounds& visible) { visible_ = visible; }
+
+ private:
+  void build();
+  void close(int button);
+
+  Graphics& graphics_;
+  const PlatformLog& platform_;
+  GroupPtr layer_ = Group::create();
+  Bounds visible_{0, 0, 320, 480};
+  int openId_ = 0;
+  int nextId_ = 1;
+  std::string title_;
+  std::string message_;
+  std::vector<std::string> buttons_;
+  Callback callback_;
+};
+
+class Native {
+ public:
+  Native(Graphics& graphics, DeviceInfo device, std::ostream* platformOut, bool openForReal);
+
+  const DeviceInfo& device() const { return device_; }
+  DeviceInfo& device() { return device_; }
+  Alerts& alerts() { return alerts_; }
+  const PlatformLog& platform() const { return platform_; }
+
+  // Opens an address in the system browser (in a window), or only reports it (headless).
+  // Only http, https and mailto addresses are opened.
+  bool openURL(const std::string& url);
+
+  // Writes a picture as PNG, or JPEG when the name ends in ".jpg" or ".jpeg".
+  static bool savePicture(SDL_Surface* surface, const std::filesystem::path& file);
+
+ private:
+  Graphics& graphics_;
+  DeviceInfo device_;
+  PlatformLog platform_;
+  Alerts alerts_;
+  bool openForReal_;
+};
+
+}  // namespace engine

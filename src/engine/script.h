@@ -1,0 +1,43 @@
+// Scripted runs: one command a line, driving the engine as a person would.
+//
+//   wait MS | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 MS
+//   key NAME | alert N | alert dismiss | shot FILE.png | pixel X Y | suspend MS | quit
+//
+// "#" starts a comment. Points are canvas points. An unknown command, or one that cannot act
+// (no alert open), stops the run with a message naming the line.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+struct ScriptResult {
+  bool ok = true;
+  int line = 0;          // the line that stopped the run
+  std::string message;   // why
+};
+
+class ScriptRunner {
+ public:
+  // `out` receives the "pixel ..." lines; shots are written relative to `shotFolder`.
+  ScriptRunner(Engine& engine, std::ostream& out, std::filesystem::path shotFolder = {});
+
+  ScriptResult runFile(const std::filesystem::path& file);
+  ScriptResult runText(const std::string& text);
+
+ private:
+  // Returns an empty string when the command ran, or the reason it could not.
+  std::string runCommand(const std::vector<std::string>& words);
+  void touch(int phase, float x, float y);
+
+  Engine& engine_;
+  std::ostream& out_;
+  std::filesystem::path shotFolder_;
+};
+
+}  // namespace engine

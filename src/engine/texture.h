@@ -1,0 +1,59 @@
+// A picture in video memory, premultiplied, owned by this object and freed with it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Texture {
+ public:
+  // Takes a surface of any format; premultiplies its colours by alpha. Null on failure.
+  static std::shared_ptr<Texture> fromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
+  // A transparent render target of the given size in pixels.
+  static std::shared_ptr<Texture> makeTarget(SDL_Renderer* renderer, int width, int height);
+
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  SDL_Texture* sdl() const { return texture_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  Texture(SDL_Texture* texture, int width, int height);
+  SDL_Texture* texture_;
+  int width_;
+  int height_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+// A luminance picture used as a mask: white keeps, black hides, grey in between.
+// Keeps a copy of its levels so touches can be tested against it.
+class Mask {
+ public:
+  Mask(TexturePtr alphaTexture, int width, int height, std::vector<uint8_t> levels, float pixelsPerPoint);
+
+  const TexturePtr& texture() const { return texture_; }
+  // Size in points (pixels divided by the picture's density).
+  float width() const { return width_ / pixelsPerPoint_; }
+  float height() const { return height_ / pixelsPerPoint_; }
+  // The level (0..255) at a point measured from the mask's centre; 0 outside it.
+  uint8_t levelAt(float xFromCentre, float yFromCentre) const;
+
+ private:
+  TexturePtr texture_;
+  int width_;
+  int height_;
+  std::vector<uint8_t> levels_;
+  float pixelsPerPoint_;
+};
+
+}  // namespace engine
