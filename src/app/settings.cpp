@@ -23,7 +23,8 @@ constexpr std::string_view kWindows = "windows";
 
 constexpr const char* kSecureScheme = "https://";
 constexpr const char* kPlainScheme = "http://";
-// Android 4.4 devices cannot complete the maker's TLS handshake, so they ask over plain HTTP.
+// Android 4.4 (API level 19) has no TLS 1.2 by default, so it reaches the maker's servers over
+// plain HTTP.
 constexpr int kPlainHttpApiLevel = 19;
 
 constexpr int kRateAfterDays = 1;
@@ -146,7 +147,10 @@ void setReviewAndTracking(Json& settings, const std::string& edition,
   if (edition == kPlay) reviewKey = "AndroidURL";
   if (edition == kItunes) reviewKey = "IOSURL";
   if (edition == kWindows) reviewKey = "WindowsReviewURL";
-  if (reviewKey != nullptr) settings["ReviewURL"] = settings[reviewKey];
+  if (reviewKey != nullptr) {
+    Json review = settings.at(reviewKey);
+    settings["ReviewURL"] = std::move(review);
+  }
 
   if (edition == kAmazon || edition == kPlay || edition == kItunes) {
     settings["gaId"] = identity.gaId;

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/log.h"
@@ -261,7 +264,8 @@ Engine::Pixel Engine::pixelAt(Point canvas) {
   drawFrame();
   const Affine toScreen = letterbox().canvasToScreen();
   const Point p = toScreen.apply(canvas);
-  SDL_Rect one{static_cast<int>(p.x), static_cast<int>(p.y), 1, 1};
+  // Floored, so that a point just left of or above the screen is outside, not pixel 0.
+  SDL_Rect one{static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), 1, 1};
   if (one.x < 0 || one.y < 0 || one.x >= options_.screenWidth || one.y >= options_.screenHeight) return pixel;
   Uint8 rgba[4] = {0, 0, 0, 0};
   SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ABGR8888, rgba, 4);

@@ -33,7 +33,8 @@ Letterbox Letterbox::fit(int screenWidth, int screenHeight) {
   Letterbox box;
   box.screenWidth = std::max(1, screenWidth);
   box.screenHeight = std::max(1, screenHeight);
-  box.scale = std::min(box.screenWidth / kCanvasWidth, box.screenHeight / kCanvasHeight);
+  box.scale = std::min(box.screenWidth / static_cast<double>(kCanvasWidth),
+                       box.screenHeight / static_cast<double>(kCanvasHeight));
   box.offsetX = (box.screenWidth - kCanvasWidth * box.scale) / 2;
   box.offsetY = (box.screenHeight - kCanvasHeight * box.scale) / 2;
   return box;

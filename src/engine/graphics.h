@@ -33,18 +33,23 @@ struct Letterbox {
 
   int screenWidth = 640;   // device pixels
   int screenHeight = 960;
-  float scale = 2;         // device pixels per canvas point
-  float offsetX = 0;       // device pixels left of canvas x = 0
-  float offsetY = 0;
+  double scale = 2;        // device pixels per canvas point
+  double offsetX = 0;      // device pixels left of canvas x = 0
+  double offsetY = 0;
 
   static Letterbox fit(int screenWidth, int screenHeight);
   // The visible area in canvas points: the whole screen, extending beyond the canvas.
-  float visibleLeft() const { return -offsetX / scale; }
-  float visibleTop() const { return -offsetY / scale; }
-  float visibleWidth() const { return screenWidth / scale; }
-  float visibleHeight() const { return screenHeight / scale; }
-  Point screenToCanvas(float px, float py) const { return {(px - offsetX) / scale, (py - offsetY) / scale}; }
-  Affine canvasToScreen() const { return {scale, 0, 0, scale, offsetX, offsetY}; }
+  float visibleLeft() const { return static_cast<float>(-offsetX / scale); }
+  float visibleTop() const { return static_cast<float>(-offsetY / scale); }
+  float visibleWidth() const { return static_cast<float>(screenWidth / scale); }
+  float visibleHeight() const { return static_cast<float>(screenHeight / scale); }
+  Point screenToCanvas(float px, float py) const {
+    return {static_cast<float>((px - offsetX) / scale), static_cast<float>((py - offsetY) / scale)};
+  }
+  Affine canvasToScreen() const {
+    const auto s = static_cast<float>(scale);
+    return {s, 0, 0, s, static_cast<float>(offsetX), static_cast<float>(offsetY)};
+  }
 };
 
 class Graphics {
@@ -56,7 +61,7 @@ class Graphics {
 
   SDL_Renderer* renderer() const { return renderer_; }
   const Letterbox& letterbox() const { return letterbox_; }
-  float contentScale() const { return letterbox_.scale; }
+  float contentScale() const { return static_cast<float>(letterbox_.scale); }
   bool highDensity() const { return letterbox_.scale >= Letterbox::kHighDensityScale; }
   const std::filesystem::path& resources() const { return resources_; }
 

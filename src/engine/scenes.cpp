@@ -29,11 +29,19 @@ Scene* Scenes::ensure(const std::string& name, const Json& params) {
 
 void Scenes::gotoScene(const std::string& name, const SceneChange& change) {
   if (changing_ || name == current_) return;
+  if (!find(name) && !factories_.contains(name)) return;
+  // An overlay belongs to the scene it covers and leaves with it.
+  hideOverlay();
+  // Marked first, so that a create() handler asking for another scene is ignored too.
+  changing_ = true;
   Scene* next = ensure(name, change.params);
-  if (!next) return;
+  if (!next) {
+    changing_ = false;
+    return;
+  }
+  incoming_ = name;
   const std::string from = current_;
   Scene* previous = current();
-  changing_ = true;
   next->view_->toFront();
   if (previous) previous->willHide();
   next->willShow();
@@ -56,6 +64,7 @@ void Scenes::gotoScene(const std::string& name, const SceneChange& change) {
 
 void Scenes::finishChange(const std::string& from, const std::string& to) {
   current_ = to;
+  incoming_.clear();
   changing_ = false;
   if (Scene* previous = find(from)) {
     previous->view_->isVisible = false;
@@ -69,7 +78,8 @@ void Scenes::finishChange(const std::string& from, const std::string& to) {
 }
 
 void Scenes::removeScene(const std::string& name) {
-  if (name == current_ || name == overlay_) return;
+  // The scene being entered is kept too: removing it would leave the change unfinished.
+  if (name == current_ || name == overlay_ || name == incoming_) return;
   auto found = scenes_.find(name);
   if (found == scenes_.end()) return;
   std::unique_ptr<Scene> scene = std::move(found->second);
@@ -80,7 +90,7 @@ void Scenes::removeScene(const std::string& name) {
 }
 
 void Scenes::showOverlay(const std::string& name, const SceneChange& change) {
-  if (!overlay_.empty() || name == current_) return;
+  if (changing_ || !overlay_.empty() || name == current_) return;
   Scene* overlay = ensure(name, change.params);
   if (!overlay) return;
   overlay_ = name;
@@ -88,11 +98,18 @@ void Scenes::showOverlay(const std::string& name, const SceneChange& change) {
   overlay->willShow();
   overlay->view_->isVisible = true;
   if (Scene* scene = current()) scene->overlayBegan(name);
-  if (change.effect != SceneChange::Effect::None && change.time > 0) {
-    overlay->view_->alpha = 0;
-    transitions_.to(overlay->viewPtr(), Tween{.alpha = 1.0f}, {.time = change.time});
+  if (change.effect == SceneChange::Effect::None || change.time <= 0) {
+    overlay->view_->alpha = 1;
+    overlay->didShow();
+    return;
   }
-  overlay->didShow();
+  // Entered once it has faded in; hiding it earlier cancels the fade with the scene.
+  overlay->view_->alpha = 0;
+  TweenOptions in{.time = change.time};
+  in.onComplete = [this, name] {
+    if (Scene* shown = find(name); shown && overlay_ == name) shown->didShow();
+  };
+  transitions_.to(overlay->viewPtr(), Tween{.alpha = 1.0f}, in);
 }
 
 void Scenes::hideOverlay() {

@@ -56,11 +56,15 @@ class Scenes {
 
   void add(const std::string& name, Factory factory);
 
-  // Leaves the current scene for `name`, creating it first if it does not exist.
-  // Ignored while a change is under way, or when `name` is already current.
+  // Leaves the current scene for `name`, creating it first if it does not exist; an open
+  // overlay is hidden first. Ignored while a change is under way, or when `name` is already
+  // current. Touches that begin during a change are ignored by the engine.
   void gotoScene(const std::string& name, const SceneChange& change = {});
-  // Destroys a scene that is not on screen (the current one is left alone).
+  // Destroys a scene that is not on screen (the current one, the open overlay and the scene
+  // being entered are left alone).
   void removeScene(const std::string& name);
+  // Shows `name` above the current scene (ignored while a change is under way or another
+  // overlay is open). Hiding an overlay destroys it.
   void showOverlay(const std::string& name, const SceneChange& change = {});
   void hideOverlay();
 
@@ -80,6 +84,7 @@ class Scenes {
   std::map<std::string, std::unique_ptr<Scene>> scenes_;
   std::string current_;
   std::string overlay_;
+  std::string incoming_;  // the scene being entered while a change runs
   bool changing_ = false;
 };
 

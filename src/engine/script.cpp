@@ -1,6 +1,8 @@
 #include "engine/script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "engine/engine.h"
@@ -10,6 +12,8 @@ namespace engine {
 
 namespace {
 
+constexpr double kMaxDragFrames = 1e7;
+
 std::vector<std::string> splitWords(const std::string& line) {
   std::vector<std::string> words;
   std::istringstream in(line.substr(0, line.find('#')));
@@ -17,10 +21,11 @@ std::vector<std::string> splitWords(const std::string& line) {
   return words;
 }
 
+// A finite number: "inf" and "nan" parse as numbers but would make a wait or a drag endless.
 bool toNumber(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
+  return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
 // Reads `count` numbers from words[1..]; false when any is missing or not a number.
@@ -95,7 +100,9 @@ std::string ScriptRunner::runCommand(const std::vector<std::string>& words) {
   }
   if (command == "drag") {
     if (!numbers(words, 5, n) || n[4] < 0) return usage;
-    const int steps = std::max(1, static_cast<int>(n[4] / Engine::kFrameMs));
+    // One move a frame; bounded so that an absurd time cannot overflow the count.
+    const double frames = std::min(n[4] / Engine::kFrameMs, kMaxDragFrames);
+    const int steps = std::max(1, static_cast<int>(frames));
     touch(static_cast<int>(TouchPhase::Began), static_cast<float>(n[0]), static_cast<float>(n[1]));
     for (int i = 1; i <= steps; ++i) {
       const double t = static_cast<double>(i) / steps;
@@ -116,8 +123,12 @@ std::string ScriptRunner::runCommand(const std::vector<std::string>& words) {
     if (words.size() != 2) return usage;
     if (!engine_.native().alerts().isOpen()) return "no alert is open";
     double button = 0;
-    if (words[1] != "dismiss" && (!toNumber(words[1], button) || button < 1)) return usage;
-    if (!engine_.native().alerts().answer(static_cast<int>(button))) {
+    const bool dismiss = words[1] == "dismiss";
+    if (!dismiss && (!toNumber(words[1], button) || button < 1 || button != std::floor(button))) {
+      return usage;
+    }
+    // Checked before the conversion to int, which a huge number would overflow.
+    if (button > Alerts::kMaxButtons || !engine_.native().alerts().answer(static_cast<int>(button))) {
       return "the alert has no button " + words[1];
     }
     engine_.frame();

@@ -18,6 +18,9 @@ DisplayObject* Touches::focus(int64_t touchId) const {
 }
 
 void Touches::began(int64_t touchId, Point p, double time) {
+  // A touch whose end was lost (the button released outside the window) is cancelled, so
+  // that whoever holds its focus is not left waiting for an end that never comes.
+  if (starts_.contains(touchId)) cancelled(touchId, p, time);
   starts_[touchId] = p;
   focus_.erase(touchId);
   deliver(TouchPhase::Began, touchId, p, time);

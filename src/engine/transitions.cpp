@@ -164,37 +164,48 @@ void Transitions::update() {
   std::vector<TransitionHandle> handles;
   handles.reserve(animations_.size());
   for (const auto& entry : animations_) handles.push_back(entry.first);
-  for (TransitionHandle handle : handles) {
-    auto found = animations_.find(handle);
-    if (found == animations_.end()) continue;
-    Animation& a = found->second;
-    if (ownerGone(a)) {
-      animations_.erase(found);
-      continue;
-    }
-    if (a.paused || now + 1e-6 < a.startAt) continue;
-    if (!a.started) {
-      a.started = true;
-      a.step = a.begin();
-      if (a.options.onStart) {
-        auto onStart = a.options.onStart;
-        onStart();
-        found = animations_.find(handle);  // the callback may have cancelled us
-        if (found == animations_.end()) continue;
-      }
-    }
-    Animation& running = found->second;
-    const double duration = std::max(0.0, running.options.time);
-    const double t = duration <= 0 ? 1.0 : std::min(1.0, (now - running.startAt) / duration);
-    const Easing ease = running.options.easing ? running.options.easing : linear;
-    const double progress = t >= 1.0 ? 1.0 : ease(t);
-    if (running.step) running.step(progress);
-    if (t >= 1.0) {
-      auto onComplete = std::move(running.options.onComplete);
-      animations_.erase(handle);
-      if (onComplete) onComplete();
-    }
+  for (TransitionHandle handle : handles) advance(handle, now);
+}
+
+// Every callback below may cancel, pause or add animations, so the entry is looked up again
+// after each one instead of holding a reference across it.
+void Transitions::advance(TransitionHandle handle, double now) {
+  auto found = animations_.find(handle);
+  if (found == animations_.end()) return;
+  if (ownerGone(found->second)) {
+    animations_.erase(found);
+    return;
   }
+  if (found->second.paused || now + 1e-6 < found->second.startAt) return;
+  if (!found->second.started && !begin(handle)) return;
+  found = animations_.find(handle);
+  const Animation& a = found->second;
+  const double duration = std::max(0.0, a.options.time);
+  const double t = duration <= 0 ? 1.0 : std::min(1.0, (now - a.startAt) / duration);
+  const Easing ease = a.options.easing ? a.options.easing : linear;
+  const double progress = t >= 1.0 ? 1.0 : ease(t);
+  if (a.step) {
+    auto step = a.step;
+    step(progress);
+    found = animations_.find(handle);
+    if (found == animations_.end()) return;
+  }
+  if (t < 1.0) return;
+  auto onComplete = std::move(found->second.options.onComplete);
+  animations_.erase(found);
+  if (onComplete) onComplete();
+}
+
+bool Transitions::begin(TransitionHandle handle) {
+  Animation& a = animations_.at(handle);
+  a.started = true;
+  a.step = a.begin();
+  if (!a.options.onStart) return true;
+  auto onStart = a.options.onStart;
+  onStart();
+  auto found = animations_.find(handle);
+  // Paused by its own start callback: the first step waits for the resume.
+  return found != animations_.end() && !found->second.paused;
 }
 
 }  // namespace engine

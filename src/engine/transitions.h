@@ -81,6 +81,10 @@ class Transitions {
 
   TransitionHandle add(Animation animation);
   bool ownerGone(const Animation& animation) const;
+  // Steps one animation to `now`, starting or ending it as its time says.
+  void advance(TransitionHandle handle, double now);
+  // Takes the start values and calls onStart; false when the callback cancelled or paused it.
+  bool begin(TransitionHandle handle);
 
   const Clock& clock_;
   std::map<TransitionHandle, Animation> animations_;

@@ -1,0 +1,57 @@
+#include "app/context.h"
+
+#include <iostream>
+
+namespace app {
+
+namespace {
+
+// Step one of start-up: the settings record, complete before any other module reads it.
+engine::Json settingsFor(engine::Engine& engine, const LaunchOptions& launch) {
+  SettingsOptions options;
+  options.edition = launch.edition;
+  options.debug = launch.debug;
+  options.platform = engine.native().device().platform;
+  options.apiLevel = engine.native().device().apiLevel;
+  options.identity = loadStoreIdentity(engine.files());
+  engine::Json settings = buildSettings(options);
+  for (const std::string& problem : applyOverrides(settings, launch.settingOverrides)) {
+    std::cerr << "frostella: " << problem << '\n';
+  }
+  return settings;
+}
+
+bool debugOf(const engine::Json& settings) {
+  auto found = settings.find("debug");
+  return found != settings.end() && found->is_boolean() && found->get<bool>();
+}
+
+}  // namespace
+
+Context::Context(engine::Engine& engine, const LaunchOptions& launch, std::ostream& logOut)
+    : engine(engine),
+      zobrik_settings(settingsFor(engine, launch)),
+      log(debugOf(zobrik_settings), [&engine] { return engine.clock().epochSeconds(); }, logOut),
+      persistence(engine.files()),
+      load_save(engine.files(), log),
+      database(load_save, [&engine] { return engine.clock().epochSeconds(); }),
+      session(persistence, sessionFileName(zobrik_settings), [&engine] { return engine.clock().epochSeconds(); }),
+      utils(*this) {}
+
+int Context::playSound(const std::string& name, int loops, int channel) {
+  return sounds ? sounds->playSound(name, loops, channel) : 0;
+}
+
+void Context::stopSound(int channel, std::optional<int> fadeMs) {
+  if (sounds) sounds->stopSound(channel, fadeMs);
+}
+
+void Context::pauseSound(int channel) {
+  if (sounds) sounds->pauseSound(channel);
+}
+
+void Context::resumeSound(int channel) {
+  if (sounds) sounds->resumeSound(channel);
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#include "app/print_r.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+void appendRecord(std::string& out, const engine::Json& record, const std::string& indent) {
+  auto field = [&](const std::string& key, const engine::Json& value) {
+    if (!out.empty()) out += '\n';
+    if (value.is_object() || value.is_array()) {
+      out += indent + "[" + key + "] => {";
+      appendRecord(out, value, indent + "    ");
+      out += '\n' + indent + "}";
+    } else {
+      out += indent + "[" + key + "] => " + valueText(value);
+    }
+  };
+  if (record.is_array()) {
+    for (size_t i = 0; i < record.size(); ++i) field(std::to_string(i + 1), record[i]);
+  } else {
+    for (const auto& [key, value] : record.items()) field(key, value);
+  }
+}
+
+}  // namespace
+
+std::string valueText(const engine::Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+  if (value.is_null()) return "nil";
+  if (value.is_number_float()) {
+    const double d = value.get<double>();
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.14g", d);
+    return buffer;
+  }
+  return value.dump();
+}
+
+std::string formatPrintR(const engine::Json& value, std::string_view prefix) {
+  const std::string indent = prefix.empty() ? "" : std::string(prefix) + "    ";
+  if (!value.is_object() && !value.is_array()) return indent + valueText(value);
+  std::string out;
+  appendRecord(out, value, indent);
+  return out;
+}
+
+void print_r(const Log& log, const engine::Json& value, std::string_view prefix) {
+  if (!log.enabled()) return;
+  const std::string text = formatPrintR(value, prefix);
+  if (!text.empty()) log.plain(text);
+}
+
+}  // namespace app

@@ -1,0 +1,135 @@
+#include "app/startup.h"
+
+#include <cstdio>
+
+#include "app/print_r.h"
+#include "app/record.h"
+
+namespace app {
+
+namespace {
+
+// The sounds every scene may play, by name and file base name.
+struct StartupSound {
+  const char* name;
+  const char* file;
+};
+constexpr StartupSound kStartupSounds[] = {
+    {"bg_music", "bg_music"}, {"button", "snd_button"}, {"camera", "camera"},
+    {"lick", "lick"},         {"pop", "pop"},
+};
+
+std::string number(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.14g", value);
+  return buffer;
+}
+
+}  // namespace
+
+void StartUp::run() {
+  logLoading();       // 2
+  loadModules();      // 3
+  loadAds();          // 4
+  handleErrors();     // 5
+  loadSession();      // 6
+  publishSnow();      // 7
+  hideStatusBar();    // 8
+  measureScreen();    // 9
+  chooseSuffix();     // 10, and the placement functions of 11
+  loadSounds();       // 12 and 13
+  startAnalytics();   // 14
+  installBackKey();   // 15
+  gotoMenu();         // 16
+}
+
+void StartUp::logLoading() {
+  context_.log.plain("Xxxxxxxxxxxxx Loading Frostella " + textOr(context_.zobrik_settings, "app_version", "") +
+                     " xxxxxxxxxxxxxX");
+}
+
+void StartUp::loadModules() {
+  // The utilities, the particle system and the scene manager belong to the context and the
+  // engine; what remains is the overlay that limits the visible area.
+  const double designWidth = numberOr(context_.zobrik_settings, "design_game_width", VisibleArea::kDesignWidth);
+  const double designHeight = numberOr(context_.zobrik_settings, "design_game_height", VisibleArea::kDesignHeight);
+  const VisibleArea visible = VisibleArea::limit(context_.engine.letterbox(), designWidth, designHeight);
+  context_.metrics.visible = visible;
+  context_.lib_overlay = std::make_unique<LibOverlay>(context_.engine.stage(), visible);
+}
+
+void StartUp::loadAds() { context_.lib_ads->load(); }
+
+void StartUp::handleErrors() { context_.utils.handleErrors(); }
+
+void StartUp::loadSession() {
+  context_.session.load();
+  print_r(context_.log, context_.session.record());
+}
+
+void StartUp::publishSnow() { context_.snowProperties = SnowProperties{}; }
+
+void StartUp::hideStatusBar() {}  // the desktop and headless runs have no status bar
+
+void StartUp::measureScreen() {
+  context_.metrics = ScreenMetrics::measure(context_.engine.letterbox(), context_.metrics.visible);
+  const ScreenMetrics& m = context_.metrics;
+  context_.log.plain("*** scale: " + number(m.scale));
+  context_.log.plain("*** physicalW: " + number(m.physicalW));
+  context_.log.plain("*** physicalH: " + number(m.physicalH));
+  context_.log.plain("*** model: " + context_.engine.native().device().model);
+}
+
+void StartUp::chooseSuffix() {
+  const ScreenMetrics& m = context_.metrics;
+  context_.log.plain("suffix: " + m.suffix);
+  context_.log.plain("sizeMultiply: " + number(m.sizeMultiply));
+}
+
+void StartUp::loadSounds() {
+  context_.sounds = std::make_unique<SoundRegistry>(context_.engine.audio(), context_.engine.files().folders().resources,
+                                                    context_.utils.get_sfx_suffix());
+  for (const StartupSound& sound : kStartupSounds) context_.sounds->load(sound.name, sound.file);
+  const int channel = context_.sounds->playSound("bg_music", -1, SoundRegistry::kMusicChannel);
+  if (channel != 0) context_.sounds->soundChannels[SoundRegistry::kMusicChannel] = context_.sounds->sounds["bg_music"];
+  context_.engine.audio().setVolume(SoundRegistry::kMusicChannel, kMusicVolume);
+}
+
+void StartUp::startAnalytics() {
+  // Analytics start only in editions that show ads; the services arrive with diagnostics.
+}
+
+void StartUp::installBackKey() {
+  Context& context = context_;
+  context_.engine.events().addKeyListener([&context](const engine::KeyEvent& key) { return handleBackKey(context, key); });
+}
+
+void StartUp::gotoMenu() {
+  context_.effect = "crossFade";
+  context_.engine.scenes().gotoScene("menu", {engine::SceneChange::Effect::CrossFade, kMenuFadeMs});
+}
+
+bool handleBackKey(Context& context, const engine::KeyEvent& key) {
+  if (context.KEY_EVENT_BLOCKED.value_or(false)) {
+    context.log.plain("MAIN: KEY_EVENT_BLOCKED");
+    return false;
+  }
+  const std::string& platform = context.engine.native().device().platform;
+  // The desktop stands in for a device with a back key (Escape); the simulator uses "q".
+  const std::string backKey = platform == "simulator" ? "q" : "back";
+  const bool hasBackKey = platform == "android" || platform == "desktop" || platform == "simulator";
+  if (!hasBackKey || key.keyName != backKey) return false;
+  if (key.phase == "down") {
+    context.playSound("button");
+    engine::Scenes& scenes = context.engine.scenes();
+    engine::Scene* scene = scenes.current();
+    if (scene && scene->hasBackHandler()) {
+      scene->onBackButtonPressed();
+    } else if (scenes.currentName() != "menu") {
+      scenes.gotoScene("menu");
+    }
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,89 @@
+#include "frostella/program.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <unistd.h>
+
+#include "engine/engine.h"
+#include "engine/script.h"
+#include "app/context.h"
+#include "app/startup.h"
+#include "scenes/menu.h"
+
+namespace frostella {
+
+namespace {
+
+std::filesystem::path defaultDocuments() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+    return std::filesystem::path(data) / "frostella";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local/share/frostella";
+  }
+  return std::filesystem::temp_directory_path() / "frostella-documents";
+}
+
+engine::Folders foldersFor(const app::Options& options) {
+  engine::Folders folders;
+  folders.documents = options.documents.empty() ? defaultDocuments() : std::filesystem::path(options.documents);
+  folders.temporary = std::filesystem::temp_directory_path() / ("frostella-" + std::to_string(getpid()));
+  folders.resources = options.resources.empty() ? std::filesystem::path(FROSTELLA_RESOURCE_DIR)
+                                                : std::filesystem::path(options.resources);
+  std::error_code ignored;
+  std::filesystem::create_directories(folders.documents, ignored);
+  std::filesystem::create_directories(folders.temporary, ignored);
+  return folders;
+}
+
+engine::DeviceInfo deviceFor(const app::Options& options) {
+  engine::DeviceInfo device;
+  device.platform = options.platform;
+  device.apiLevel = options.apiLevel;
+  device.simulator = options.platform == "simulator";
+  device.model = options.model.empty() ? (options.platform == "desktop" ? "Desktop" : "Generic " + options.platform)
+                                       : options.model;
+  return device;
+}
+
+}  // namespace
+
+int runProgram(const app::Options& options) {
+  engine::EngineOptions eo;
+  eo.headless = options.headless;
+  eo.screenWidth = options.screenWidth;
+  eo.screenHeight = options.screenHeight;
+  eo.folders = foldersFor(options);
+  eo.startEpochMs = options.now * 1000;
+  eo.seed = options.seed;
+  eo.device = deviceFor(options);
+  eo.platformOut = &std::cout;
+  engine::Engine engine(eo);
+  engine.onUnhandledKey = [&engine](const engine::KeyEvent& key) {
+    // On a device the system would act on a key the app leaves alone (back closes the app).
+    if (key.phase == "down") engine.native().platform().line("key " + key.keyName + " left to the system");
+  };
+  app::Context context(engine, {options.edition, options.debug, options.settings}, std::cout);
+  engine.scenes().add("menu", [&context] { return std::make_unique<scenes::Menu>(context); });
+  app::StartUp(context).run();
+
+  int status = 0;
+  if (!options.script.empty()) {
+    engine::ScriptRunner runner(engine, std::cout);
+    const engine::ScriptResult result = runner.runFile(options.script);
+    if (!result.ok) {
+      std::cerr << "frostella: " << options.script << ":" << result.line << ": " << result.message << '\n';
+      status = 2;
+    }
+  } else if (options.headless) {
+    engine.runFor(1000);
+  } else {
+    engine.run();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(eo.folders.temporary, ignored);
+  return status;
+}
+
+}  // namespace frostella

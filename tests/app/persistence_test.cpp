@@ -1,0 +1,140 @@
+#include "app/persistence.h"
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "temp_folders.h"
+
+using engine::Json;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PersistenceTest : public app_test::TempFolders {
+ protected:
+  app::Persistence persistence_{files_};
+
+  app::Session session(std::string fileName = "session.dat") {
+    return app::Session(persistence_, std::move(fileName), [this] { return now_; });
+  }
+  std::optional<Json> sessionFile() const {
+    return engine::readJsonFile(documents() / "session.dat");
+  }
+};
+
+TEST_F(PersistenceTest, TablesRoundTripAndBadJsonReadsAsNothing) {
+  const Json record = Json::parse(R"({"p": [1, 2.5, "x"], "t": {"ok": true}})");
+  ASSERT_TRUE(persistence_.saveTable(record, "lib_ads_data.json"));
+  EXPECT_EQ(persistence_.loadTable("lib_ads_data.json"), record);
+
+  put(documents() / "lenient.json", "{\"a\": [1, 2,],}");
+  EXPECT_EQ(persistence_.loadTable("lenient.json"), Json::parse(R"({"a": [1, 2]})"));
+  put(documents() / "broken.json", "{\"a\": ");
+  EXPECT_EQ(persistence_.loadTable("broken.json"), std::nullopt);
+  EXPECT_EQ(persistence_.loadTable("missing.json"), std::nullopt);
+}
+
+TEST_F(PersistenceTest, LoadTableReadsTheResourceFolderWhenAsked) {
+  put(resources() / "defaults.json", "[1]");
+  EXPECT_EQ(persistence_.loadTable("defaults.json", engine::Folder::Resources), Json::parse("[1]"));
+  EXPECT_EQ(persistence_.loadTable("defaults.json"), std::nullopt);
+}
+
+TEST_F(PersistenceTest, FileExistsOnlyForReadableFiles) {
+  put(documents() / "here.json", "{}");
+  fs::create_directory(documents() / "folder.json");
+  EXPECT_TRUE(persistence_.fileExists("here.json"));
+  EXPECT_FALSE(persistence_.fileExists("absent.json"));
+  EXPECT_FALSE(persistence_.fileExists("folder.json"));
+  EXPECT_FALSE(persistence_.fileExists("here.json", engine::Folder::Resources));
+  try {
+    persistence_.fileExists("");
+    ADD_FAILURE() << "an empty file name was accepted";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(), "fileName is missing");
+  }
+}
+
+TEST_F(PersistenceTest, AnUnwritableFolderMakesSaveTableFail) {
+  breakDocuments();
+  EXPECT_FALSE(persistence_.saveTable(Json::object(), "session.dat"));
+}
+
+// Whatever is wrong with the file, the session starts empty, is saved, and gets first_run.
+TEST_F(PersistenceTest, AnUnusableSessionFileIsReplaced) {
+  const std::optional<std::string> files[] = {
+      std::nullopt, "", "{\"first_run\": 17664", "[1, 2]", "\"session\"", "{\"first_run\": \"x\"}",
+  };
+  for (const auto& text : files) {
+    SCOPED_TRACE(text.value_or("(no file)"));
+    fs::remove(documents() / "session.dat");
+    if (text) put(documents() / "session.dat", *text);
+    app::Session loaded = session();
+    loaded.load();
+    const Json fresh = {{"first_run", app_test::kStartEpoch}};
+    EXPECT_EQ(loaded.record(), fresh);
+    EXPECT_EQ(sessionFile(), fresh);
+  }
+}
+
+TEST_F(PersistenceTest, ASecondStartKeepsFirstRun) {
+  app::Session first = session();
+  first.load();
+  const auto written = contents(documents() / "session.dat");
+
+  now_ += 3600;
+  app::Session second = session();
+  second.load();
+  EXPECT_EQ(second.record(), Json({{"first_run", app_test::kStartEpoch}}));
+  EXPECT_EQ(contents(documents() / "session.dat"), written);
+}
+
+TEST_F(PersistenceTest, AValidSessionIsKeptWholeAndChangesAreSaved) {
+  put(documents() / "session.dat", R"({"first_run": 100, "first_day_rate": 1})");
+  app::Session loaded = session();
+  loaded.load();
+  EXPECT_EQ(loaded.record(), Json::parse(R"({"first_run": 100, "first_day_rate": 1})"));
+
+  loaded.record()["first_day_rate"] = 0;
+  EXPECT_TRUE(loaded.saveSession());
+  EXPECT_EQ(sessionFile(), Json::parse(R"({"first_run": 100, "first_day_rate": 0})"));
+}
+
+TEST_F(PersistenceTest, AnUnwritableFolderKeepsTheSessionInMemory) {
+  breakDocuments();
+  app::Session loaded = session();
+  loaded.load();
+  EXPECT_EQ(loaded.record(), Json({{"first_run", app_test::kStartEpoch}}));
+  loaded.record()["first_day_rate"] = 1;
+  EXPECT_FALSE(loaded.saveSession());
+  EXPECT_EQ(loaded.record().at("first_day_rate"), 1);
+}
+
+TEST_F(PersistenceTest, TheSessionFileNameCannotLeaveTheDocumentsFolder) {
+  struct Case {
+    Json setting;
+    const char* fileName;
+  };
+  const Case cases[] = {
+      {"session.dat", "session.dat"}, {"other.dat", "other.dat"},   {"../escape.dat", "session.dat"},
+      {"/tmp/x.dat", "session.dat"},  {"..", "session.dat"},         {"", "session.dat"},
+      {5, "session.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting.dump());
+    EXPECT_EQ(app::sessionFileName({{"session_data_file", c.setting}}), c.fileName);
+  }
+  EXPECT_EQ(app::sessionFileName(Json::object()), "session.dat");
+
+  app::Session escaping = session("../escape.dat");
+  EXPECT_EQ(escaping.fileName(), "session.dat");
+  escaping.load();
+  EXPECT_FALSE(fs::exists(root_ / "escape.dat"));
+  EXPECT_TRUE(fs::exists(documents() / "session.dat"));
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// A headless engine for tests: virtual clock at a fixed time, offscreen drawing, silent audio,
+// documents and temporary folders of its own, and the game's real resources.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/engine.h"
+#include "support/temp_folder.h"
+
+namespace test_support {
+
+inline constexpr int64_t kTestEpochMs = 1766498400000;  // 2025-12-23 14:00 UTC
+
+struct DeviceProfile {
+  int width = 640;
+  int height = 960;
+  std::string platform = "desktop";
+  int apiLevel = 0;
+  std::string model = "Test Phone";
+  std::filesystem::path documents;  // empty: a fresh folder of the engine's own
+};
+
+class HeadlessEngine {
+ public:
+  explicit HeadlessEngine(const DeviceProfile& device = {}) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::filesystem::create_directories(folder_ / "documents");
+    std::filesystem::create_directories(folder_ / "tmp");
+    engine::EngineOptions options;
+    options.headless = true;
+    options.screenWidth = device.width;
+    options.screenHeight = device.height;
+    const auto documents = device.documents.empty() ? folder_ / "documents" : device.documents;
+    options.folders = {documents, folder_ / "tmp", FROSTELLA_RESOURCE_DIR};
+    options.startEpochMs = kTestEpochMs;
+    options.seed = 7;
+    options.device.platform = device.platform;
+    options.device.apiLevel = device.apiLevel;
+    options.device.model = device.model;
+    options.device.simulator = device.platform == "simulator";
+    options.platformOut = &platform_;
+    engine_ = std::make_unique<engine::Engine>(options);
+  }
+
+  engine::Engine& operator*() { return *engine_; }
+  engine::Engine* operator->() { return engine_.get(); }
+  const TempFolder& folder() const { return folder_; }
+  std::string platformLines() const { return platform_.str(); }
+
+ private:
+  TempFolder folder_;
+  std::ostringstream platform_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace test_support
