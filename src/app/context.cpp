@@ -21,6 +21,14 @@ engine::Json settingsFor(engine::Engine& engine, const LaunchOptions& launch) {
   return settings;
 }
 
+// The desktop stands in for the analytics libraries by recording what they would be sent.
+Analytics::ClientFactory desktopAnalytics(engine::Engine& engine) {
+  return [&engine](std::string_view service) -> std::unique_ptr<AnalyticsClient> {
+    return std::make_unique<AnalyticsFile>(engine.files().path(kAnalyticsFile), std::string(service),
+                                           [&engine] { return engine.clock().epochSeconds(); });
+  };
+}
+
 bool debugOf(const engine::Json& settings) {
   auto found = settings.find("debug");
   return found != settings.end() && found->is_boolean() && found->get<bool>();
@@ -36,6 +44,7 @@ Context::Context(engine::Engine& engine, const LaunchOptions& launch, std::ostre
       load_save(engine.files(), log),
       database(load_save, [&engine] { return engine.clock().epochSeconds(); }),
       session(persistence, sessionFileName(zobrik_settings), [&engine] { return engine.clock().epochSeconds(); }),
+      analytics(zobrik_settings, log, engine.native().device(), desktopAnalytics(engine)),
       utils(*this) {}
 
 int Context::playSound(const std::string& name, int loops, int channel) {

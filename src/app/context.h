@@ -7,7 +7,10 @@
 #include <string>
 
 #include "app/ads_service.h"
+#include "app/analytics.h"
+#include "app/console.h"
 #include "app/database.h"
+#include "app/error_handler.h"
 #include "app/lib_overlay.h"
 #include "app/load_save.h"
 #include "app/log.h"
@@ -43,6 +46,8 @@ class Context {
   LoadSave load_save;
   Database database;
   Session session;
+  // Google Analytics and Firebase Analytics; started by start-up when the edition shows ads.
+  Analytics analytics;
   Utils utils;
 
   // Screen metrics: scale, suffix, sizeMultiply, physicalW, physicalH and the visible area.
@@ -53,6 +58,9 @@ class Context {
 
   std::unique_ptr<SoundRegistry> sounds;
   std::unique_ptr<AdsService> lib_ads = std::make_unique<AdsService>();
+  // The debug console and the unhandled-error handler, made by utils.handleErrors().
+  std::unique_ptr<Console> console;
+  std::unique_ptr<ErrorHandler> errorHandler;
   SnowProperties snowProperties;
 
   // Set while a house ad is open; absent at start.

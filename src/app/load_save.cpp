@@ -100,25 +100,23 @@ std::vector<std::string_view> splitAll(std::string_view text, std::string_view s
   return pieces;
 }
 
+// `text` read whole as a T, or nothing when any of it is left over or it does not fit.
+template <class T>
+std::optional<T> readWhole(std::string_view text) {
+  T value{};
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  if (error != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
 // Decimal text as a number: integers stay exact, anything else that parses whole is a double.
 std::optional<Json> readNumber(std::string_view text) {
   if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  int64_t whole = 0;
-  if (auto [end, error] = std::from_chars(first, last, whole); error == std::errc() && end == last) {
-    return Json(whole);
-  }
-  uint64_t large = 0;
-  if (auto [end, error] = std::from_chars(first, last, large); error == std::errc() && end == last) {
-    return Json(large);
-  }
-  double real = 0;
-  if (auto [end, error] = std::from_chars(first, last, real);
-      error == std::errc() && end == last && std::isfinite(real)) {
-    return Json(real);
-  }
+  if (const auto whole = readWhole<int64_t>(text)) return Json(*whole);
+  if (const auto large = readWhole<uint64_t>(text)) return Json(*large);
+  if (const auto real = readWhole<double>(text); real && std::isfinite(*real)) return Json(*real);
   return std::nullopt;
 }
 

@@ -53,7 +53,7 @@ std::string lowerCase(std::string text) {
   return text;
 }
 
-// Steps 1 to 3: the edition itself, whether it shows ads, and the flags that follow from it.
+// The edition itself, whether it shows ads, and the flags that follow from it.
 void setEditionBasics(Json& settings, const SettingsOptions& options) {
   const std::string& edition = options.edition;
   settings["app_version"] = kAppVersion;
@@ -69,7 +69,7 @@ void setEditionBasics(Json& settings, const SettingsOptions& options) {
   settings["orientation"] = "portrait";
 }
 
-// Step 4. Outside "play" analytics follow showAds, and stay absent when it is absent.
+// Outside "play" analytics follow showAds, and stay absent when it is absent.
 void setAnalytics(Json& settings, const std::string& edition) {
   if (edition == kPlay) {
     settings["google_analytics"] = false;
@@ -80,21 +80,20 @@ void setAnalytics(Json& settings, const std::string& edition) {
   if (showAds != settings.end()) settings["google_analytics"] = *showAds;
 }
 
-// Step 5.
 void setNetworkMode(Json& settings, const SettingsOptions& options) {
   const bool plainHttp =
       lowerCase(options.platform) == "android" && options.apiLevel == kPlainHttpApiLevel;
   settings["network_mode"] = plainHttp ? kPlainScheme : kSecureScheme;
 }
 
-// Step 6.
 void setRateDefaults(Json& settings) {
   settings["rateDialog"] = true;
   settings["rate_after_days"] = kRateAfterDays;
   settings["rate_after_first_run"] = kRateAfterFirstRun;
 }
 
-// Step 7. Editions without a branch here ("windows", "velmora", any other) get none of these.
+// The ads placement per edition. Editions without a branch here ("windows", "velmora", any
+// other) get none of these keys.
 void setEditionAds(Json& settings, const std::string& edition) {
   if (edition == kAmazon || edition == kPlay) {
     settings["ads_provider_mode"] = "config";
@@ -112,14 +111,14 @@ void setEditionAds(Json& settings, const std::string& edition) {
   }
 }
 
-// Step 8. Runs after step 7, so an ads-free "amazon" loses the provider mode it was given.
+// Runs after setEditionAds, so an ads-free "amazon" loses the provider mode it was given there.
 void applyAdsFree(Json& settings) {
   if (!isTrue(settings, "ads_free")) return;
   settings.erase("ads_provider_mode");
   settings["ads_offset"] = 0;
 }
 
-// Step 10. "windows" takes the ads variant although it leaves showAds absent.
+// "windows" takes the ads variant although it leaves showAds absent.
 void setStoreIdentity(Json& settings, const std::string& edition, const StoreIdentity& identity) {
   const bool adsVariant = isTrue(settings, "showAds") || edition == kWindows;
   const StoreVariant& variant = adsVariant ? identity.ads : identity.adsFree;
@@ -131,14 +130,13 @@ void setStoreIdentity(Json& settings, const std::string& edition, const StoreIde
   settings["WindowsReviewURL"] = identity.WindowsReviewURL;
 }
 
-// Step 11.
 void setMessages(Json& settings) {
   settings["gallery_save_message"] = kGallerySaveMessage;
   settings["rate_dialog_title"] = kRateDialogTitle;
   settings["rate_dialog_message"] = kRateDialogMessage;
 }
 
-// Step 12. The review page is one of the store pages chosen in step 10; an edition not named
+// The review page is one of the store pages setStoreIdentity chose; an edition not named
 // here (such as the partner edition) gets neither a review page nor a tracking id.
 void setReviewAndTracking(Json& settings, const std::string& edition,
                           const StoreIdentity& identity) {
@@ -195,7 +193,8 @@ StoreIdentity loadStoreIdentity(const engine::Files& files) {
   }
   const auto document = engine::parseJson(*text);
   if (!document || !document->is_object()) {
-    engine::warn(std::string(kStoreIdentityFile) + " is not a JSON object; using the built-in values");
+    engine::warn(std::string(kStoreIdentityFile) +
+                 " is not a JSON object; using the built-in values");
     return identity;
   }
   readVariant(*document, "ads", identity.ads);
@@ -205,6 +204,7 @@ StoreIdentity loadStoreIdentity(const engine::Files& files) {
   return identity;
 }
 
+// In this order: later rules read what earlier ones set (ads_free, the chosen store pages).
 Json buildSettings(const SettingsOptions& options) {
   Json settings = Json::object();
   setEditionBasics(settings, options);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/particle_type.h"
+
 namespace app {
 
 struct SnowProperties {
@@ -27,6 +29,33 @@ struct SnowProperties {
   float lifeTime = 12000;         // ms
   bool followEmitterRotation = false;
   bool additive = true;
+
+  // The preset as the particle system takes it.
+  engine::ParticleProperties type() const {
+    engine::ParticleProperties p;
+    p.images = {image};
+    p.width = width;
+    p.height = height;
+    p.speed = speed;
+    p.speedVariation = speedVariation;
+    p.directionVariation = directionVariation;
+    p.alphaStart = alpha;
+    p.fadeInSpeed = fadeInSpeed;
+    p.fadeOutSpeed = fadeOutSpeed;
+    p.fadeOutDelayMs = fadeOutDelay;
+    p.scaleStart = scale;
+    p.scaleVariation = scaleVariation;
+    p.scaleInSpeed = scaleInSpeed;
+    p.weight = weight;
+    p.rotationChange = rotationChange;
+    p.shape = engine::emissionShapeFromCode(emissionShape);
+    p.emissionRadius = emissionRadius;
+    p.discardOffScreen = killOutsideScreen;
+    p.lifeTimeMs = lifeTime;
+    p.followEmitterRotation = followEmitterRotation;
+    p.blendMode = additive ? engine::BlendMode::Add : engine::BlendMode::Normal;
+    return p;
+  }
 };
 
 }  // namespace app

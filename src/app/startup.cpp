@@ -96,7 +96,10 @@ void StartUp::loadSounds() {
 }
 
 void StartUp::startAnalytics() {
-  // Analytics start only in editions that show ads; the services arrive with diagnostics.
+  // An edition without ads sends no analytics at all.
+  if (!isTrue(context_.zobrik_settings, "showAds")) return;
+  context_.utils.init_google_analytics();
+  context_.utils.init_firebase_analytics();
 }
 
 void StartUp::installBackKey() {

@@ -1,6 +1,8 @@
 #include "app/utils.h"
 
 #include "app/context.h"
+#include "app/print_r.h"
+#include "app/rate_dialog.h"
 #include "app/record.h"
 
 namespace app {
@@ -11,6 +13,8 @@ constexpr double kDefaultAdsOffset = 50;
 constexpr double kHalfAdsOffset = 25;
 
 }  // namespace
+
+Utils::Utils(Context& context) : context_(context), diagnostics_(context), memory_(context.engine, context.log) {}
 
 double Utils::calcY(double y) const {
   const engine::Json& settings = context_.zobrik_settings;
@@ -47,5 +51,41 @@ bool Utils::fileExists(std::string_view fileName, engine::Folder folder) const {
 }
 
 bool Utils::saveSession() const { return context_.session.saveSession(); }
+
+bool Utils::rateDialog() { return app::rateDialog(context_); }
+
+bool Utils::init_google_analytics() { return context_.analytics.init_google_analytics(); }
+
+bool Utils::init_firebase_analytics() { return context_.analytics.init_firebase_analytics(); }
+
+bool Utils::logEvent(const engine::Json& category, const engine::Json& action, const engine::Json& label) {
+  return context_.analytics.logEvent(category, action, label);
+}
+
+bool Utils::logScreen(const engine::Json& name) { return context_.analytics.logScreen(name); }
+
+bool Utils::log(const engine::Json& event, const engine::Json& category) const {
+  return context_.analytics.log(event, category);
+}
+
+void Utils::handleErrors(bool remove) {
+  Context& context = context_;
+  if (!context.console) {
+    context.console = std::make_unique<Console>(context.engine, context.metrics.visible, context.log);
+    ConsoleOptions options;
+    options.font_size = kErrorConsoleFontSize;
+    context.console->start(options);
+  }
+  if (!context.errorHandler) {
+    context.errorHandler = std::make_unique<ErrorHandler>(context.zobrik_settings, context.analytics, *context.console);
+  }
+  context.errorHandler->listen(!remove);
+  ErrorHandler& handler = *context.errorHandler;
+  context.engine.onUnhandledError = [&handler](const std::exception& error) { return handler.report(error); };
+}
+
+void Utils::print_r(const engine::Json& value, std::string_view prefix) const {
+  app::print_r(context_.log, value, prefix);
+}
 
 }  // namespace app

@@ -106,7 +106,9 @@ bool DisplayObject::hitsMaskLocal(Point local) const {
 }
 
 bool DisplayObject::hits(Point content) const {
-  const Point local = contentToLocal(content);
+  const Affine toContent = contentTransform();
+  if (!toContent.invertible()) return false;  // squashed to nothing: nothing to touch
+  const Point local = toContent.inverse().apply(content);
   if (!hitsMaskLocal(local)) return false;
   return hitsLocal(local);
 }
@@ -114,27 +116,33 @@ bool DisplayObject::hits(Point content) const {
 void DisplayObject::draw(DrawContext& context, const Affine& parentToTarget, float parentAlpha) const {
   if (!isVisible || removed_) return;
   const float a = parentAlpha * alpha;
-  if (a <= 0 && blendMode != BlendMode::Erase) return;
+  if (a <= 0) return;
+  // The object's own blend mode, whatever its parent was told to use.
+  DrawContext::BlendOverride ownMode(context, std::nullopt);
   const Affine toTarget = parentToTarget * localTransform();
-  if (mask_ && mask_->texture()) {
+  if (mask_ && mask_->texture() && !masksItself()) {
     drawMasked(context, toTarget, a);
   } else {
     drawContent(context, toTarget, a);
   }
 }
 
+void DisplayObject::prepare(DrawContext& context) const {
+  if (!isVisible || removed_ || alpha <= 0) return;
+  prepareContent(context);
+}
+
 void DisplayObject::drawMasked(DrawContext& context, const Affine& localToTarget, float alpha) const {
-  TexturePtr content = context.acquireScratch();
-  context.pushTarget(content->sdl(), content->width(), content->height());
-  context.clear();
-  drawContent(context, localToTarget, alpha);
-  context.popTarget();
   const Affine maskToTarget =
       localToTarget * Affine::translate(maskX, maskY) * Affine::scale(maskScaleX, maskScaleY);
-  const float w = mask_->width(), h = mask_->height();
-  context.drawMaskedContent(*content, *mask_, Bounds{-w / 2, -h / 2, w / 2, h / 2}, maskToTarget,
-                            blendMode);
-  context.releaseScratch();
+  const std::optional<Affine> targetToScratch = context.beginMask(*mask_, maskToTarget);
+  if (!targetToScratch) return;  // no pixel of the mask is on the target
+  {
+    // Drawn normally into the scratch; the blend mode applies to the masked result.
+    DrawContext::BlendOverride normal(context, BlendMode::Normal);
+    drawContent(context, *targetToScratch * localToTarget, alpha);
+  }
+  context.endMask(blendMode);
 }
 
 }  // namespace engine

@@ -101,10 +101,18 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   // Draws the object under `parentToTarget` with the inherited opacity.
   void draw(DrawContext& context, const Affine& parentToTarget, float parentAlpha) const;
+  // Brings the offscreen pictures in and under a shown object (snapshots) up to date before
+  // the frame is drawn, so that drawing the frame is not broken up by switches of render
+  // target. Drawing brings up to date whatever was not prepared.
+  void prepare(DrawContext& context) const;
 
  protected:
   // Draws the object's own content in its local points.
   virtual void drawContent(DrawContext& context, const Affine& localToTarget, float alpha) const = 0;
+  // The object's part of prepare(): nothing for most objects.
+  virtual void prepareContent(DrawContext& /*context*/) const {}
+  // Whether drawContent() applies the mask itself (a snapshot masks its own picture).
+  virtual bool masksItself() const { return false; }
   // Whether a local point is on the content (default: inside localBounds()).
   virtual bool hitsLocal(Point local) const;
   virtual void markRemoved();

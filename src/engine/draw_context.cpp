@@ -11,6 +11,15 @@ namespace engine {
 
 namespace {
 
+// Scratch targets are made in steps of this many pixels, so that an object that grows a
+// little from frame to frame reuses the same one.
+constexpr int kScratchStep = 64;
+// Unused scratch targets kept for the next masked objects.
+constexpr size_t kSpareScratches = 4;
+
+const SDL_Color kOpaqueWhite{255, 255, 255, 255};
+const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
 SDL_BlendMode compose(SDL_BlendFactor src, SDL_BlendFactor dst, SDL_BlendFactor srcAlpha,
                       SDL_BlendFactor dstAlpha) {
   return SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, srcAlpha, dstAlpha,
@@ -39,6 +48,12 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
                  SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA);
 }
 
+// Multiplies what the target holds by the source's alpha: how a mask keeps or hides.
+SDL_BlendMode keepBySourceAlpha() {
+  return compose(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ZERO,
+                 SDL_BLENDFACTOR_SRC_ALPHA);
+}
+
 SDL_Color premultipliedColor(Color tint, float alpha) {
   const float a = std::clamp(tint.a * alpha, 0.0f, 1.0f);
   auto channel = [a](float c) {
@@ -52,50 +67,98 @@ SDL_Vertex vertex(Point p, SDL_Color color, float u, float v) {
   return SDL_Vertex{SDL_FPoint{p.x, p.y}, color, SDL_FPoint{u, v}};
 }
 
+// The size drawing coordinates refer to on the screen: the logical size when one is set
+// (a window showing the device smaller than it is), else the output's pixels.
+void drawingSize(SDL_Renderer* renderer, int& width, int& height) {
+  SDL_RenderGetLogicalSize(renderer, &width, &height);
+  if (width <= 0 || height <= 0) SDL_GetRendererOutputSize(renderer, &width, &height);
+}
+
+// The part of the convex `polygon` on the far side of the line through a and b from `inside`.
+std::vector<Point> beyondEdge(const std::vector<Point>& polygon, Point a, Point b, Point inside) {
+  auto side = [a, b](Point p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+  const float insideSign = side(inside) >= 0 ? 1.0f : -1.0f;
+  auto beyond = [&](Point p) { return side(p) * insideSign < 0; };
+  std::vector<Point> kept;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Point p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+    if (beyond(p)) kept.push_back(p);
+    if (beyond(p) != beyond(q)) {
+      const float t = side(p) / (side(p) - side(q));
+      kept.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+    }
+  }
+  return kept;
+}
+
+int roundUpToStep(int pixels) { return (std::max(1, pixels) + kScratchStep - 1) / kScratchStep * kScratchStep; }
+
 }  // namespace
+
+PixelRect PixelRect::covering(const Bounds& box) const {
+  if (box.empty() || empty()) return {};
+  // Clamped before rounding, so that a huge box cannot overflow an int.
+  auto clampX = [this](float v) { return std::clamp(v, static_cast<float>(x), static_cast<float>(x + w)); };
+  auto clampY = [this](float v) { return std::clamp(v, static_cast<float>(y), static_cast<float>(y + h)); };
+  const int x0 = static_cast<int>(std::floor(clampX(box.xMin)));
+  const int y0 = static_cast<int>(std::floor(clampY(box.yMin)));
+  const int x1 = static_cast<int>(std::ceil(clampX(box.xMax)));
+  const int y1 = static_cast<int>(std::ceil(clampY(box.yMax)));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect PixelRect::intersection(const PixelRect& other) const {
+  const int x0 = std::max(x, other.x), y0 = std::max(y, other.y);
+  const int x1 = std::min(x + w, other.x + other.w), y1 = std::min(y + h, other.y + other.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
 
 DrawContext::DrawContext(Graphics& graphics)
     : graphics_(graphics), renderer_(graphics.renderer()) {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  targets_.push_back({nullptr, w, h});
+  drawingSize(renderer_, w, h);
+  targets_.push_back({nullptr, w, h, std::nullopt});
 }
+
+DrawContext::~DrawContext() = default;
 
 void DrawContext::beginFrame() {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  targets_.assign(1, Target{nullptr, w, h});
-  scratchInUse_ = 0;
+  drawingSize(renderer_, w, h);
+  targets_.assign(1, Target{nullptr, w, h, std::nullopt});
+  maskLayers_.clear();
+  for (Scratch& scratch : scratchPool_) scratch.inUse = false;
+  ownBlend_.reset();
   SDL_SetRenderTarget(renderer_, nullptr);
+  applyClip();
 }
 
 float DrawContext::contentScale() const { return graphics_.contentScale(); }
 
-void DrawContext::setBlend(SDL_Texture* texture, BlendMode mode) {
-  const SDL_BlendMode blend = sdlBlend(mode);
-  if (texture) {
-    SDL_SetTextureBlendMode(texture, blend);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, blend);
-  }
+void DrawContext::drawQuad(SDL_Texture* texture, const Point corners[4], const float uv[8],
+                           const SDL_Color& color) {
+  const SDL_Vertex vertices[4] = {
+      vertex(corners[0], color, uv[0], uv[1]),
+      vertex(corners[1], color, uv[2], uv[3]),
+      vertex(corners[2], color, uv[4], uv[5]),
+      vertex(corners[3], color, uv[6], uv[7]),
+  };
+  SDL_RenderGeometry(renderer_, texture, vertices, 4, kQuadIndices, 6);
 }
 
 void DrawContext::drawTexture(const Texture& texture, const Bounds& src, const Bounds& box,
                               const Affine& toTarget, Color tint, float alpha, BlendMode mode) {
+  const BlendMode used = ownBlend_.value_or(mode);
   const SDL_Color color = premultipliedColor(tint, alpha);
-  if (color.a == 0 && mode != BlendMode::Add) return;
+  if (color.a == 0 && used != BlendMode::Add) return;
   const float tw = static_cast<float>(texture.width());
   const float th = static_cast<float>(texture.height());
   const float u0 = src.xMin / tw, v0 = src.yMin / th, u1 = src.xMax / tw, v1 = src.yMax / th;
-  const SDL_Vertex vertices[4] = {
-      vertex(toTarget.apply({box.xMin, box.yMin}), color, u0, v0),
-      vertex(toTarget.apply({box.xMax, box.yMin}), color, u1, v0),
-      vertex(toTarget.apply({box.xMax, box.yMax}), color, u1, v1),
-      vertex(toTarget.apply({box.xMin, box.yMax}), color, u0, v1),
-  };
-  static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-  setBlend(texture.sdl(), mode);
-  SDL_RenderGeometry(renderer_, texture.sdl(), vertices, 4, kQuad, 6);
+  const Point corners[4] = {toTarget.apply({box.xMin, box.yMin}), toTarget.apply({box.xMax, box.yMin}),
+                            toTarget.apply({box.xMax, box.yMax}), toTarget.apply({box.xMin, box.yMax})};
+  const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+  SDL_SetTextureBlendMode(texture.sdl(), sdlBlend(used));
+  drawQuad(texture.sdl(), corners, uv, color);
 }
 
 void DrawContext::drawTexture(const Texture& texture, const Bounds& box, const Affine& toTarget,
@@ -111,7 +174,7 @@ void DrawContext::fillTriangles(const std::vector<Point>& points, const Affine& 
   std::vector<SDL_Vertex> vertices;
   vertices.reserve(points.size());
   for (const Point& p : points) vertices.push_back(vertex(toTarget.apply(p), c, 0, 0));
-  setBlend(nullptr, mode);
+  SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(ownBlend_.value_or(mode)));
   SDL_RenderGeometry(renderer_, nullptr, vertices.data(),
                      static_cast<int>(vertices.size() / 3 * 3), nullptr, 0);
 }
@@ -124,14 +187,17 @@ void DrawContext::fillRect(const Bounds& box, const Affine& toTarget, Color colo
 }
 
 void DrawContext::pushTarget(SDL_Texture* target, int width, int height) {
-  targets_.push_back({target, width, height});
+  targets_.push_back({target, width, height, std::nullopt});
   SDL_SetRenderTarget(renderer_, target);
+  applyClip();
 }
 
 void DrawContext::popTarget() {
   if (targets_.size() <= 1) return;
   targets_.pop_back();
+  // SDL forgets a texture target's clip when another target is chosen: set it again.
   SDL_SetRenderTarget(renderer_, targets_.back().texture);
+  applyClip();
 }
 
 SDL_Texture* DrawContext::currentTarget() const { return targets_.back().texture; }
@@ -144,41 +210,148 @@ void DrawContext::clear() {
   SDL_RenderClear(renderer_);
 }
 
-TexturePtr DrawContext::acquireScratch() {
-  const int w = targetWidth(), h = targetHeight();
-  if (scratchInUse_ == scratchPool_.size()) scratchPool_.push_back(nullptr);
-  TexturePtr& slot = scratchPool_[scratchInUse_];
-  if (!slot || slot->width() != w || slot->height() != h) slot = Texture::makeTarget(renderer_, w, h);
-  ++scratchInUse_;
-  return slot;
+const std::optional<PixelRect>& DrawContext::clip() const { return targets_.back().clip; }
+
+void DrawContext::setClip(const std::optional<PixelRect>& clip) {
+  targets_.back().clip = clip;
+  applyClip();
 }
 
-void DrawContext::releaseScratch() {
-  if (scratchInUse_ > 0) --scratchInUse_;
+void DrawContext::applyClip() {
+  const std::optional<PixelRect>& clip = targets_.back().clip;
+  if (!clip) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const SDL_Rect rect{clip->x, clip->y, clip->w, clip->h};
+  SDL_RenderSetClipRect(renderer_, &rect);
 }
 
-void DrawContext::drawMaskedContent(const Texture& content, const Mask& mask,
-                                    const Bounds& maskBox, const Affine& maskToTarget,
-                                    BlendMode mode) {
-  if (!mask.texture()) return;
-  const Bounds whole{0, 0, static_cast<float>(targetWidth()), static_cast<float>(targetHeight())};
-  TexturePtr masked = acquireScratch();
-  pushTarget(masked->sdl(), masked->width(), masked->height());
+TexturePtr DrawContext::acquireScratch(int width, int height) {
+  // The smallest free scratch target that is big enough.
+  size_t best = scratchPool_.size();
+  for (size_t i = 0; i < scratchPool_.size(); ++i) {
+    const Scratch& s = scratchPool_[i];
+    if (s.inUse || s.texture->width() < width || s.texture->height() < height) continue;
+    if (best == scratchPool_.size() ||
+        s.texture->width() * s.texture->height() <
+            scratchPool_[best].texture->width() * scratchPool_[best].texture->height()) {
+      best = i;
+    }
+  }
+  if (best == scratchPool_.size()) {
+    TexturePtr texture = Texture::makeTarget(renderer_, roundUpToStep(width), roundUpToStep(height));
+    if (!texture) return nullptr;
+    // Too many spare targets: the smallest unused one makes room for the new one.
+    const auto spare = std::count_if(scratchPool_.begin(), scratchPool_.end(),
+                                     [](const Scratch& s) { return !s.inUse; });
+    if (static_cast<size_t>(spare) >= kSpareScratches) {
+      auto smallest = std::min_element(scratchPool_.begin(), scratchPool_.end(),
+                                       [](const Scratch& a, const Scratch& b) {
+                                         if (a.inUse != b.inUse) return !a.inUse;
+                                         return a.texture->width() * a.texture->height() <
+                                                b.texture->width() * b.texture->height();
+                                       });
+      scratchPool_.erase(smallest);
+    }
+    scratchPool_.push_back({texture, false});
+    best = scratchPool_.size() - 1;
+  }
+  scratchPool_[best].inUse = true;
+  return scratchPool_[best].texture;
+}
+
+void DrawContext::releaseScratch(const TexturePtr& texture) {
+  for (Scratch& s : scratchPool_) {
+    if (s.texture == texture) s.inUse = false;
+  }
+}
+
+std::optional<Affine> DrawContext::beginMask(const Mask& mask, const Affine& maskToTarget) {
+  if (!mask.texture() || !maskToTarget.invertible()) return std::nullopt;
+  const float w = mask.width(), h = mask.height();
+  PixelRect visible{0, 0, targetWidth(), targetHeight()};
+  if (clip()) visible = visible.intersection(*clip());
+  // Nothing outside the mask picture shows, so only the pixels under it are drawn.
+  const PixelRect area = visible.covering(maskToTarget.applyToBox({-w / 2, -h / 2, w / 2, h / 2}));
+  if (area.empty()) return std::nullopt;
+  TexturePtr scratch = acquireScratch(area.w, area.h);
+  if (!scratch) return std::nullopt;
+  maskLayers_.push_back({scratch, area, &mask, maskToTarget});
+  pushTarget(scratch->sdl(), scratch->width(), scratch->height());
   clear();
-  drawTexture(*mask.texture(), maskBox, maskToTarget, Color{}, 1, BlendMode::Normal);
-  // Keep the content where the mask's alpha is: source times destination alpha.
-  const SDL_BlendMode keepInside = compose(SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ZERO,
-                                           SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ZERO);
-  SDL_SetTextureBlendMode(content.sdl(), keepInside);
-  const SDL_Color white{255, 255, 255, 255};
-  const SDL_Vertex quad[4] = {vertex({0, 0}, white, 0, 0), vertex({whole.xMax, 0}, white, 1, 0),
-                              vertex({whole.xMax, whole.yMax}, white, 1, 1),
-                              vertex({0, whole.yMax}, white, 0, 1)};
-  static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, content.sdl(), quad, 4, kQuad, 6);
+  return Affine::translate(static_cast<float>(-area.x), static_cast<float>(-area.y));
+}
+
+void DrawContext::endMask(BlendMode mode) {
+  if (maskLayers_.empty()) return;
+  const MaskLayer layer = std::move(maskLayers_.back());
+  maskLayers_.pop_back();
+  const PixelRect& area = layer.area;
+  // The scratch's top-left pixel is the area's top-left pixel on the target below.
+  const Affine maskToScratch =
+      Affine::translate(static_cast<float>(-area.x), static_cast<float>(-area.y)) * layer.maskToTarget;
+  maskRegion(*layer.mask, maskToScratch, PixelRect{0, 0, area.w, area.h});
   popTarget();
-  drawTexture(*masked, whole, Affine{}, Color{}, 1, mode);
-  releaseScratch();
+
+  const float aw = static_cast<float>(area.w), ah = static_cast<float>(area.h);
+  const float su = aw / layer.scratch->width(), sv = ah / layer.scratch->height();
+  const float ax = static_cast<float>(area.x), ay = static_cast<float>(area.y);
+  const Point onTarget[4] = {{ax, ay}, {ax + aw, ay}, {ax + aw, ay + ah}, {ax, ay + ah}};
+  const float scratchUv[8] = {0, 0, su, 0, su, sv, 0, sv};
+  SDL_SetTextureBlendMode(layer.scratch->sdl(), sdlBlend(mode));
+  drawQuad(layer.scratch->sdl(), onTarget, scratchUv, kOpaqueWhite);
+  // Reusing the scratch later is safe: choosing it as a target again first sends what is
+  // queued, this draw included.
+  releaseScratch(layer.scratch);
+}
+
+void DrawContext::maskRegion(const Mask& mask, const Affine& maskToTarget, const PixelRect& region) {
+  if (!mask.texture() || region.empty()) return;
+  if (!maskToTarget.invertible()) {
+    clear();  // a mask squashed to nothing hides everything
+    return;
+  }
+  const float x0 = static_cast<float>(region.x), y0 = static_cast<float>(region.y);
+  const float x1 = x0 + region.w, y1 = y0 + region.h;
+  const std::vector<Point> area{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  const float w = mask.width(), h = mask.height();
+  const Point quad[4] = {maskToTarget.apply({-w / 2, -h / 2}), maskToTarget.apply({w / 2, -h / 2}),
+                         maskToTarget.apply({w / 2, h / 2}), maskToTarget.apply({-w / 2, h / 2})};
+  // Outside the mask picture everything is hidden: each edge's outer side is cleared.
+  const Point centre = maskToTarget.apply({0, 0});
+  std::vector<SDL_Vertex> cleared;
+  const SDL_Color transparent{0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    const std::vector<Point> outside = beyondEdge(area, quad[i], quad[(i + 1) % 4], centre);
+    for (size_t k = 1; k + 1 < outside.size(); ++k) {
+      for (const Point& p : {outside[0], outside[k], outside[k + 1]}) cleared.push_back(vertex(p, transparent, 0, 0));
+    }
+  }
+  if (!cleared.empty()) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, nullptr, cleared.data(), static_cast<int>(cleared.size()), nullptr, 0);
+  }
+  // Inside, what is there is multiplied by the mask's level. The quad reaches over the
+  // texture's transparent border, so that pixels on the picture's very edge are covered.
+  const float e = Mask::kBorder / mask.pixelsPerPoint();
+  const Point corners[4] = {maskToTarget.apply({-w / 2 - e, -h / 2 - e}), maskToTarget.apply({w / 2 + e, -h / 2 - e}),
+                            maskToTarget.apply({w / 2 + e, h / 2 + e}), maskToTarget.apply({-w / 2 - e, h / 2 + e})};
+  const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  SDL_SetTextureBlendMode(mask.texture()->sdl(), keepBySourceAlpha());
+  drawQuad(mask.texture()->sdl(), corners, uv, kOpaqueWhite);
+}
+
+void DrawContext::multiplyByMask(const Mask& mask, const Affine& maskToTarget) {
+  maskRegion(mask, maskToTarget, PixelRect{0, 0, targetWidth(), targetHeight()});
+}
+
+void DrawContext::copyOver(const Texture& texture) {
+  const float w = static_cast<float>(targetWidth()), h = static_cast<float>(targetHeight());
+  const Point corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  SDL_SetTextureBlendMode(texture.sdl(), SDL_BLENDMODE_NONE);
+  drawQuad(texture.sdl(), corners, uv, kOpaqueWhite);
 }
 
 }  // namespace engine

@@ -187,7 +187,7 @@ void Engine::deliverInput() {
         if (in.phase == TouchPhase::Cancelled) touches_.cancelled(in.touchId, in.point, now);
         break;
       case QueuedInput::Kind::Key:
-        if (!events_.dispatchKey(in.key) && onUnhandledKey) onUnhandledKey(in.key);
+        deliverKey(in.key);
         break;
       case QueuedInput::Kind::System:
         events_.dispatchSystem(in.system);
@@ -196,15 +196,40 @@ void Engine::deliverInput() {
   }
 }
 
+void Engine::deliverKey(const KeyEvent& key) {
+  // An open alert is modal: keys do not reach the game, and back cancels the alert as a
+  // device's back key cancels its dialog. The release of a key pressed while the alert was
+  // open is kept from the game too, so that it does not act on half a key press.
+  Alerts& alerts = native_->alerts();
+  if (alerts.isOpen() && key.phase == "down") {
+    keysHeldByAlert_.insert(key.keyName);
+    if (key.keyName == "back") alerts.answer(0);
+    return;
+  }
+  if (key.phase == "up" && keysHeldByAlert_.erase(key.keyName) > 0) return;
+  if (alerts.isOpen()) return;
+  if (!events_.dispatchKey(key) && onUnhandledKey) onUnhandledKey(key);
+}
+
+void Engine::guarded(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    if (!onUnhandledError || !onUnhandledError(error)) throw;
+  }
+}
+
 void Engine::frame() {
   clock_.advance(kFrameMs);
   ++frameCount_;
   pollWindow();
-  deliverInput();
-  events_.deliverPosted();
-  timers_.update();
-  transitions_.update();
-  events_.dispatchFrame(FrameEvent{clock_.millis(), frameCount_});
+  // Each step runs the game's callbacks; an error escaping one of them ends that step for
+  // this frame only (what was due and did not run yet runs next frame).
+  guarded([this] { deliverInput(); });
+  guarded([this] { events_.deliverPosted(); });
+  guarded([this] { timers_.update(); });
+  guarded([this] { transitions_.update(); });
+  guarded([this] { events_.dispatchFrame(FrameEvent{clock_.millis(), frameCount_}); });
   audio_->update();
   if (!options_.headless) render();
 }
@@ -225,6 +250,11 @@ void Engine::run() {
 void Engine::drawFrame() {
   if (!renderer_) return;
   drawContext_->beginFrame();
+  // Offscreen pictures first: every switch of render target costs a pass of the renderer,
+  // so the screen is then drawn in one go.
+  stage_->prepare(*drawContext_);
+  native_->alerts().layer()->prepare(*drawContext_);
+  SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -248,6 +278,9 @@ SDL_Surface* Engine::captureScreen() {
     SDL_FreeSurface(surface);
     return nullptr;
   }
+  // An erase drawn straight onto the screen leaves its buffer transparent there, but the
+  // screen shows black: the picture is what a person sees.
+  makeOpaque(surface);
   return surface;
 }
 
@@ -268,8 +301,8 @@ Engine::Pixel Engine::pixelAt(Point canvas) {
   SDL_Rect one{static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), 1, 1};
   if (one.x < 0 || one.y < 0 || one.x >= options_.screenWidth || one.y >= options_.screenHeight) return pixel;
   Uint8 rgba[4] = {0, 0, 0, 0};
-  SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ABGR8888, rgba, 4);
-  return {rgba[0], rgba[1], rgba[2], rgba[3]};
+  if (SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ABGR8888, rgba, 4) != 0) return pixel;
+  return {rgba[0], rgba[1], rgba[2], 255};  // the screen is opaque, as in captureScreen()
 }
 
 SDL_Surface* Engine::captureObject(const DisplayObject& object) {
@@ -282,14 +315,21 @@ SDL_Surface* Engine::captureObject(const DisplayObject& object) {
   TexturePtr target = Texture::makeTarget(renderer_, w, h);
   if (!target) return nullptr;
   drawContext_->beginFrame();
+  object.prepare(*drawContext_);
   drawContext_->pushTarget(target->sdl(), w, h);
   drawContext_->clear();
   const Affine parentToTarget = Affine::translate(-box.xMin, -box.yMin) * toScreen *
                                 (object.parent() ? object.parent()->contentTransform() : Affine{});
   object.draw(*drawContext_, parentToTarget, 1);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  if (surface) SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch);
+  if (surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
+                                      surface->pitch) != 0) {
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+  }
   drawContext_->popTarget();
+  // The target holds premultiplied colour; a picture file holds straight colour.
+  unpremultiply(surface);
   return surface;
 }
 

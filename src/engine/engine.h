@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 
 #include "engine/audio.h"
@@ -89,8 +91,14 @@ class Engine {
   void queueTouch(TouchPhase phase, Point canvas, int64_t touchId = 1);
   void queueKey(const std::string& keyName, const std::string& phase);
   void queueSystem(SystemEvent event);
+  // Keys go to the key listeners, except while an alert is open: then they are held from the
+  // game, and "back" cancels the alert.
   // Unhandled keys reach this hook (the operating system's turn); by default they do nothing.
   std::function<void(const KeyEvent&)> onUnhandledKey;
+  // Errors that escape a listener, a timer or a callback reach this hook between frames; it
+  // returns true when it dealt with the error. Without a hook, or on false, the error goes on
+  // up and ends the run.
+  std::function<bool(const std::exception&)> onUnhandledError;
 
   // Draws the present state into the back buffer (and shows it in a window).
   void render();
@@ -116,8 +124,10 @@ class Engine {
   };
 
   void openDisplay();
+  void guarded(const std::function<void()>& step);
   void pollWindow();
   void deliverInput();
+  void deliverKey(const KeyEvent& key);
   void drawFrame();
 
   EngineOptions options_;
@@ -137,6 +147,7 @@ class Engine {
   GroupPtr sceneLayer_ = Group::create();
   std::unique_ptr<Scenes> scenes_;
   std::deque<QueuedInput> input_;
+  std::set<std::string> keysHeldByAlert_;  // pressed while an alert was open, not yet released
   std::mt19937 random_;
   bool quitting_ = false;
   int frameCount_ = 0;

@@ -37,6 +37,12 @@ struct Bounds {
     add(Point{b.xMin, b.yMin});
     add(Point{b.xMax, b.yMax});
   }
+  // The part of this box that is also inside `b` (empty when they do not meet).
+  Bounds intersection(const Bounds& b) const {
+    if (empty() || b.empty()) return {};
+    return {std::max(xMin, b.xMin), std::max(yMin, b.yMin), std::min(xMax, b.xMax),
+            std::min(yMax, b.yMax)};
+  }
 };
 
 // Colour components as fractions from 0 to 1 (not premultiplied).
@@ -66,6 +72,10 @@ struct Affine {
     return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
             b * o.c + d * o.d,         a * o.tx + c * o.ty + tx,  b * o.tx + d * o.ty + ty};
   }
+
+  // False for a transform that squashes everything onto a line or a point (a zero scale):
+  // it has no inverse, and nothing drawn under it can be touched.
+  bool invertible() const { return a * d - b * c != 0; }
 
   Affine inverse() const {
     const float det = a * d - b * c;

@@ -76,7 +76,7 @@ TexturePtr Graphics::textureUncached(std::string_view file) {
   }
   if (!surface) surface = IMG_Load(resolve(file).c_str());
   if (!surface) {
-    warnOnce(file, "cannot read picture " + std::string(file));
+    warnOnce("picture " + std::string(file), "cannot read picture " + std::string(file));
     return nullptr;
   }
   auto texture = Texture::fromSurface(renderer_, surface);
@@ -96,25 +96,22 @@ std::shared_ptr<Mask> Graphics::mask(std::string_view file) {
   std::shared_ptr<Mask> result;
   SDL_Surface* loaded = IMG_Load(resolve(file).c_str());
   if (!loaded) {
-    warnOnce(file, "cannot read mask " + std::string(file));
+    warnOnce("mask " + std::string(file), "cannot read mask " + std::string(file));
   } else if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0)) {
     // The mask's level is the picture's luminance (times its alpha, so transparent is black).
     std::vector<uint8_t> levels(static_cast<size_t>(rgba->w) * rgba->h);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-      auto* row = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch;
+      const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
       for (int x = 0; x < rgba->w; ++x) {
-        uint8_t* p = row + x * 4;
+        const uint8_t* p = row + x * 4;
         const float lum = (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) * p[3] / 255.0f;
-        const auto level = static_cast<uint8_t>(std::lround(std::clamp(lum, 0.0f, 255.0f)));
-        levels[static_cast<size_t>(y) * rgba->w + x] = level;
-        p[0] = p[1] = p[2] = 255;
-        p[3] = level;
+        levels[static_cast<size_t>(y) * rgba->w + x] =
+            static_cast<uint8_t>(std::lround(std::clamp(lum, 0.0f, 255.0f)));
       }
     }
     SDL_UnlockSurface(rgba);
-    auto texture = Texture::fromSurface(renderer_, rgba);
-    result = std::make_shared<Mask>(texture, rgba->w, rgba->h, std::move(levels), 1.0f);
+    result = Mask::fromLevels(renderer_, rgba->w, rgba->h, std::move(levels), 1.0f);
     SDL_FreeSurface(rgba);
   }
   if (loaded) SDL_FreeSurface(loaded);

@@ -74,18 +74,26 @@ void Group::drawContent(DrawContext& context, const Affine& localToTarget, float
   for (const auto& child : children_) child->draw(context, localToTarget, alpha);
 }
 
+void Group::prepareContent(DrawContext& context) const {
+  for (const auto& child : children_) child->prepare(context);
+}
+
 bool Group::hitsLocal(Point local) const {
   if (!passesClip(local)) return false;
   for (const auto& child : children_) {
     if (!child->isVisible && !child->isHitTestable) continue;
-    const Point inChild = child->localTransform().inverse().apply(local);
+    const Affine toChild = child->localTransform();
+    if (!toChild.invertible()) continue;
+    const Point inChild = toChild.inverse().apply(local);
     if (child->hitsMaskLocal(inChild) && child->hitsLocal(inChild)) return true;
   }
   return false;
 }
 
 void Group::collectTouchTargets(Point content, std::vector<DisplayObjectPtr>& out) {
-  const Point local = contentToLocal(content);
+  const Affine toContent = contentTransform();
+  if (!toContent.invertible()) return;
+  const Point local = toContent.inverse().apply(content);
   if (!passesClip(local) || !hitsMaskLocal(local)) return;
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     const DisplayObjectPtr& child = *it;

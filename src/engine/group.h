@@ -48,6 +48,7 @@ class Group : public DisplayObject {
 
  protected:
   void drawContent(DrawContext& context, const Affine& localToTarget, float alpha) const override;
+  void prepareContent(DrawContext& context) const override;
   bool hitsLocal(Point local) const override;
   void markRemoved() override;
   // Whether a local point lies inside the group's clip (containers clip; plain groups do not).

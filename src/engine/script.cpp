@@ -68,87 +68,109 @@ ScriptResult ScriptRunner::runText(const std::string& text) {
   return {};
 }
 
-void ScriptRunner::touch(int phase, float x, float y) {
-  engine_.queueTouch(static_cast<TouchPhase>(phase), {x, y});
+void ScriptRunner::touch(TouchPhase phase, double x, double y) {
+  engine_.queueTouch(phase, {static_cast<float>(x), static_cast<float>(y)});
   engine_.frame();
 }
 
 std::string ScriptRunner::runCommand(const std::vector<std::string>& words) {
   const std::string& command = words[0];
-  std::vector<double> n;
-  const std::string usage = "bad arguments for " + command;
-  if (command == "wait" || command == "suspend") {
-    if (!numbers(words, 1, n) || n[0] < 0) return usage;
-    if (command == "suspend") {
-      engine_.queueSystem(SystemEvent::ApplicationSuspend);
-      engine_.frame();
-      engine_.runFor(n[0]);
-      engine_.queueSystem(SystemEvent::ApplicationResume);
-      engine_.frame();
-    } else {
-      engine_.runFor(n[0]);
-    }
-    return {};
-  }
+  if (command == "wait" || command == "suspend") return runWait(words);
   if (command == "tap" || command == "press" || command == "move" || command == "release") {
-    if (!numbers(words, 2, n)) return usage;
-    const float x = static_cast<float>(n[0]), y = static_cast<float>(n[1]);
-    if (command == "tap" || command == "press") touch(static_cast<int>(TouchPhase::Began), x, y);
-    if (command == "move") touch(static_cast<int>(TouchPhase::Moved), x, y);
-    if (command == "tap" || command == "release") touch(static_cast<int>(TouchPhase::Ended), x, y);
-    return {};
+    return runTouch(words);
   }
-  if (command == "drag") {
-    if (!numbers(words, 5, n) || n[4] < 0) return usage;
-    // One move a frame; bounded so that an absurd time cannot overflow the count.
-    const double frames = std::min(n[4] / Engine::kFrameMs, kMaxDragFrames);
-    const int steps = std::max(1, static_cast<int>(frames));
-    touch(static_cast<int>(TouchPhase::Began), static_cast<float>(n[0]), static_cast<float>(n[1]));
-    for (int i = 1; i <= steps; ++i) {
-      const double t = static_cast<double>(i) / steps;
-      touch(static_cast<int>(TouchPhase::Moved), static_cast<float>(n[0] + (n[2] - n[0]) * t),
-            static_cast<float>(n[1] + (n[3] - n[1]) * t));
-    }
-    touch(static_cast<int>(TouchPhase::Ended), static_cast<float>(n[2]), static_cast<float>(n[3]));
-    return {};
-  }
-  if (command == "key") {
-    if (words.size() != 2) return usage;
-    engine_.queueKey(words[1], "down");
-    engine_.queueKey(words[1], "up");
-    engine_.frame();
-    return {};
-  }
-  if (command == "alert") {
-    if (words.size() != 2) return usage;
-    if (!engine_.native().alerts().isOpen()) return "no alert is open";
-    double button = 0;
-    const bool dismiss = words[1] == "dismiss";
-    if (!dismiss && (!toNumber(words[1], button) || button < 1 || button != std::floor(button))) {
-      return usage;
-    }
-    // Checked before the conversion to int, which a huge number would overflow.
-    if (button > Alerts::kMaxButtons || !engine_.native().alerts().answer(static_cast<int>(button))) {
-      return "the alert has no button " + words[1];
-    }
-    engine_.frame();
-    return {};
-  }
-  if (command == "shot") {
-    if (words.size() != 2) return usage;
-    const std::filesystem::path file = shotFolder_.empty() ? std::filesystem::path(words[1]) : shotFolder_ / words[1];
-    if (!engine_.saveScreen(file)) return "cannot save " + file.string();
-    return {};
-  }
-  if (command == "pixel") {
-    if (!numbers(words, 2, n)) return usage;
-    const Engine::Pixel p = engine_.pixelAt({static_cast<float>(n[0]), static_cast<float>(n[1])});
-    out_ << "pixel " << words[1] << ' ' << words[2] << ' ' << p.r << ' ' << p.g << ' ' << p.b
-         << ' ' << p.a << '\n'
-         << std::flush;
-    return {};
-  }
+  if (command == "drag") return runDrag(words);
+  if (command == "key") return runKey(words);
+  if (command == "alert") return runAlert(words);
+  if (command == "shot") return runShot(words);
+  if (command == "pixel") return runPixel(words);
   return "unknown command " + command;
+}
+
+std::string ScriptRunner::usage(const std::vector<std::string>& words) {
+  return "bad arguments for " + words[0];
+}
+
+std::string ScriptRunner::runWait(const std::vector<std::string>& words) {
+  std::vector<double> n;
+  if (!numbers(words, 1, n) || n[0] < 0) return usage(words);
+  if (words[0] == "wait") {
+    engine_.runFor(n[0]);
+    return {};
+  }
+  engine_.queueSystem(SystemEvent::ApplicationSuspend);
+  engine_.frame();
+  engine_.runFor(n[0]);
+  engine_.queueSystem(SystemEvent::ApplicationResume);
+  engine_.frame();
+  return {};
+}
+
+std::string ScriptRunner::runTouch(const std::vector<std::string>& words) {
+  std::vector<double> n;
+  if (!numbers(words, 2, n)) return usage(words);
+  const std::string& command = words[0];
+  if (command == "tap" || command == "press") touch(TouchPhase::Began, n[0], n[1]);
+  if (command == "move") touch(TouchPhase::Moved, n[0], n[1]);
+  if (command == "tap" || command == "release") touch(TouchPhase::Ended, n[0], n[1]);
+  return {};
+}
+
+std::string ScriptRunner::runDrag(const std::vector<std::string>& words) {
+  std::vector<double> n;
+  if (!numbers(words, 5, n) || n[4] < 0) return usage(words);
+  // One move a frame; bounded so that an absurd time cannot overflow the count.
+  const double frames = std::min(n[4] / Engine::kFrameMs, kMaxDragFrames);
+  const int steps = std::max(1, static_cast<int>(frames));
+  touch(TouchPhase::Began, n[0], n[1]);
+  for (int i = 1; i <= steps; ++i) {
+    const double t = static_cast<double>(i) / steps;
+    touch(TouchPhase::Moved, n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t);
+  }
+  touch(TouchPhase::Ended, n[2], n[3]);
+  return {};
+}
+
+std::string ScriptRunner::runKey(const std::vector<std::string>& words) {
+  if (words.size() != 2) return usage(words);
+  engine_.queueKey(words[1], "down");
+  engine_.queueKey(words[1], "up");
+  engine_.frame();
+  return {};
+}
+
+std::string ScriptRunner::runAlert(const std::vector<std::string>& words) {
+  if (words.size() != 2) return usage(words);
+  Alerts& alerts = engine_.native().alerts();
+  if (!alerts.isOpen()) return "no alert is open";
+  double button = 0;
+  const bool dismiss = words[1] == "dismiss";
+  if (!dismiss && (!toNumber(words[1], button) || button < 1 || button != std::floor(button))) {
+    return usage(words);
+  }
+  // Checked before the conversion to int, which a huge number would overflow.
+  if (button > Alerts::kMaxButtons || !alerts.answer(static_cast<int>(button))) {
+    return "the alert has no button " + words[1];
+  }
+  engine_.frame();
+  return {};
+}
+
+std::string ScriptRunner::runShot(const std::vector<std::string>& words) {
+  if (words.size() != 2) return usage(words);
+  const std::filesystem::path file = shotFolder_.empty() ? std::filesystem::path(words[1]) : shotFolder_ / words[1];
+  if (!engine_.saveScreen(file)) return "cannot save " + file.string();
+  return {};
+}
+
+std::string ScriptRunner::runPixel(const std::vector<std::string>& words) {
+  std::vector<double> n;
+  if (!numbers(words, 2, n)) return usage(words);
+  const Engine::Pixel p = engine_.pixelAt({static_cast<float>(n[0]), static_cast<float>(n[1])});
+  out_ << "pixel " << words[1] << ' ' << words[2] << ' ' << p.r << ' ' << p.g << ' ' << p.b << ' '
+       << p.a << '\n'
+       << std::flush;
+  return {};
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/touch_event.h"
+
 namespace engine {
 
 class Engine;
@@ -31,9 +33,18 @@ class ScriptRunner {
   ScriptResult runText(const std::string& text);
 
  private:
-  // Returns an empty string when the command ran, or the reason it could not.
+  // Each returns an empty string when the command ran, or the reason it could not.
   std::string runCommand(const std::vector<std::string>& words);
-  void touch(int phase, float x, float y);
+  std::string runWait(const std::vector<std::string>& words);  // wait and suspend
+  std::string runTouch(const std::vector<std::string>& words);  // tap, press, move, release
+  std::string runDrag(const std::vector<std::string>& words);
+  std::string runKey(const std::vector<std::string>& words);
+  std::string runAlert(const std::vector<std::string>& words);
+  std::string runShot(const std::vector<std::string>& words);
+  std::string runPixel(const std::vector<std::string>& words);
+  static std::string usage(const std::vector<std::string>& words);
+  // Queues one touch phase and runs the frame that delivers it.
+  void touch(TouchPhase phase, double x, double y);
 
   Engine& engine_;
   std::ostream& out_;

@@ -5,6 +5,9 @@
 // objects onto what the picture already holds and then drops them, so marks that accumulate
 // (bites, sauce drops) cost nothing once drawn. What is drawn in keeps its blend mode, so an
 // object in Erase mode punches a hole into the picture.
+//
+// A masked snapshot keeps a second picture, its own picture times the mask, made again only
+// when the picture or the mask's placement changes; drawing it is then a single quad.
 #pragma once
 
 #include <memory>
@@ -37,14 +40,29 @@ class Snapshot : public DisplayObject {
 
   // Brings the picture up to date now (drawing normally does this when the frame draws).
   void update(DrawContext& context) const;
+  // The picture of the content, unmasked.
   const TexturePtr& texture() const { return texture_; }
 
  protected:
   void drawContent(DrawContext& context, const Affine& toTarget, float alpha) const override;
+  void prepareContent(DrawContext& context) const override;
+  bool masksItself() const override { return true; }
   void markRemoved() override;
 
  private:
+  // What decides where the mask falls on the picture.
+  struct MaskPlacement {
+    const Mask* mask = nullptr;
+    float x = 0, y = 0, scaleX = 1, scaleY = 1;
+    float anchorX = 0, anchorY = 0, width = 0, height = 0;
+    bool operator==(const MaskPlacement&) const = default;
+  };
+
   Affine contentToPixels() const;
+  // From the snapshot's local points to its picture's pixels.
+  Affine localToPixels() const;
+  MaskPlacement maskPlacement() const;
+  void updateMasked(DrawContext& context, bool pictureChanged) const;
 
   Graphics& graphics_;
   float width_;
@@ -52,6 +70,8 @@ class Snapshot : public DisplayObject {
   GroupPtr group_;
   GroupPtr canvas_;
   mutable TexturePtr texture_;
+  mutable TexturePtr masked_;  // texture_ times the mask, while there is one
+  mutable MaskPlacement maskedWith_;
   mutable bool redrawAll_ = true;
   mutable bool drawCanvas_ = false;
 };

@@ -63,6 +63,7 @@ void Sprite::setSequence(const std::string& name) {
   }
   elapsedBefore_ = 0;
   startedAt_ = clock_.millis();
+  playing_ = false;
 }
 
 int Sprite::frame() const {

@@ -39,12 +39,16 @@ void Text::render() const {
   // White glyphs, tinted when drawn, so a colour change needs no new texture.
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* surface = nullptr;
-  if (options_.width > 0) {
+  // The wrapping renderer also starts a new line at each line break; a width of 0 breaks
+  // only there.
+  const bool hasBreaks = options_.text.find('\n') != std::string::npos;
+  if (options_.width > 0 || hasBreaks) {
     TTF_SetFontWrappedAlign(font, options_.align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                   : options_.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                        : TTF_WRAPPED_ALIGN_LEFT);
+    const float wrapPixels = std::max(0.0f, options_.width * density);
     surface = TTF_RenderUTF8_Blended_Wrapped(font, options_.text.c_str(), white,
-                                             static_cast<Uint32>(options_.width * density));
+                                             static_cast<Uint32>(wrapPixels));
   } else {
     surface = TTF_RenderUTF8_Blended(font, options_.text.c_str(), white);
   }

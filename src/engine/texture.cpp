@@ -16,22 +16,39 @@ SDL_BlendMode premultipliedOver() {
                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
-void premultiply(SDL_Surface* rgba) {
+// Calls fn(pixel) on each 4-byte pixel of an ABGR8888 surface (R, G, B, A in memory).
+template <class Fn>
+void forEachPixel(SDL_Surface* rgba, Fn fn) {
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y) {
     auto* row = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x) {
-      uint8_t* p = row + x * 4;  // ABGR8888 is R, G, B, A in memory on little endian
-      const unsigned a = p[3];
-      p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
-      p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
-      p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
-    }
+    for (int x = 0; x < rgba->w; ++x) fn(row + x * 4);
   }
   SDL_UnlockSurface(rgba);
 }
 
+void premultiply(SDL_Surface* rgba) {
+  forEachPixel(rgba, [](uint8_t* p) {
+    const unsigned a = p[3];
+    for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>((p[i] * a + 127) / 255);
+  });
+}
+
 }  // namespace
+
+void unpremultiply(SDL_Surface* rgba) {
+  if (!rgba) return;
+  forEachPixel(rgba, [](uint8_t* p) {
+    const unsigned a = p[3];
+    if (a == 0 || a == 255) return;
+    for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(std::min(255u, (p[i] * 255u + a / 2) / a));
+  });
+}
+
+void makeOpaque(SDL_Surface* rgba) {
+  if (!rgba) return;
+  forEachPixel(rgba, [](uint8_t* p) { p[3] = 255; });
+}
 
 Texture::Texture(SDL_Texture* texture, int width, int height)
     : texture_(texture), width_(width), height_(height) {}
@@ -50,6 +67,7 @@ std::shared_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surfac
   SDL_FreeSurface(rgba);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, premultipliedOver());
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   return std::shared_ptr<Texture>(new Texture(texture, w, h));
 }
 
@@ -69,6 +87,10 @@ std::shared_ptr<Texture> Texture::makeTarget(SDL_Renderer* renderer, int width, 
   return std::shared_ptr<Texture>(new Texture(texture, width, height));
 }
 
+void Texture::setSmooth(bool smooth) {
+  SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
 Mask::Mask(TexturePtr alphaTexture, int width, int height, std::vector<uint8_t> levels,
            float pixelsPerPoint)
     : texture_(std::move(alphaTexture)),
@@ -76,6 +98,29 @@ Mask::Mask(TexturePtr alphaTexture, int width, int height, std::vector<uint8_t> 
       height_(height),
       levels_(std::move(levels)),
       pixelsPerPoint_(pixelsPerPoint) {}
+
+std::shared_ptr<Mask> Mask::fromLevels(SDL_Renderer* renderer, int width, int height,
+                                       std::vector<uint8_t> levels, float pixelsPerPoint) {
+  if (width <= 0 || height <= 0 || levels.size() != static_cast<size_t>(width) * height) return nullptr;
+  SDL_Surface* padded = SDL_CreateRGBSurfaceWithFormat(0, width + 2 * kBorder, height + 2 * kBorder,
+                                                       32, SDL_PIXELFORMAT_ABGR8888);
+  if (!padded) return nullptr;
+  SDL_FillRect(padded, nullptr, 0);
+  SDL_LockSurface(padded);
+  for (int y = 0; y < height; ++y) {
+    auto* row = static_cast<uint8_t*>(padded->pixels) + (y + kBorder) * padded->pitch;
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = row + (x + kBorder) * 4;
+      p[0] = p[1] = p[2] = 255;
+      p[3] = levels[static_cast<size_t>(y) * width + x];
+    }
+  }
+  SDL_UnlockSurface(padded);
+  TexturePtr texture = Texture::fromSurface(renderer, padded);
+  SDL_FreeSurface(padded);
+  if (!texture) return nullptr;
+  return std::make_shared<Mask>(std::move(texture), width, height, std::move(levels), pixelsPerPoint);
+}
 
 uint8_t Mask::levelAt(float xFromCentre, float yFromCentre) const {
   const float px = (xFromCentre + width() / 2) * pixelsPerPoint_;

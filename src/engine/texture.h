@@ -14,8 +14,10 @@ namespace engine {
 class Texture {
  public:
   // Takes a surface of any format; premultiplies its colours by alpha. Null on failure.
+  // Pictures are filtered smoothly when drawn scaled or turned.
   static std::shared_ptr<Texture> fromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
-  // A transparent render target of the given size in pixels.
+  // A transparent render target of the given size in pixels, sampled without smoothing
+  // (it is meant to be drawn pixel for pixel); see setSmooth().
   static std::shared_ptr<Texture> makeTarget(SDL_Renderer* renderer, int width, int height);
 
   ~Texture();
@@ -25,6 +27,8 @@ class Texture {
   SDL_Texture* sdl() const { return texture_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // Linear filtering when drawn at another size or angle (true), or the nearest pixel.
+  void setSmooth(bool smooth);
 
  private:
   Texture(SDL_Texture* texture, int width, int height);
@@ -35,16 +39,33 @@ class Texture {
 
 using TexturePtr = std::shared_ptr<Texture>;
 
-// A luminance picture used as a mask: white keeps, black hides, grey in between.
-// Keeps a copy of its levels so touches can be tested against it.
+// Pictures read back from a target, as ABGR8888 surfaces.
+// Turns premultiplied colour into the straight colour that picture files hold.
+void unpremultiply(SDL_Surface* rgba);
+// Sets every alpha to opaque: a screen shows no transparency, whatever its buffer holds.
+void makeOpaque(SDL_Surface* rgba);
+
+// A luminance picture used as a mask: white keeps, black hides, grey in between, and
+// everything outside the picture is hidden. Keeps a copy of its levels so touches can be
+// tested against it.
 class Mask {
  public:
+  // Transparent pixels around the levels in the texture: drawing stretches them over
+  // whatever lies beyond the picture.
+  static constexpr int kBorder = 1;
+
+  // `alphaTexture` holds the levels (width x height, row by row) as alpha, inside a
+  // transparent border of kBorder pixels.
   Mask(TexturePtr alphaTexture, int width, int height, std::vector<uint8_t> levels, float pixelsPerPoint);
+  // Makes the texture from the levels.
+  static std::shared_ptr<Mask> fromLevels(SDL_Renderer* renderer, int width, int height,
+                                          std::vector<uint8_t> levels, float pixelsPerPoint);
 
   const TexturePtr& texture() const { return texture_; }
   // Size in points (pixels divided by the picture's density).
   float width() const { return width_ / pixelsPerPoint_; }
   float height() const { return height_ / pixelsPerPoint_; }
+  float pixelsPerPoint() const { return pixelsPerPoint_; }
   // The level (0..255) at a point measured from the mask's centre; 0 outside it.
   uint8_t levelAt(float xFromCentre, float yFromCentre) const;
 

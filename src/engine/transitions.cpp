@@ -9,6 +9,10 @@ namespace engine {
 
 namespace {
 
+// Sixty frames of 1000/60 ms add up to a hair under 1000 ms; without this slack an animation
+// of 200 ms would wait a whole extra frame for its last step.
+constexpr double kTimeSlackMs = 1e-6;
+
 using Field = float DisplayObject::*;
 
 struct Channel {
@@ -29,10 +33,14 @@ const Channel kChannels[] = {
     {&DisplayObject::maskScaleY, &Tween::maskScaleY},
 };
 
+// from + (to - from) * 1 is not always `to` once rounded (440.6 to 0.8651 misses by a few
+// ulps), so the end of an animation is pinned to the end value exactly.
+double interpolate(double from, double to, double p) { return p == 1.0 ? to : from + (to - from) * p; }
+
 struct Span {
   float from;
   float to;
-  float at(double p) const { return static_cast<float>(from + (to - from) * p); }
+  float at(double p) const { return static_cast<float>(interpolate(from, to, p)); }
 };
 
 // Builds the stepper of a property animation from the object's values at its start.
@@ -109,7 +117,7 @@ TransitionHandle Transitions::value(double start, double end, std::function<void
   a.objectKey = owner.get();
   a.hasOwner = owner != nullptr;
   a.begin = [start, end, apply]() -> std::function<void(double)> {
-    return [start, end, apply](double p) { apply(start + (end - start) * p); };
+    return [start, end, apply](double p) { apply(interpolate(start, end, p)); };
   };
   a.options = std::move(options);
   return add(std::move(a));
@@ -176,19 +184,23 @@ void Transitions::advance(TransitionHandle handle, double now) {
     animations_.erase(found);
     return;
   }
-  if (found->second.paused || now + 1e-6 < found->second.startAt) return;
+  if (found->second.paused || now + kTimeSlackMs < found->second.startAt) return;
   if (!found->second.started && !begin(handle)) return;
   found = animations_.find(handle);
   const Animation& a = found->second;
   const double duration = std::max(0.0, a.options.time);
-  const double t = duration <= 0 ? 1.0 : std::min(1.0, (now - a.startAt) / duration);
+  const double elapsed = now - a.startAt;
+  const double t = elapsed + kTimeSlackMs >= duration ? 1.0 : elapsed / duration;
   const Easing ease = a.options.easing ? a.options.easing : linear;
   const double progress = t >= 1.0 ? 1.0 : ease(t);
   if (a.step) {
-    auto step = a.step;
+    // Held outside the entry while it runs, so that a step cancelling its own animation
+    // does not destroy the function it is running in.
+    auto step = std::move(found->second.step);
     step(progress);
     found = animations_.find(handle);
     if (found == animations_.end()) return;
+    found->second.step = std::move(step);
   }
   if (t < 1.0) return;
   auto onComplete = std::move(found->second.options.onComplete);

@@ -9,7 +9,11 @@
 #include "engine/script.h"
 #include "app/context.h"
 #include "app/startup.h"
+#include "safety/parental_gate.h"
 #include "scenes/menu.h"
+#include "scenes/services.h"
+#include "scenes/workshop.h"
+#include "ui/ui_effects.h"
 
 namespace frostella {
 
@@ -65,7 +69,11 @@ int runProgram(const app::Options& options) {
     if (key.phase == "down") engine.native().platform().line("key " + key.keyName + " left to the system");
   };
   app::Context context(engine, {options.edition, options.debug, options.settings}, std::cout);
-  engine.scenes().add("menu", [&context] { return std::make_unique<scenes::Menu>(context); });
+  ui::UiEffects effects(context);
+  safety::ParentalGate gate(context);
+  const scenes::Services services{context, effects, gate};
+  engine.scenes().add("menu", [services] { return std::make_unique<scenes::Menu>(services); });
+  engine.scenes().add("game", [services] { return std::make_unique<scenes::Workshop>(services); });
   app::StartUp(context).run();
 
   int status = 0;

@@ -1,14 +1,237 @@
 #include "scenes/menu.h"
 
-#include "engine/image.h"
+#include <algorithm>
+
+#include "app/record.h"
+#include "app/sound_registry.h"
 
 namespace scenes {
 
+namespace {
+
+const std::string kFolder = "menu/";
+constexpr const char* kPrivacyPage = "privacy-policy.shtml";
+constexpr const char* kDefaultMakerSite = "https://www.frostella.app/";
+
+// The start button's rest-and-wobble, and the short squash of a press.
+const std::vector<double> kIdleTimes{2000, 150, 150, 125, 125, 100};
+const std::vector<float> kIdleScalesX{1, 1.2f, 0.9f, 1.1f, 0.95f, 1};
+const std::vector<float> kIdleScalesY{1, 0.9f, 1.2f, 0.95f, 1.1f, 1};
+const std::vector<double> kPressTimes{100, 50, 50, 50, 50};
+const std::vector<float> kPressScales{1.2f, 0.9f, 1.1f, 0.95f, 1};
+
+std::shared_ptr<engine::Image> addImage(engine::Engine& engine, engine::Group& parent, const std::string& file,
+                                        float w, float h, float anchorX, float anchorY, double x, double y) {
+  auto image = engine.graphics().newImage(&parent, kFolder + file, w, h);
+  image->anchorX = anchorX;
+  image->anchorY = anchorY;
+  image->x = static_cast<float>(x);
+  image->y = static_cast<float>(y);
+  return image;
+}
+
+ui::BounceOptions pressBounce(ui::EffectCallback done) {
+  ui::BounceOptions press;
+  press.times = kPressTimes;
+  press.scales = kPressScales;
+  press.callback = std::move(done);
+  return press;
+}
+
+}  // namespace
+
+Menu::Menu(Services services) : services_(services), context_(services.context) {
+  crossPromo_ = crosspromo::chooseModule(context_);
+}
+
+bool Menu::highDensity() const { return context_.metrics.scale >= app::ScreenMetrics::kHighDensityScale; }
+
 void Menu::create(const engine::Json&) {
-  // The background covers the whole design area, bands included.
-  auto background = context_.engine.graphics().newImage(&view(), "menu/bg.png", 360, 570);
-  background->x = 160;
-  background->y = 240;
+  buildLayout();
+  setUpCrossPromotion();
+}
+
+void Menu::buildLayout() {
+  engine::Engine& engine = context_.engine;
+  const app::Utils& utils = context_.utils;
+  const app::VisibleArea& visible = context_.metrics.visible;
+  const bool velmora = app::textOr(context_.zobrik_settings, "targetPlatform", "") == "velmora";
+
+  background_ = addImage(engine, view(), "bg.png", 360, 570, 0.5f, 0.5f, 160, 240);
+  logo_ = addImage(engine, view(), "logo.png", 250, 177, 0, 0, visible.left, utils.calcY(5));
+  const double iceCreamY =
+      utils.calcY(std::min(utils.calcYBottom(256), (context_.calcY(182) + utils.calcYBottom(345)) / 2));
+  iceCream_ = addImage(engine, view(), "ice-cream.png", 204, 228, 0.5f, 0.5f, 165 + visible.left, iceCreamY);
+  if (!velmora) {
+    auto privacy = addImage(engine, view(), "privacy.png", 93, 27, 0.5f, 1, 160, utils.calcYBottom(480) - 109);
+    privacy->addTouchListener([this](engine::TouchEvent& e) {
+      if (e.phase == engine::TouchPhase::Began) privacyTouched();
+      return true;
+    });
+    privacy_ = privacy;
+  }
+  crossPromoBackground_ =
+      addImage(engine, view(), "crosspromotion_bg.png", 360, 118, 0.5f, 1, 160, utils.calcYBottom(480));
+
+  ui::ButtonOptions start;
+  start.defaultSrc = kFolder + "button_start.png";
+  start.defaultX = start.defaultY = 97;
+  start.multiClick = true;
+  start.x = 260;
+  start.y = static_cast<float>(utils.calcYBottom(305));
+  start.onRelease = [this](engine::TouchEvent&) {
+    startReleased();
+    return true;
+  };
+  start_ = ui::newButton(engine, start);
+  view().insert(start_);
+
+  ui::ToggleOptions music;
+  music.on = kFolder + "button_sound_11.png";
+  music.off = kFolder + "button_sound_12.png";
+  music.onWidth = music.onHeight = music.offWidth = music.offHeight = 55;
+  if (context_.music_state) music.state = *context_.music_state;
+  music.callback = [this](ui::Toggle&) { musicChanged(); };
+  music_ = ui::newToggle(engine.graphics(), music);
+  music_->x = 35 - 27.5f;  // the toggle's visuals hang from its top-left corner
+  music_->y = static_cast<float>(utils.calcYBottom(342)) - 27.5f;
+  view().insert(music_);
+
+  version_ = std::make_shared<engine::Text>(
+      engine.graphics(), engine::TextOptions{app::textOr(context_.zobrik_settings, "app_version", ""),
+                                             "native.systemFont", 8, 0, engine::TextAlign::Left, {1, 1, 1, 1}});
+  version_->anchorX = 0;
+  version_->anchorY = 1;
+  version_->x = static_cast<float>(visible.left + 2);
+  version_->y = static_cast<float>(visible.bottom());
+  view().insert(version_);
+
+  strip_ = view().add<engine::Group>();
+}
+
+void Menu::setUpCrossPromotion() {
+  engine::Engine& engine = context_.engine;
+  const app::Utils& utils = context_.utils;
+  const app::VisibleArea& visible = context_.metrics.visible;
+  const double backgroundY = crossPromoBackground_->y;
+  if (app::textOr(context_.zobrik_settings, "targetPlatform", "") == "velmora") {
+    addImage(engine, *strip_, "crosspromotion_bg_2.png", 107, 37, 0.5f, 0.5f, 160, backgroundY - 50);
+    return;
+  }
+  crosspromo::InitOptions options;
+  options.size_x = 58.5f;
+  options.size_y = 81;
+  options.parent_group = strip_.get();
+  options.start_x = static_cast<float>(29 + visible.left);
+  options.item_callback = [this](const engine::Json& item) {
+    services_.gate.show_dialog({[this, item] { crossPromo_->openDownloadURL(item); }, nullptr});
+  };
+  crossPromo_->init(options);
+  if (crossPromo_->lib_version() == "v2") {
+    strip_->x = 160;
+    strip_->y = static_cast<float>(visible.bottom() - 46);
+  } else {
+    addImage(engine, view(), "firstscreen_download_more.png", 119, 11, 0.5f, 1, 160, backgroundY - 85);
+    strip_->y = static_cast<float>(utils.calcYBottom(455));
+  }
+}
+
+void Menu::willShow() {
+  // The privacy consent notice loads here once it is part of the app.
+}
+
+void Menu::didShow() {
+  if (highDensity()) startSnow();
+  context_.engine.scenes().removeScene("game");
+  input_ = true;
+  startIdleLoop();
+  context_.utils.rateDialog();
+  context_.utils.logScreen(context_.engine.scenes().currentName());
+  if (app::isTrue(context_.zobrik_settings, "dff_interstitials")) context_.lib_ads->hide_banner();
+}
+
+void Menu::startSnow() {
+  particles_ = std::make_unique<engine::Particles>(context_.engine);
+  particles_->createParticleType("Snow", context_.snowProperties.type());
+  auto emitter = particles_->createEmitter("E1", 160, 0, 180, true);
+  view().insert(emitter);
+  particles_->attachParticleType("E1", "Snow", 2, 500, 0);
+  particles_->startEmitter("E1");
+  particles_->startAutoUpdate();
+}
+
+void Menu::didHide() {
+  if (highDensity() && particles_) {
+    particles_->cleanUp();
+    particles_.reset();
+  }
+  context_.music_state = music_->state;
+  context_.utils.showRateDialog = true;
+}
+
+void Menu::destroy() {
+  context_.engine.timers().cancel(inputTimer_);
+  if (particles_) particles_->cleanUp();
+  for (engine::DisplayObjectPtr object : {engine::DisplayObjectPtr(background_), engine::DisplayObjectPtr(logo_),
+                                          engine::DisplayObjectPtr(version_), engine::DisplayObjectPtr(start_),
+                                          engine::DisplayObjectPtr(music_)}) {
+    if (object) object->removeSelf();
+  }
+}
+
+void Menu::overlayBegan(const std::string&) {
+  ui::BounceOptions stop;
+  stop.action = "stop";
+  services_.effects.bounce(start_, stop);
+}
+
+void Menu::overlayEnded(const std::string&) { startIdleLoop(); }
+
+void Menu::startIdleLoop() {
+  ui::BounceOptions idle;
+  idle.times = kIdleTimes;
+  idle.scales_x = kIdleScalesX;
+  idle.scales_y = kIdleScalesY;
+  idle.loop = true;
+  services_.effects.bounce(start_, idle);
+}
+
+void Menu::startReleased() {
+  if (!input_) return;
+  input_ = false;
+  context_.playSound("button");
+  services_.effects.bounce(start_, pressBounce([this] {
+    if (!app::isTrue(context_.zobrik_settings, "dff_interstitials")) context_.lib_ads->show_interstitial("play_button");
+    context_.engine.scenes().gotoScene("game", {engine::SceneChange::Effect::CrossFade, kChangeMs});
+    inputTimer_ = context_.engine.timers().performWithDelay(kInputBackMs,
+                                                            [this](const engine::TimerEvent&) { input_ = true; });
+  }));
+}
+
+void Menu::musicChanged() {
+  services_.effects.bounce(music_, pressBounce([this] {
+    if (music_->state) {
+      context_.resumeSound(app::SoundRegistry::kMusicChannel);
+    } else {
+      context_.pauseSound(app::SoundRegistry::kMusicChannel);
+    }
+    context_.playSound("button");
+  }));
+}
+
+void Menu::privacyTouched() {
+  if (!input_) return;
+  services_.gate.show_dialog({[this] {
+                                context_.engine.native().alerts().show(
+                                    "Confirm", "Would you like to visit our Privacy Policy webpage?", {"No", "Yes"},
+                                    [this](int button) {
+                                      if (button != 2) return;
+                                      const std::string site =
+                                          app::textOr(context_.zobrik_settings, "maker_web_site", kDefaultMakerSite);
+                                      context_.engine.native().openURL(site + kPrivacyPage);
+                                    });
+                              },
+                              nullptr});
 }
 
 }  // namespace scenes

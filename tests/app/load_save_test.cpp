@@ -62,7 +62,8 @@ TEST_F(LoadSaveTest, ReadingRulesForHandWrittenFiles) {
       {"rec:no-value~", R"({"rec":{}})"},
       {"no-value~k<=>~", R"({"k":""})"},
       {"k<=>a<=>b~", R"({"k":"a"})"},
-      {"n<=>-2.5~z<=>007~t<=>True~e<=>1e3~s<=>12abc~", R"({"n":-2.5,"z":7,"t":"True","e":1000.0,"s":"12abc"})"},
+      {"n<=>-2.5~z<=>007~t<=>True~e<=>1e3~s<=>12abc~p<=>+4~",
+       R"({"n":-2.5,"z":7,"t":"True","e":1000.0,"s":"12abc","p":4})"},
       // Numeric keys, in any order, make a list only when they are exactly 1..n.
       {"2<=>b~1<=>a~", R"(["a","b"])"},
       {"1.0<=>a~02<=>b~", R"(["a","b"])"},

@@ -120,8 +120,8 @@ TEST_F(PersistenceTest, TheSessionFileNameCannotLeaveTheDocumentsFolder) {
     const char* fileName;
   };
   const Case cases[] = {
-      {"session.dat", "session.dat"}, {"other.dat", "other.dat"},   {"../escape.dat", "session.dat"},
-      {"/tmp/x.dat", "session.dat"},  {"..", "session.dat"},         {"", "session.dat"},
+      {"session.dat", "session.dat"}, {"other.dat", "other.dat"}, {"../escape.dat", "session.dat"},
+      {"/tmp/x.dat", "session.dat"},  {"..", "session.dat"},       {"", "session.dat"},
       {5, "session.dat"},
   };
   for (const Case& c : cases) {

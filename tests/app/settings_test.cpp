@@ -45,7 +45,7 @@ struct EditionRow {
   std::optional<bool> google_firebase;
   std::string more_games_app_id;
   std::optional<std::string> ReviewURL;
-  // Not columns of the table, but decided by the same edition rules.
+  // Also decided by the edition.
   const app::StoreVariant* variant;
   std::optional<std::string> gaId;
 };
@@ -100,7 +100,7 @@ Json settingsFor(const std::string& edition) {
   return app::buildSettings(options);
 }
 
-TEST(Settings, EachEditionMatchesTheTableSideBySide) {
+TEST(Settings, EachEditionGetsItsAdsAnalyticsAndStoreKeys) {
   for (const EditionRow& row : kEditions) {
     SCOPED_TRACE(row.edition);
     const Json settings = settingsFor(row.edition);

@@ -1,0 +1,16 @@
+// What every scene is given: the application context and the toolkit's shared services.
+#pragma once
+
+#include "app/context.h"
+#include "safety/parental_gate.h"
+#include "ui/ui_effects.h"
+
+namespace scenes {
+
+struct Services {
+  app::Context& context;
+  ui::UiEffects& effects;
+  safety::ParentalGate& gate;
+};
+
+}  // namespace scenes

@@ -1,0 +1,160 @@
+// The alert panel: drawn in the canvas above everything, answered by a tap on a button or by
+// answer(), and modal: its shade takes every other touch.
+#include <gtest/gtest.h>
+
+#include "draw_fixture.h"
+
+namespace engine_test {
+namespace {
+
+class DrawAlerts : public DrawTest {
+ protected:
+  engine::Alerts& alerts() { return engine().native().alerts(); }
+
+  // Opens an alert that records its answers.
+  void open(std::vector<std::string> buttons) {
+    alerts().show("Rate us", "Do you like the ice cream?", std::move(buttons),
+                  [this](int button) { answers_.push_back(button); });
+  }
+
+  // The centres of the panel's buttons in canvas points, in button order.
+  std::vector<engine::Point> buttonCentres() {
+    std::vector<engine::Point> centres;
+    const auto& layer = alerts().layer();
+    for (const auto& top : layer->children()) {
+      auto* panel = dynamic_cast<engine::Group*>(top.get());
+      if (!panel) continue;
+      for (const auto& child : panel->children()) {
+        if (!dynamic_cast<engine::Group*>(child.get()) || !child->hasTouchListeners()) continue;
+        const engine::Bounds box = child->contentBounds();
+        centres.push_back({(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2});
+      }
+    }
+    return centres;
+  }
+
+  // A white full-canvas rectangle below the alert that counts the touches reaching it.
+  void addTouchCounter() {
+    auto below = addRect(stage(), 160, 240, 320, 480, engine::Color{1, 1, 1, 1});
+    below->addTouchListener([this](engine::TouchEvent& e) {
+      touchesBelow_ += e.phase == engine::TouchPhase::Began;
+      return true;
+    });
+  }
+
+  std::vector<int> answers_;
+  int touchesBelow_ = 0;
+};
+
+TEST_F(DrawAlerts, TapOnAButtonAnswersWithItsNumber) {
+  struct Case {
+    std::vector<std::string> buttons;
+    int tapped;  // from 1
+  };
+  const Case cases[] = {
+      {{"OK"}, 1},
+      {{"Later", "Rate"}, 2},
+      {{"Later", "Rate"}, 1},
+      {{"Never", "Later", "Rate"}, 3},  // three buttons stack
+  };
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buttons.size());
+    answers_.clear();
+    open(c.buttons);
+    const auto centres = buttonCentres();
+    ASSERT_EQ(centres.size(), c.buttons.size());
+    const engine::Point at = centres[static_cast<size_t>(c.tapped - 1)];
+    tap(at.x, at.y);
+    EXPECT_EQ(answers_, std::vector<int>{c.tapped});
+    EXPECT_FALSE(alerts().isOpen());
+    EXPECT_EQ(alerts().layer()->numChildren(), 0u);
+  }
+}
+
+TEST_F(DrawAlerts, ShadeSwallowsTouchesWhileOpen) {
+  start(1080, 1920);  // with bands above and below the canvas
+  addTouchCounter();
+  tap(160, 240);
+  EXPECT_EQ(touchesBelow_, 1);
+  open({"OK"});
+  for (const engine::Point p : {engine::Point{10, 10}, engine::Point{160, 470},
+                                engine::Point{160, -30}, engine::Point{160, 240}}) {
+    tap(p.x, p.y);
+  }
+  EXPECT_EQ(touchesBelow_, 1);
+  EXPECT_TRUE(answers_.empty());
+  EXPECT_TRUE(alerts().isOpen());
+  ASSERT_TRUE(alerts().answer(1));
+  tap(160, 240);
+  EXPECT_EQ(touchesBelow_, 2);
+}
+
+TEST_F(DrawAlerts, TouchThatLeavesTheButtonDoesNotAnswer) {
+  start();
+  open({"Later", "Rate"});
+  const engine::Point at = buttonCentres().at(1);
+  engine().queueTouch(engine::TouchPhase::Began, at);
+  engine().queueTouch(engine::TouchPhase::Moved, {at.x, at.y + 100});
+  engine().queueTouch(engine::TouchPhase::Ended, {at.x, at.y + 100});
+  engine().frame();
+  EXPECT_TRUE(answers_.empty());
+  EXPECT_TRUE(alerts().isOpen());
+}
+
+TEST_F(DrawAlerts, AnswerReplaceAndCancel) {
+  start();
+  EXPECT_FALSE(alerts().answer(1));  // nothing open
+  open({"A", "B"});
+  EXPECT_FALSE(alerts().answer(3));
+  EXPECT_TRUE(alerts().isOpen());
+  open({"C"});  // replaces the first, which is answered with 0
+  EXPECT_EQ(answers_, std::vector<int>{0});
+  EXPECT_EQ(alerts().buttons(), std::vector<std::string>{"C"});
+  EXPECT_TRUE(alerts().answer(0));
+  EXPECT_EQ(answers_, (std::vector<int>{0, 0}));
+  const int id = alerts().show("T", "M", {}, [this](int b) { answers_.push_back(b); });
+  EXPECT_EQ(alerts().buttons(), std::vector<std::string>{"OK"});
+  alerts().cancel(id);
+  alerts().cancel(id);  // twice is harmless
+  EXPECT_EQ(answers_, (std::vector<int>{0, 0, 0}));
+  EXPECT_NE(platformOut_.str().find("PLATFORM: alert \"Rate us\" \"Do you like the ice cream?\" "
+                                    "buttons: \"A\", \"B\""),
+            std::string::npos)
+      << platformOut_.str();
+}
+
+TEST_F(DrawAlerts, CallbackMayOpenTheNextAlert) {
+  start();
+  open({"Next"});
+  alerts().answer(1);
+  alerts().show("Second", "M", {"OK"}, [this](int b) { answers_.push_back(10 + b); });
+  alerts().answer(0);
+  // From inside a tap's callback, too.
+  alerts().show("Third", "M", {"Go"}, [this](int) {
+    alerts().show("Fourth", "M", {"OK"}, [this](int b) { answers_.push_back(20 + b); });
+  });
+  const auto centres = buttonCentres();
+  ASSERT_EQ(centres.size(), 1u);
+  tap(centres[0].x, centres[0].y);
+  ASSERT_TRUE(alerts().isOpen());
+  EXPECT_EQ(alerts().title(), "Fourth");
+  tap(buttonCentres().at(0).x, buttonCentres().at(0).y);
+  EXPECT_EQ(answers_, (std::vector<int>{1, 10, 21}));
+}
+
+TEST_F(DrawAlerts, PanelIsDrawnAboveAShadedScene) {
+  start(640, 960);
+  addTouchCounter();
+  EXPECT_THAT(pixel(20, 20), isColour(kWhite));
+  open({"OK"});
+  const Rgba shaded = pixel(20, 20);
+  EXPECT_LT(shaded.r, 180);
+  EXPECT_GT(shaded.r, 100);
+  EXPECT_GT(pixel(160, 240).r, 200);  // the panel is light
+  alerts().answer(1);
+  EXPECT_THAT(pixel(20, 20), isColour(kWhite));
+}
+
+}  // namespace
+}  // namespace engine_test

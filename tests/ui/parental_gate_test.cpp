@@ -1,0 +1,173 @@
+// The parental gate: the edition's switch, the question in the alert, which answers run which
+// callback, and the spread of the numbers it draws.
+#include "safety/parental_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/context.h"
+#include "support/headless_engine.h"
+
+namespace {
+
+using test_support::HeadlessEngine;
+
+class ParentalGateTest : public testing::Test {
+ protected:
+  // A gate made after the settings say whether it is on.
+  safety::ParentalGate gate(const engine::Json& setting) {
+    if (setting.is_null()) {
+      context.zobrik_settings.erase("parental_gate");
+    } else {
+      context.zobrik_settings["parental_gate"] = setting;
+    }
+    return safety::ParentalGate(context);
+  }
+  safety::GateOptions counting() {
+    return {[this] { ++successes; }, [this] { ++failures; }};
+  }
+  engine::Alerts& alerts() { return engine->native().alerts(); }
+
+  // The two addends from the message of the alert that is open.
+  std::pair<int, int> askedAddends() const {
+    std::smatch found;
+    const std::string lines = engine.platformLines();
+    EXPECT_TRUE(std::regex_search(lines, found, std::regex(R"re("(\d+) \+ (\d+) = \?")re")));
+    return {std::stoi(found[1]), std::stoi(found[2])};
+  }
+  int buttonHolding(int answer) {
+    const auto& buttons = alerts().buttons();
+    for (size_t i = 0; i < 2; ++i) {
+      if (buttons[i] == std::to_string(answer)) return static_cast<int>(i) + 1;
+    }
+    return 0;
+  }
+
+  std::ostringstream log;
+  HeadlessEngine engine;
+  app::Context context{*engine, {"play", false, {}}, log};
+  int successes = 0;
+  int failures = 0;
+};
+
+class GateSwitchedOff : public ParentalGateTest, public testing::WithParamInterface<engine::Json> {};
+
+TEST_P(GateSwitchedOff, SucceedsAtOnceAndShowsNothing) {
+  auto off = gate(GetParam());
+  EXPECT_FALSE(off.parental_gate_on);
+  off.show_dialog(counting());
+  EXPECT_EQ(successes, 1);
+  EXPECT_EQ(failures, 0);
+  EXPECT_FALSE(alerts().isOpen());
+  off.show_dialog();  // without options: nothing at all
+  EXPECT_FALSE(alerts().isOpen());
+  EXPECT_EQ(engine.platformLines(), "");
+}
+
+// Absent, false, and values of the wrong type.
+INSTANTIATE_TEST_SUITE_P(Settings, GateSwitchedOff,
+                         testing::Values(engine::Json(), engine::Json(false), engine::Json("true"),
+                                         engine::Json(1)));
+
+TEST_F(ParentalGateTest, AsksTheSumInAnAlert) {
+  auto on = gate(true);
+  on.show_dialog(counting());
+  ASSERT_TRUE(alerts().isOpen());
+  EXPECT_EQ(alerts().title(), "Adult Verification");
+  ASSERT_EQ(alerts().buttons().size(), 3u);
+  EXPECT_EQ(alerts().buttons()[2], "Cancel");
+  const auto [a, b] = askedAddends();
+  EXPECT_NE(buttonHolding(a + b), 0);
+  EXPECT_EQ(successes + failures, 0);  // the answer comes later
+}
+
+TEST_F(ParentalGateTest, OnlyTheRightAnswerSucceeds) {
+  auto on = gate(true);
+  on.show_dialog(counting());
+  const auto [a, b] = askedAddends();
+  ASSERT_TRUE(alerts().answer(buttonHolding(a + b)));
+  EXPECT_EQ(successes, 1);
+  EXPECT_EQ(failures, 0);
+  EXPECT_FALSE(alerts().isOpen());
+}
+
+struct FailingAnswer {
+  const char* what;
+  int button;  // -1: the button without the sum
+};
+
+class GateFailure : public ParentalGateTest, public testing::WithParamInterface<FailingAnswer> {};
+
+TEST_P(GateFailure, CallsOnlyTheFailCallback) {
+  auto on = gate(true);
+  on.show_dialog(counting());
+  const auto [a, b] = askedAddends();
+  const int button = GetParam().button >= 0 ? GetParam().button : 3 - buttonHolding(a + b);
+  ASSERT_TRUE(alerts().answer(button));
+  EXPECT_EQ(successes, 0) << GetParam().what;
+  EXPECT_EQ(failures, 1) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GateFailure,
+                         testing::Values(FailingAnswer{"wrong", -1}, FailingAnswer{"Cancel", 3},
+                                         FailingAnswer{"dismissed", 0}));
+
+TEST_F(ParentalGateTest, AnAlertReplacedByAnotherCountsAsFailed) {
+  auto on = gate(true);
+  on.show_dialog(counting());
+  alerts().show("Other", "", {"OK"}, nullptr);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(successes, 0);
+}
+
+TEST_F(ParentalGateTest, WithoutCallbacksAnyAnswerCallsNothing) {
+  auto on = gate(true);
+  on.show_dialog();
+  ASSERT_TRUE(alerts().isOpen());
+  const auto [a, b] = askedAddends();
+  EXPECT_TRUE(alerts().answer(buttonHolding(a + b)));
+}
+
+TEST_F(ParentalGateTest, TheAnswerArrivesEvenAfterTheGateIsGone) {
+  {
+    auto on = gate(true);
+    on.show_dialog(counting());
+  }
+  const auto [a, b] = askedAddends();
+  alerts().answer(buttonHolding(a + b));
+  EXPECT_EQ(successes, 1);
+}
+
+TEST_F(ParentalGateTest, DrawsFairQuestionsOnDistinctButtons) {
+  auto on = gate(true);
+  constexpr int kDraws = 4000;
+  int sumFirst = 0;
+  std::set<int> addends, offsets;
+  for (int i = 0; i < kDraws; ++i) {
+    const safety::GateQuestion q = on.drawQuestion();
+    ASSERT_GE(q.a, 1);
+    ASSERT_LE(q.a, 10);
+    ASSERT_GE(q.b, 1);
+    ASSERT_LE(q.b, 10);
+    ASSERT_EQ(q.sum, q.a + q.b);
+    ASSERT_GE(q.wrong, q.sum + 1);
+    ASSERT_LE(q.wrong, q.sum + 10);
+    ASSERT_EQ(q.message, std::to_string(q.a) + " + " + std::to_string(q.b) + " = ?");
+    ASSERT_EQ(q.buttons.size(), 3u);
+    ASSERT_NE(q.buttons[0], q.buttons[1]);
+    ASSERT_EQ(q.buttons[q.sumButton - 1], std::to_string(q.sum));
+    ASSERT_EQ(q.buttons[2 - q.sumButton], std::to_string(q.wrong));
+    sumFirst += q.sumButton == 1;
+    addends.insert(q.a);
+    offsets.insert(q.wrong - q.sum);
+  }
+  EXPECT_NEAR(sumFirst, kDraws / 2, kDraws / 20);
+  EXPECT_EQ(addends.size(), 10u);  // every addend from 1 to 10 turns up
+  EXPECT_EQ(offsets.size(), 10u);
+}
+
+}  // namespace
