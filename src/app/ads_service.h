@@ -10,11 +10,18 @@ class AdsService {
  public:
   virtual ~AdsService() = default;
 
+  // While true the banner stays hidden whatever the scenes ask; the workshop's home button
+  // clears it.
+  bool keep_banner_hidden = false;
+
   // Called when the manager is loaded at start-up; it starts itself later.
   virtual void load() {}
-  virtual void show_interstitial(const std::string& /*hookName*/) {}
-  virtual void show_banner() {}
-  virtual void hide_banner() {}
+  // True when an interstitial was shown for the hook.
+  virtual bool show_interstitial(const std::string& /*hookName*/) { return false; }
+  // `keepState` leaves keep_banner_hidden as it is (the photo hides the banner only for the
+  // capture).
+  virtual void show_banner(bool /*keepState*/ = false) {}
+  virtual void hide_banner(bool /*keepState*/ = false) {}
 };
 
 }  // namespace app

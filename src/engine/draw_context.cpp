@@ -91,6 +91,17 @@ std::vector<Point> beyondEdge(const std::vector<Point>& polygon, Point a, Point 
   return kept;
 }
 
+// Whether `box` under `toTarget` covers `src` texel for pixel, upright and on whole pixels:
+// there every pixel centre falls on a texel centre, and filtering changes nothing.
+bool mapsTexelsOntoPixels(const Affine& toTarget, const Bounds& box, const Bounds& src) {
+  constexpr float kTolerance = 1e-3f;
+  auto near = [](float a, float b) { return std::abs(a - b) < kTolerance; };
+  if (!near(toTarget.b, 0) || !near(toTarget.c, 0) || toTarget.a <= 0 || toTarget.d <= 0) return false;
+  const Point p0 = toTarget.apply({box.xMin, box.yMin}), p1 = toTarget.apply({box.xMax, box.yMax});
+  return near(p1.x - p0.x, src.width()) && near(p1.y - p0.y, src.height()) &&
+         near(p0.x, std::round(p0.x)) && near(p0.y, std::round(p0.y));
+}
+
 int roundUpToStep(int pixels) { return (std::max(1, pixels) + kScratchStep - 1) / kScratchStep * kScratchStep; }
 
 }  // namespace
@@ -157,8 +168,19 @@ void DrawContext::drawTexture(const Texture& texture, const Bounds& src, const B
   const Point corners[4] = {toTarget.apply({box.xMin, box.yMin}), toTarget.apply({box.xMax, box.yMin}),
                             toTarget.apply({box.xMax, box.yMax}), toTarget.apply({box.xMin, box.yMax})};
   const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-  SDL_SetTextureBlendMode(texture.sdl(), sdlBlend(used));
+  chooseSampling(texture, mapsTexelsOntoPixels(toTarget, box, src));
+  // An opaque picture drawn normally covers what is below: no need to read it back.
+  const bool covers = used == BlendMode::Normal && texture.opaque() && color.a == 255;
+  SDL_SetTextureBlendMode(texture.sdl(), covers ? SDL_BLENDMODE_NONE : sdlBlend(used));
   drawQuad(texture.sdl(), corners, uv, color);
+}
+
+void DrawContext::chooseSampling(const Texture& texture, bool texelForPixel) {
+  const bool nearest = !texture.smooth() || texelForPixel;
+  if (nearest == texture.samplesNearest()) return;
+  // The filtering is the texture's state: draws already queued must go out with theirs.
+  SDL_RenderFlush(renderer_);
+  texture.sampleNearest(nearest);
 }
 
 void DrawContext::drawTexture(const Texture& texture, const Bounds& box, const Affine& toTarget,
@@ -350,6 +372,7 @@ void DrawContext::copyOver(const Texture& texture) {
   const float w = static_cast<float>(targetWidth()), h = static_cast<float>(targetHeight());
   const Point corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
   const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  chooseSampling(texture, texture.width() == targetWidth() && texture.height() == targetHeight());
   SDL_SetTextureBlendMode(texture.sdl(), SDL_BLENDMODE_NONE);
   drawQuad(texture.sdl(), corners, uv, kOpaqueWhite);
 }

@@ -126,6 +126,7 @@ class DrawContext {
     bool inUse;
   };
 
+  void chooseSampling(const Texture& texture, bool texelForPixel);
   void maskRegion(const Mask& mask, const Affine& maskToTarget, const PixelRect& region);
   void drawQuad(SDL_Texture* texture, const Point corners[4], const float uv[8],
                 const SDL_Color& color);

@@ -124,6 +124,8 @@ class Emitter : public DisplayObject {
 
 using EmitterPtr = std::shared_ptr<Emitter>;
 
+// The particle types and emitters of a game, by name, with the per-frame updates that move
+// them. It must not outlive the engine it is made with.
 class Particles {
  public:
   explicit Particles(Engine& engine);

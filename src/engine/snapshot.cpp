@@ -9,15 +9,8 @@ namespace engine {
 
 namespace {
 
-// A target for a picture that may be drawn scaled or turned.
-TexturePtr makeSmoothTarget(SDL_Renderer* renderer, int width, int height) {
-  TexturePtr texture = Texture::makeTarget(renderer, width, height);
-  if (texture) texture->setSmooth(true);
-  return texture;
-}
-
-bool sameSize(const TexturePtr& a, const TexturePtr& b) {
-  return a && b && a->width() == b->width() && a->height() == b->height();
+bool hasSize(const TexturePtr& texture, int width, int height) {
+  return texture && texture->width() == width && texture->height() == height;
 }
 
 }  // namespace
@@ -32,8 +25,9 @@ Snapshot::Snapshot(Graphics& graphics, float width, float height)
 void Snapshot::setSize(float width, float height) {
   width_ = width;
   height_ = height;
-  texture_.reset();
+  picture_.reset();
   masked_.reset();
+  keepsMarks_ = false;
   redrawAll_ = true;
 }
 
@@ -42,11 +36,11 @@ Affine Snapshot::contentToPixels() const {
   return Affine::scale(density, density) * Affine::translate(width_ / 2, height_ / 2);
 }
 
-Affine Snapshot::localToPixels() const {
+Affine Snapshot::localToPixels(const Texture& texture) const {
   // The picture is stretched over the local box, whose size in pixels was rounded.
   const float density = graphics_.contentScale();
-  const float sx = width_ > 0 ? texture_->width() / width_ : density;
-  const float sy = height_ > 0 ? texture_->height() / height_ : density;
+  const float sx = width_ > 0 ? texture.width() / width_ : density;
+  const float sy = height_ > 0 ? texture.height() / height_ : density;
   const Bounds box = localBounds();
   return Affine::scale(sx, sy) * Affine::translate(-box.xMin, -box.yMin);
 }
@@ -59,52 +53,86 @@ void Snapshot::update(DrawContext& context) const {
   const float density = graphics_.contentScale();
   const int pw = std::max(1, static_cast<int>(std::lround(width_ * density)));
   const int ph = std::max(1, static_cast<int>(std::lround(height_ * density)));
-  if (!texture_ || texture_->width() != pw || texture_->height() != ph) {
-    texture_ = makeSmoothTarget(graphics_.renderer(), pw, ph);
-    redrawAll_ = true;
+  if (isMasked()) {
+    updateMasked(context, pw, ph);
+  } else {
+    updatePlain(context, pw, ph);
   }
-  if (!texture_) return;
-  const bool changed = redrawAll_ || drawCanvas_;
-  if (changed) {
-    context.pushTarget(texture_->sdl(), pw, ph);
-    const Affine toPixels = contentToPixels();
-    if (redrawAll_) {
-      context.clear();
-      if (clearColor.a > 0) {
-        context.fillRect(Bounds{-width_ / 2, -height_ / 2, width_ / 2, height_ / 2}, toPixels,
-                         clearColor, 1, BlendMode::Normal);
-      }
-      group_->draw(context, toPixels, 1);
-      redrawAll_ = false;
-    }
-    if (drawCanvas_) {
-      canvas_->draw(context, toPixels, 1);
-      canvas_->removeAll();
-      drawCanvas_ = false;
-    }
-    context.popTarget();
-  }
-  updateMasked(context, changed);
 }
 
-void Snapshot::updateMasked(DrawContext& context, bool pictureChanged) const {
-  const std::shared_ptr<Mask>& shape = mask();
-  if (!shape || !shape->texture()) {
-    masked_.reset();
-    return;
+void Snapshot::updatePlain(DrawContext& context, int pw, int ph) const {
+  masked_.reset();
+  if (!hasSize(picture_, pw, ph)) {
+    // A new picture is empty (a masked snapshot keeps none without marks): fill it.
+    picture_ = Texture::makeTarget(graphics_.renderer(), pw, ph);
+    if (!picture_) return;
+    picture_->setSmooth(true);  // the snapshot may be scaled or turned
+    redrawAll_ = true;
+  }
+  drawInto(context, *picture_, false);
+}
+
+void Snapshot::updateMasked(DrawContext& context, int pw, int ph) const {
+  if (!hasSize(masked_, pw, ph)) {
+    masked_ = Texture::makeTarget(graphics_.renderer(), pw, ph);
+    if (!masked_) return;
+    masked_->setSmooth(true);
+    maskedWith_ = {};
   }
   const MaskPlacement placement = maskPlacement();
-  if (sameSize(masked_, texture_) && !pictureChanged && placement == maskedWith_) return;
-  if (!sameSize(masked_, texture_)) {
-    masked_ = makeSmoothTarget(graphics_.renderer(), texture_->width(), texture_->height());
-    if (!masked_) return;
+  if (!keepsMarks_ && !drawCanvas_) {
+    // Nothing beyond the group to keep: the content goes straight into the masked picture.
+    if (!redrawAll_ && placement == maskedWith_) return;
+    redrawAll_ = true;
+    picture_.reset();
+    drawInto(context, *masked_, true);
+    maskedWith_ = placement;
+    return;
   }
+  // Marks accumulate: the unmasked picture keeps them, and a copy of it is masked.
+  if (!hasSize(picture_, pw, ph)) {
+    picture_ = Texture::makeTarget(graphics_.renderer(), pw, ph);
+    if (!picture_) return;
+    picture_->setSmooth(true);
+    redrawAll_ = true;  // no marks were drawn before, so the group alone makes the picture
+  }
+  const bool changed = drawInto(context, *picture_, false);
+  if (!changed && placement == maskedWith_) return;
   context.pushTarget(masked_->sdl(), masked_->width(), masked_->height());
-  context.copyOver(*texture_);
-  context.multiplyByMask(*shape, localToPixels() * Affine::translate(maskX, maskY) *
-                                     Affine::scale(maskScaleX, maskScaleY));
+  context.copyOver(*picture_);
+  multiplyByMask(context, *masked_);
   context.popTarget();
   maskedWith_ = placement;
+}
+
+bool Snapshot::drawInto(DrawContext& context, const Texture& target, bool thenMask) const {
+  if (!redrawAll_ && !drawCanvas_) return false;
+  context.pushTarget(target.sdl(), target.width(), target.height());
+  const Affine toPixels = contentToPixels();
+  if (redrawAll_) {
+    context.clear();
+    if (clearColor.a > 0) {
+      context.fillRect(Bounds{-width_ / 2, -height_ / 2, width_ / 2, height_ / 2}, toPixels,
+                       clearColor, 1, BlendMode::Normal);
+    }
+    group_->draw(context, toPixels, 1);
+    redrawAll_ = false;
+    keepsMarks_ = false;
+  }
+  if (drawCanvas_) {
+    canvas_->draw(context, toPixels, 1);
+    canvas_->removeAll();
+    drawCanvas_ = false;
+    keepsMarks_ = true;
+  }
+  if (thenMask) multiplyByMask(context, target);
+  context.popTarget();
+  return true;
+}
+
+void Snapshot::multiplyByMask(DrawContext& context, const Texture& target) const {
+  context.multiplyByMask(*mask(), localToPixels(target) * Affine::translate(maskX, maskY) *
+                                      Affine::scale(maskScaleX, maskScaleY));
 }
 
 void Snapshot::prepareContent(DrawContext& context) const {
@@ -116,9 +144,8 @@ void Snapshot::prepareContent(DrawContext& context) const {
 
 void Snapshot::drawContent(DrawContext& context, const Affine& toTarget, float alpha) const {
   update(context);
-  const bool isMasked = mask() && mask()->texture();
-  // Without its masked copy a masked snapshot shows nothing rather than too much.
-  const TexturePtr& shown = isMasked ? masked_ : texture_;
+  // Without its masked picture a masked snapshot shows nothing rather than too much.
+  const TexturePtr& shown = texture();
   if (!shown) return;
   context.drawTexture(*shown, localBounds(), toTarget, Color{}, alpha, blendMode);
 }
@@ -127,7 +154,7 @@ void Snapshot::markRemoved() {
   DisplayObject::markRemoved();
   group_->removeAll();
   canvas_->removeAll();
-  texture_.reset();
+  picture_.reset();
   masked_.reset();
 }
 

@@ -6,8 +6,9 @@
 // (bites, sauce drops) cost nothing once drawn. What is drawn in keeps its blend mode, so an
 // object in Erase mode punches a hole into the picture.
 //
-// A masked snapshot keeps a second picture, its own picture times the mask, made again only
-// when the picture or the mask's placement changes; drawing it is then a single quad.
+// A masked snapshot draws its content straight into a masked picture, so that showing it is
+// a single quad. Once canvas marks accumulate, it keeps the unmasked picture with its marks
+// as well, and masks a copy of it whenever it or the mask's placement changes.
 #pragma once
 
 #include <memory>
@@ -40,8 +41,9 @@ class Snapshot : public DisplayObject {
 
   // Brings the picture up to date now (drawing normally does this when the frame draws).
   void update(DrawContext& context) const;
-  // The picture of the content, unmasked.
-  const TexturePtr& texture() const { return texture_; }
+  // The picture as it is shown (for a masked snapshot, the masked one); null before the
+  // first update.
+  const TexturePtr& texture() const { return isMasked() ? masked_ : picture_; }
 
  protected:
   void drawContent(DrawContext& context, const Affine& toTarget, float alpha) const override;
@@ -58,22 +60,29 @@ class Snapshot : public DisplayObject {
     bool operator==(const MaskPlacement&) const = default;
   };
 
+  bool isMasked() const { return mask() && mask()->texture(); }
   Affine contentToPixels() const;
-  // From the snapshot's local points to its picture's pixels.
-  Affine localToPixels() const;
+  // From the snapshot's local points to the pixels of a picture of `texture`'s size.
+  Affine localToPixels(const Texture& texture) const;
   MaskPlacement maskPlacement() const;
-  void updateMasked(DrawContext& context, bool pictureChanged) const;
+  void updatePlain(DrawContext& context, int pixelWidth, int pixelHeight) const;
+  void updateMasked(DrawContext& context, int pixelWidth, int pixelHeight) const;
+  // Draws what is due (the whole group, the canvas) into `target`, then multiplies it by the
+  // mask when `thenMask` is set. False when nothing was due.
+  bool drawInto(DrawContext& context, const Texture& target, bool thenMask) const;
+  void multiplyByMask(DrawContext& context, const Texture& target) const;
 
   Graphics& graphics_;
   float width_;
   float height_;
   GroupPtr group_;
   GroupPtr canvas_;
-  mutable TexturePtr texture_;
-  mutable TexturePtr masked_;  // texture_ times the mask, while there is one
+  mutable TexturePtr picture_;  // the content unmasked (while there is no mask, or marks to keep)
+  mutable TexturePtr masked_;   // the content times the mask, while there is one
   mutable MaskPlacement maskedWith_;
   mutable bool redrawAll_ = true;
   mutable bool drawCanvas_ = false;
+  mutable bool keepsMarks_ = false;  // picture_ holds canvas marks drawn since the last full redraw
 };
 
 }  // namespace engine

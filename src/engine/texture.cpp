@@ -50,8 +50,15 @@ void makeOpaque(SDL_Surface* rgba) {
   forEachPixel(rgba, [](uint8_t* p) { p[3] = 255; });
 }
 
-Texture::Texture(SDL_Texture* texture, int width, int height)
-    : texture_(texture), width_(width), height_(height) {}
+Texture::Texture(SDL_Texture* texture, int width, int height, bool smooth, bool opaque)
+    : texture_(texture),
+      width_(width),
+      height_(height),
+      smooth_(smooth),
+      opaque_(opaque),
+      samplesNearest_(!smooth) {
+  SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
 
 Texture::~Texture() {
   if (texture_) SDL_DestroyTexture(texture_);
@@ -62,13 +69,14 @@ std::shared_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surfac
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
   if (!rgba) return nullptr;
   premultiply(rgba);
+  bool opaque = true;
+  forEachPixel(rgba, [&opaque](const uint8_t* p) { opaque = opaque && p[3] == 255; });
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, rgba);
   const int w = rgba->w, h = rgba->h;
   SDL_FreeSurface(rgba);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, premultipliedOver());
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  return std::shared_ptr<Texture>(new Texture(texture, w, h));
+  return std::shared_ptr<Texture>(new Texture(texture, w, h, true, opaque));
 }
 
 std::shared_ptr<Texture> Texture::makeTarget(SDL_Renderer* renderer, int width, int height) {
@@ -84,11 +92,18 @@ std::shared_ptr<Texture> Texture::makeTarget(SDL_Renderer* renderer, int width, 
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
   SDL_RenderClear(renderer);
   SDL_SetRenderTarget(renderer, previous);
-  return std::shared_ptr<Texture>(new Texture(texture, width, height));
+  return std::shared_ptr<Texture>(new Texture(texture, width, height, false, false));
 }
 
 void Texture::setSmooth(bool smooth) {
-  SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  smooth_ = smooth;
+  sampleNearest(!smooth);
+}
+
+void Texture::sampleNearest(bool nearest) const {
+  if (nearest == samplesNearest_) return;
+  samplesNearest_ = nearest;
+  SDL_SetTextureScaleMode(texture_, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
 Mask::Mask(TexturePtr alphaTexture, int width, int height, std::vector<uint8_t> levels,

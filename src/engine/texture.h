@@ -27,14 +27,24 @@ class Texture {
   SDL_Texture* sdl() const { return texture_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // Whether every pixel is opaque, so that drawing it normally needs no blending.
+  bool opaque() const { return opaque_; }
   // Linear filtering when drawn at another size or angle (true), or the nearest pixel.
   void setSmooth(bool smooth);
+  bool smooth() const { return smooth_; }
+  // The filtering in force now. A draw that maps texels onto pixels one to one samples the
+  // nearest pixel even for a smooth texture: filtering would change nothing there but cost.
+  bool samplesNearest() const { return samplesNearest_; }
+  void sampleNearest(bool nearest) const;
 
  private:
-  Texture(SDL_Texture* texture, int width, int height);
+  Texture(SDL_Texture* texture, int width, int height, bool smooth, bool opaque);
   SDL_Texture* texture_;
   int width_;
   int height_;
+  bool smooth_;
+  bool opaque_;
+  mutable bool samplesNearest_;  // mirrors the renderer's state of the texture
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -19,6 +19,7 @@ class Touches {
   // While an object has the focus of a touch, the touch's later phases go to it alone.
   void setFocus(const DisplayObjectPtr& object, int64_t touchId);
   void clearFocus(int64_t touchId) { focus_.erase(touchId); }
+  void clearAllFocus() { focus_.clear(); }
   DisplayObject* focus(int64_t touchId) const;
 
   void began(int64_t touchId, Point p, double time);

@@ -12,7 +12,7 @@
 #include "safety/parental_gate.h"
 #include "scenes/menu.h"
 #include "scenes/services.h"
-#include "scenes/workshop.h"
+#include "scenes/game/workshop.h"
 #include "ui/ui_effects.h"
 
 namespace frostella {
@@ -73,7 +73,7 @@ int runProgram(const app::Options& options) {
   safety::ParentalGate gate(context);
   const scenes::Services services{context, effects, gate};
   engine.scenes().add("menu", [services] { return std::make_unique<scenes::Menu>(services); });
-  engine.scenes().add("game", [services] { return std::make_unique<scenes::Workshop>(services); });
+  engine.scenes().add("game", [services] { return std::make_unique<scenes::game::Workshop>(services); });
   app::StartUp(context).run();
 
   int status = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <string_view>
@@ -169,13 +170,14 @@ Action actionOf(const EffectsState& state, const std::string& action) {
   return Action::Undefined;
 }
 
-// Logs the first check that fails; true when every list is there and as long as `times`.
+// One list a call needs: its length and what to log when it is empty or of another length.
 struct ListCheck {
   size_t length;
   std::string_view whenEmpty;
   std::string_view whenLengthDiffers;
 };
 
+// Logs the first check that fails; true when every list is there and as long as `times`.
 bool listsAreValid(const EffectsState& state, size_t timesLength, std::initializer_list<ListCheck> lists) {
   if (timesLength == 0) {
     state.say(kNoTimes);

@@ -149,6 +149,8 @@ using ShakeEffectPtr = std::shared_ptr<ShakeEffect>;
 class UiEffects {
  public:
   // Log lines go to `log` with the prefix "UI EFFECTS: " (the log prints only in debug runs).
+  // The engine and the log must outlive the effects; effects still running when the UiEffects
+  // goes away finish their present step and call nothing more.
   UiEffects(engine::Engine& engine, const app::Log& log);
   explicit UiEffects(app::Context& context);
   ~UiEffects();

@@ -180,6 +180,11 @@ struct PauseCase {
   bool ownHandlesPaused;  // the item record's transition and timer (a nested object's own)
 };
 
+void PrintTo(const PauseCase& c, std::ostream* out) {
+  const char* kinds[] = {"plain", "sprite", "nested"};
+  *out << kinds[static_cast<int>(c.kind)] << (c.ignorePause ? " with ignore_pause" : "");
+}
+
 class PauseByItemKind : public LayeredObjectTest, public testing::WithParamInterface<PauseCase> {};
 
 TEST_P(PauseByItemKind, FollowsTheKindOfItemAndIgnorePause) {
@@ -304,6 +309,11 @@ struct ContainerCase {
   std::optional<float> height;
   bool clips;
 };
+
+void PrintTo(const ContainerCase& c, std::ostream* out) {
+  *out << "is_container " << c.isContainer << ", width " << c.width.value_or(-1) << ", height "
+       << c.height.value_or(-1);
+}
 
 class NewObjectView : public LayeredObjectTest, public testing::WithParamInterface<ContainerCase> {};
 

@@ -48,6 +48,10 @@ struct RowCase {
   std::vector<double> starts;  // ms until each dot's first flash
 };
 
+void PrintTo(const RowCase& c, std::ostream* out) {
+  *out << c.cnt << " dots, spacing " << c.spacing << ", time " << c.time;
+}
+
 class LoadingDotsRow : public LoadingDotsTest, public testing::WithParamInterface<RowCase> {};
 
 TEST_P(LoadingDotsRow, CentresTheRowAndStaggersTheFlashes) {

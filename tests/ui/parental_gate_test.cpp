@@ -100,6 +100,8 @@ struct FailingAnswer {
   int button;  // -1: the button without the sum
 };
 
+void PrintTo(const FailingAnswer& c, std::ostream* out) { *out << c.what; }
+
 class GateFailure : public ParentalGateTest, public testing::WithParamInterface<FailingAnswer> {};
 
 TEST_P(GateFailure, CallsOnlyTheFailCallback) {

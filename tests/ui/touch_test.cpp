@@ -16,6 +16,10 @@ struct ClampCase {
   double value, low, high, expected;
 };
 
+void PrintTo(const ClampCase& c, std::ostream* out) {
+  *out << "clamp(" << c.value << ", " << c.low << ", " << c.high << ")";
+}
+
 class Clamp : public testing::TestWithParam<ClampCase> {};
 
 TEST_P(Clamp, KeepsTheValueWithinItsBounds) {
