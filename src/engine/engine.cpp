@@ -254,7 +254,6 @@ void Engine::drawFrame() {
   // so the screen is then drawn in one go.
   stage_->prepare(*drawContext_);
   native_->alerts().layer()->prepare(*drawContext_);
-  SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

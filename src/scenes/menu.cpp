@@ -17,6 +17,7 @@ constexpr const char* kDefaultMakerSite = "https://www.frostella.app/";
 const std::vector<double> kIdleTimes{2000, 150, 150, 125, 125, 100};
 const std::vector<float> kIdleScalesX{1, 1.2f, 0.9f, 1.1f, 0.95f, 1};
 const std::vector<float> kIdleScalesY{1, 0.9f, 1.2f, 0.95f, 1.1f, 1};
+const engine::Color kVersionColour{0.357f, 0.227f, 0.333f, 0.8f};  // the artwork's plum, readable on cream
 const std::vector<double> kPressTimes{100, 50, 50, 50, 50};
 const std::vector<float> kPressScales{1.2f, 0.9f, 1.1f, 0.95f, 1};
 
@@ -99,7 +100,7 @@ void Menu::buildLayout() {
 
   version_ = std::make_shared<engine::Text>(
       engine.graphics(), engine::TextOptions{app::textOr(context_.zobrik_settings, "app_version", ""),
-                                             "native.systemFont", 8, 0, engine::TextAlign::Left, {1, 1, 1, 1}});
+                                             "native.systemFont", 8, 0, engine::TextAlign::Left, kVersionColour});
   version_->anchorX = 0;
   version_->anchorY = 1;
   version_->x = static_cast<float>(visible.left + 2);

@@ -1,0 +1,165 @@
+// The menu: the start button's guard against double taps, the music switch across visits,
+// the privacy button behind the parental gate, the edition differences and the snow.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "app/sound_registry.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using test_support::DeviceProfile;
+using test_support::RunningGame;
+
+// Counts what the menu asks of the ads manager.
+class RecordingAds : public app::AdsService {
+ public:
+  bool show_interstitial(const std::string& hook) override {
+    interstitials.push_back(hook);
+    return false;
+  }
+  void hide_banner(bool) override { ++bannerHides; }
+  std::vector<std::string> interstitials;
+  int bannerHides = 0;
+};
+
+class MenuTest : public testing::Test {
+ protected:
+  explicit MenuTest(const std::string& edition = "amazon", DeviceProfile device = {},
+                    std::vector<std::string> settings = {})
+      : game(device, {edition, false, std::move(settings)}) {
+    auto recording = std::make_unique<RecordingAds>();
+    ads = recording.get();
+    game.context.lib_ads = std::move(recording);
+  }
+  scenes::Menu& menu() { return dynamic_cast<scenes::Menu&>(*game.engine->scenes().find("menu")); }
+
+  RunningGame game;
+  RecordingAds* ads = nullptr;
+};
+
+TEST_F(MenuTest, TwoQuickTapsChangeTheSceneOnce) {
+  game.tap(260, 305);
+  game.wait(30);
+  game.tap(260, 305);
+  game.wait(1000);
+  EXPECT_EQ(game.engine->scenes().currentName(), "game");
+  EXPECT_EQ(ads->interstitials, std::vector<std::string>{"play_button"});
+}
+
+class MenuInPlayEdition : public MenuTest {
+ protected:
+  MenuInPlayEdition() : MenuTest("play") {}
+};
+
+TEST_F(MenuInPlayEdition, AsksForNoInterstitialAndHidesTheBanner) {
+  EXPECT_EQ(ads->bannerHides, 0);  // the first entry happened before the recorder was in place
+  game.tap(260, 305);
+  game.wait(1000);
+  game.pressBack();  // the workshop's step back in step 1 removes the base and leaves
+  game.wait(800);
+  EXPECT_EQ(game.engine->scenes().currentName(), "menu");
+  EXPECT_TRUE(ads->interstitials.empty());
+  EXPECT_EQ(ads->bannerHides, 1);
+}
+
+TEST_F(MenuTest, TheMusicSwitchStaysOffAcrossAVisit) {
+  EXPECT_TRUE(menu().musicToggle()->state);  // unset at first: on
+  game.tap(35, 342);
+  game.wait(400);
+  engine::Audio& audio = game.engine->audio();
+  EXPECT_TRUE(audio.isPaused(app::SoundRegistry::kMusicChannel));
+  game.tap(260, 305);
+  game.wait(1000);
+  game.engine->scenes().gotoScene("menu");
+  game.wait(100);
+  EXPECT_FALSE(menu().musicToggle()->state);
+  EXPECT_TRUE(audio.isPaused(app::SoundRegistry::kMusicChannel));
+}
+
+TEST_F(MenuTest, PrivacyAsksToConfirmWhenTheGateIsOff) {
+  game.tap(160, game.context.utils.calcYBottom(480) - 120);
+  ASSERT_TRUE(game.engine->native().alerts().isOpen());
+  EXPECT_EQ(game.engine->native().alerts().title(), "Confirm");
+  game.engine->native().alerts().answer(1);  // "No"
+  EXPECT_EQ(game.engine.platformLines().find("openURL"), std::string::npos);
+}
+
+class MenuWithGate : public MenuTest {
+ protected:
+  MenuWithGate() : MenuTest("amazon", {}, {"parental_gate=true"}) {}
+
+  void tapPrivacy() { game.tap(160, game.context.utils.calcYBottom(480) - 120); }
+  // The button (from 1) holding the sum of the question on screen, and the other number's.
+  std::pair<int, int> answers() {
+    const std::string lines = game.engine.platformLines();
+    static const std::regex kQuestion(R"((\d+) \+ (\d+) = \?)");
+    std::smatch found;
+    for (std::sregex_iterator it(lines.begin(), lines.end(), kQuestion), end; it != end; ++it) found = *it;
+    const int sum = std::stoi(found[1]) + std::stoi(found[2]);
+    const auto& buttons = game.engine->native().alerts().buttons();
+    return buttons[0] == std::to_string(sum) ? std::pair{1, 2} : std::pair{2, 1};
+  }
+};
+
+TEST_F(MenuWithGate, OpensThePolicyOnlyAfterARightAnswer) {
+  tapPrivacy();
+  ASSERT_EQ(game.engine->native().alerts().title(), safety::ParentalGate::kTitle);
+  game.engine->native().alerts().answer(answers().second);  // wrong: nothing follows
+  EXPECT_FALSE(game.engine->native().alerts().isOpen());
+  tapPrivacy();
+  game.engine->native().alerts().answer(3);  // "Cancel"
+  EXPECT_FALSE(game.engine->native().alerts().isOpen());
+  EXPECT_EQ(game.engine.platformLines().find("Confirm"), std::string::npos);
+
+  tapPrivacy();
+  game.engine->native().alerts().answer(answers().first);
+  ASSERT_TRUE(game.engine->native().alerts().isOpen());
+  EXPECT_EQ(game.engine->native().alerts().title(), "Confirm");
+  game.engine->native().alerts().answer(2);  // "Yes"
+  EXPECT_NE(game.engine.platformLines().find("openURL https://www.frostella.app/privacy-policy.shtml"),
+            std::string::npos);
+}
+
+class MenuInVelmora : public MenuTest {
+ protected:
+  MenuInVelmora() : MenuTest("velmora") {}
+};
+
+TEST_F(MenuInVelmora, HasNoPrivacyButton) { EXPECT_EQ(menu().privacyButton(), nullptr); }
+
+TEST_F(MenuTest, AnOverlayFreezesTheStartButton) {
+  game.wait(2100);  // into the wobble
+  menu().overlayBegan("notice");
+  game.wait(500);
+  EXPECT_FLOAT_EQ(menu().startButton()->xScale, 1);
+  EXPECT_FLOAT_EQ(menu().startButton()->yScale, 1);
+  menu().overlayEnded("notice");
+  game.wait(1500);  // the idle loop starts again with its two-second rest
+  EXPECT_FLOAT_EQ(menu().startButton()->xScale, 1);
+}
+
+struct SnowCase {
+  int width, height;
+  bool snows;
+};
+
+class MenuSnow : public testing::TestWithParam<SnowCase> {};
+
+TEST_P(MenuSnow, FallsOnHighDensityScreensOnly) {
+  RunningGame game({GetParam().width, GetParam().height});
+  game.wait(3000);
+  size_t emitters = 0;
+  auto& view = game.engine->scenes().find("menu")->view();
+  for (const auto& child : view.children()) {
+    if (dynamic_cast<engine::Emitter*>(child.get())) ++emitters;
+  }
+  EXPECT_EQ(emitters > 0, GetParam().snows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuSnow,
+                         testing::Values(SnowCase{640, 960, true}, SnowCase{320, 480, false},
+                                         SnowCase{560, 840, true}));
+
+}  // namespace
