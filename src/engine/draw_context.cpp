@@ -96,21 +96,28 @@ std::vector<Point> beyondEdge(const std::vector<Point>& polygon, Point a, Point 
 bool mapsTexelsOntoPixels(const Affine& toTarget, const Bounds& box, const Bounds& src) {
   constexpr float kTolerance = 1e-3f;
   auto near = [](float a, float b) { return std::abs(a - b) < kTolerance; };
-  if (!near(toTarget.b, 0) || !near(toTarget.c, 0) || toTarget.a <= 0 || toTarget.d <= 0) return false;
+  const bool upright = near(toTarget.b, 0) && near(toTarget.c, 0) && toTarget.a > 0 && toTarget.d > 0;
+  if (!upright) return false;
   const Point p0 = toTarget.apply({box.xMin, box.yMin}), p1 = toTarget.apply({box.xMax, box.yMax});
   return near(p1.x - p0.x, src.width()) && near(p1.y - p0.y, src.height()) &&
          near(p0.x, std::round(p0.x)) && near(p0.y, std::round(p0.y));
 }
 
-int roundUpToStep(int pixels) { return (std::max(1, pixels) + kScratchStep - 1) / kScratchStep * kScratchStep; }
+int roundUpToStep(int pixels) {
+  return (std::max(1, pixels) + kScratchStep - 1) / kScratchStep * kScratchStep;
+}
 
 }  // namespace
 
 PixelRect PixelRect::covering(const Bounds& box) const {
   if (box.empty() || empty()) return {};
   // Clamped before rounding, so that a huge box cannot overflow an int.
-  auto clampX = [this](float v) { return std::clamp(v, static_cast<float>(x), static_cast<float>(x + w)); };
-  auto clampY = [this](float v) { return std::clamp(v, static_cast<float>(y), static_cast<float>(y + h)); };
+  auto clampX = [this](float v) {
+    return std::clamp(v, static_cast<float>(x), static_cast<float>(x + w));
+  };
+  auto clampY = [this](float v) {
+    return std::clamp(v, static_cast<float>(y), static_cast<float>(y + h));
+  };
   const int x0 = static_cast<int>(std::floor(clampX(box.xMin)));
   const int y0 = static_cast<int>(std::floor(clampY(box.yMin)));
   const int x1 = static_cast<int>(std::ceil(clampX(box.xMax)));
@@ -165,8 +172,9 @@ void DrawContext::drawTexture(const Texture& texture, const Bounds& src, const B
   const float tw = static_cast<float>(texture.width());
   const float th = static_cast<float>(texture.height());
   const float u0 = src.xMin / tw, v0 = src.yMin / th, u1 = src.xMax / tw, v1 = src.yMax / th;
-  const Point corners[4] = {toTarget.apply({box.xMin, box.yMin}), toTarget.apply({box.xMax, box.yMin}),
-                            toTarget.apply({box.xMax, box.yMax}), toTarget.apply({box.xMin, box.yMax})};
+  const Point corners[4] = {
+      toTarget.apply({box.xMin, box.yMin}), toTarget.apply({box.xMax, box.yMin}),
+      toTarget.apply({box.xMax, box.yMax}), toTarget.apply({box.xMin, box.yMax})};
   const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
   chooseSampling(texture, mapsTexelsOntoPixels(toTarget, box, src));
   // An opaque picture drawn normally covers what is below: no need to read it back.
@@ -311,8 +319,9 @@ void DrawContext::endMask(BlendMode mode) {
   maskLayers_.pop_back();
   const PixelRect& area = layer.area;
   // The scratch's top-left pixel is the area's top-left pixel on the target below.
-  const Affine maskToScratch =
-      Affine::translate(static_cast<float>(-area.x), static_cast<float>(-area.y)) * layer.maskToTarget;
+  const Affine targetToScratch =
+      Affine::translate(static_cast<float>(-area.x), static_cast<float>(-area.y));
+  const Affine maskToScratch = targetToScratch * layer.maskToTarget;
   maskRegion(*layer.mask, maskToScratch, PixelRect{0, 0, area.w, area.h});
   popTarget();
 
@@ -347,18 +356,22 @@ void DrawContext::maskRegion(const Mask& mask, const Affine& maskToTarget, const
   for (int i = 0; i < 4; ++i) {
     const std::vector<Point> outside = beyondEdge(area, quad[i], quad[(i + 1) % 4], centre);
     for (size_t k = 1; k + 1 < outside.size(); ++k) {
-      for (const Point& p : {outside[0], outside[k], outside[k + 1]}) cleared.push_back(vertex(p, transparent, 0, 0));
+      for (const Point& p : {outside[0], outside[k], outside[k + 1]}) {
+        cleared.push_back(vertex(p, transparent, 0, 0));
+      }
     }
   }
   if (!cleared.empty()) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer_, nullptr, cleared.data(), static_cast<int>(cleared.size()), nullptr, 0);
+    SDL_RenderGeometry(renderer_, nullptr, cleared.data(), static_cast<int>(cleared.size()),
+                       nullptr, 0);
   }
   // Inside, what is there is multiplied by the mask's level. The quad reaches over the
   // texture's transparent border, so that pixels on the picture's very edge are covered.
   const float e = Mask::kBorder / mask.pixelsPerPoint();
-  const Point corners[4] = {maskToTarget.apply({-w / 2 - e, -h / 2 - e}), maskToTarget.apply({w / 2 + e, -h / 2 - e}),
-                            maskToTarget.apply({w / 2 + e, h / 2 + e}), maskToTarget.apply({-w / 2 - e, h / 2 + e})};
+  const Point corners[4] = {
+      maskToTarget.apply({-w / 2 - e, -h / 2 - e}), maskToTarget.apply({w / 2 + e, -h / 2 - e}),
+      maskToTarget.apply({w / 2 + e, h / 2 + e}), maskToTarget.apply({-w / 2 - e, h / 2 + e})};
   const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
   SDL_SetTextureBlendMode(mask.texture()->sdl(), keepBySourceAlpha());
   drawQuad(mask.texture()->sdl(), corners, uv, kOpaqueWhite);

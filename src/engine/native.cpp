@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/graphics.h"
 #include "engine/log.h"
@@ -161,6 +162,8 @@ bool Native::openURL(const std::string& url) {
     warn("cannot start xdg-open for " + url);
     return false;
   }
+  // Reaped when it ends, so that opened addresses leave no zombie processes behind.
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return true;
 }
 
@@ -178,9 +181,13 @@ bool Native::savePicture(SDL_Surface* surface, const std::filesystem::path& file
     std::filesystem::remove(partial, ignored);
     return false;
   }
-  std::filesystem::rename(partial, file, ignored);
-  if (ignored) std::filesystem::remove(partial, ignored);
-  return !ignored;
+  std::error_code renameFailed;
+  std::filesystem::rename(partial, file, renameFailed);
+  if (renameFailed) {
+    std::filesystem::remove(partial, ignored);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace engine

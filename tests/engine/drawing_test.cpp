@@ -115,6 +115,92 @@ TEST_F(DrawScene, HalfTransparentPicturePixelsBlendWithoutDarkening) {
   EXPECT_THAT(pixel(200, 60), isColour({255, 127, 127, 255}, 2));
 }
 
+TEST_F(DrawScene, OpaquePicturesStillBlendWhenFadedOrTinted) {
+  writeSolidPng(resources() / "white.png", 8, 8, kWhite);
+  start(640, 960);
+  addRect(stage(), 160, 240, 320, 480, kRedColour);
+  auto faded = graphics().newImage(&stage(), "white.png", 40, 40);
+  faded->x = faded->y = 60;
+  faded->alpha = 0.5f;
+  auto tinted = graphics().newImage(&stage(), "white.png", 40, 40);
+  tinted->x = 160;
+  tinted->y = 60;
+  tinted->setFillColor(0, 0, 1, 0.5f);
+  auto whole = graphics().newImage(&stage(), "white.png", 4, 4);  // 8 pixels: texel for pixel
+  whole->x = whole->y = 250;
+  EXPECT_THAT(pixel(60, 60), isColour({255, 128, 128, 255}, 2));
+  EXPECT_THAT(pixel(160, 60), isColour({128, 0, 128, 255}, 2));
+  EXPECT_THAT(pixel(250, 250), isColour(kWhite));
+}
+
+// The same picture drawn pixel for pixel and enlarged in one frame: the enlarged copy is
+// filtered smoothly, the exact one keeps its sharp edge.
+TEST_F(DrawScene, EnlargedPicturesAreSmoothedAndExactOnesStaySharp) {
+  writePng(resources() / "pair.png", 2, 1, [](int x, int) { return x == 0 ? kRed : kBlue; });
+  start();
+  for (int round = 0; round < 2; ++round) {  // both orders of drawing
+    SCOPED_TRACE(round);
+    stage().removeAll();
+    auto exact = graphics().newImage(&stage(), "pair.png", 2, 1);
+    exact->anchorX = exact->anchorY = 0;
+    exact->x = 10;
+    exact->y = 10;
+    auto large = graphics().newImage(&stage(), "pair.png", 100, 10);
+    large->x = 160;
+    large->y = 100;
+    if (round == 1) exact->toFront();
+    EXPECT_THAT(pixel(10, 10), isColour(kRed));
+    EXPECT_THAT(pixel(11, 10), isColour(kBlue));
+    const Rgba middle = pixel(160, 100);
+    EXPECT_GT(middle.r, 60);
+    EXPECT_GT(middle.b, 60);
+    EXPECT_THAT(pixel(115, 100), isColour(kRed));
+    EXPECT_THAT(pixel(205, 100), isColour(kBlue));
+  }
+}
+
+TEST_F(DrawScene, TouchesLandWhereTheObjectIsDrawn) {
+  start();
+  std::vector<std::string> hits;
+  auto listen = [&hits](const std::shared_ptr<engine::DisplayObject>& object, std::string name) {
+    object->addTouchListener([&hits, name](engine::TouchEvent& e) {
+      if (e.phase == engine::TouchPhase::Began) hits.push_back(name);
+      return true;
+    });
+  };
+  auto bar = addRect(stage(), 100, 100, 40, 10, kRedColour);
+  bar->anchorX = 0;
+  bar->rotation = 90;  // reaches down from (100, 100)
+  listen(bar, "bar");
+  auto squashed = addRect(stage(), 200, 200, 40, 40, kRedColour);
+  squashed->xScale = 0;  // drawn as nothing
+  listen(squashed, "squashed");
+  auto group = stage().add<engine::Group>();
+  group->x = 250;
+  group->y = 300;
+  group->yScale = 0;
+  listen(addRect(*group, 0, 0, 40, 40, kRedColour), "in squashed group");
+  auto hidden = addRect(stage(), 60, 300, 40, 40, kRedColour);
+  hidden->isVisible = false;
+  listen(hidden, "hidden");
+  struct Case {
+    float x, y;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {100, 130, {"bar"}}, {130, 100, {}}, {200, 200, {}}, {250, 300, {}}, {60, 300, {}},
+  };
+  for (const Case& c : cases) {
+    hits.clear();
+    tap(c.x, c.y);
+    EXPECT_EQ(hits, c.expected) << "at " << c.x << ", " << c.y;
+  }
+  hidden->isHitTestable = true;  // invisible but touchable
+  hits.clear();
+  tap(60, 300);
+  EXPECT_EQ(hits, std::vector<std::string>{"hidden"});
+}
+
 TEST_F(DrawScene, BlendModesCombineWithWhatIsBelow) {
   struct Case {
     BlendMode mode;

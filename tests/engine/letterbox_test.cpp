@@ -83,6 +83,12 @@ TEST_F(DrawLetterboxScreen, SavedScreenIsAnOpaquePicture) {
   EXPECT_THAT(surfacePixel(rgba, 5, 5), isColour(kBlack));
   SDL_FreeSurface(rgba);
   EXPECT_FALSE(fs::exists(file.string() + ".part"));
+  // A name that cannot be replaced (a folder holds it) fails, and leaves nothing behind.
+  const fs::path blocked = documents() / "blocked.png";
+  fs::create_directories(blocked / "inside");
+  EXPECT_FALSE(engine().saveScreen(blocked));
+  EXPECT_FALSE(fs::exists(blocked.string() + ".part"));
+  EXPECT_TRUE(fs::is_directory(blocked / "inside"));
 }
 
 }  // namespace

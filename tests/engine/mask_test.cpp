@@ -108,6 +108,23 @@ TEST_F(DrawMask, MaskedGroupHidesEveryChildOutsideTheWhitePart) {
   EXPECT_THAT(pixel(150, 265), isColour(kBlue));  // below the mask picture
 }
 
+TEST_F(DrawMask, TurnedMaskHidesTheCornersOfItsBox) {
+  writeSolidPng(resources() / "square.png", 40, 40, kWhite);
+  start(640, 960);
+  auto group = stage().add<engine::Group>();
+  group->x = 160;
+  group->y = 240;
+  addRect(*group, 0, 0, 200, 200, kRedColour);
+  group->setMask(graphics().mask("square.png"));
+  group->maskScaleX = group->maskScaleY = 1;
+  group->rotation = 45;  // the mask is now a diamond reaching 28 points from the centre
+  EXPECT_THAT(pixel(160 + 24, 240), isColour(kRed));
+  EXPECT_THAT(pixel(160, 240 - 24), isColour(kRed));
+  EXPECT_THAT(pixel(160 + 17, 240 + 17), isColour(kBlack));  // a corner of the diamond's box
+  EXPECT_THAT(pixel(160 - 17, 240 - 17), isColour(kBlack));
+  EXPECT_THAT(pixel(160 + 32, 240), isColour(kBlack));
+}
+
 TEST_F(DrawMask, TouchesMissTheBlackPartsAndReachWhatIsBelow) {
   writeMasks();
   start();

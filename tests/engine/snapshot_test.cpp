@@ -93,6 +93,58 @@ TEST_F(DrawSnapshot, MaskedEraseMarkOnlyErasesWhereItsMaskIsWhite) {
   EXPECT_THAT(pixel(165, 240), isColour(kRed));
 }
 
+// A masked snapshot with marks keeps them when the mask moves or goes, and a soft mask is
+// applied once however many marks are added.
+TEST_F(DrawSnapshot, MaskedSnapshotKeepsItsMarksAndAppliesTheMaskOnce) {
+  writePng(resources() / "soft.png", 100, 100, [](int x, int) {
+    return x < 50 ? kWhite : Rgba{128, 128, 128, 255};
+  });
+  start();
+  auto snapshot = addRedSnapshotOverBlue();
+  snapshot->clearColor = {0, 0, 0, 0};
+  snapshot->setMask(graphics().mask("soft.png"));  // x 110..210: white left, grey right
+  const Rgba half{128, 0, 127, 255};               // red at half over blue
+  EXPECT_THAT(pixel(130, 240), isColour(kRed));
+  EXPECT_THAT(pixel(190, 240), isColour(half));
+  addEraseMark(*snapshot, -30, -30);
+  engine().frame();
+  EXPECT_THAT(pixel(130, 210), isColour(kBlue));
+  addEraseMark(*snapshot, 30, 30);
+  engine().frame();
+  EXPECT_THAT(pixel(190, 270), isColour(kBlue));
+  EXPECT_THAT(pixel(130, 210), isColour(kBlue));
+  EXPECT_THAT(pixel(190, 240), isColour(half));  // still half, not a quarter
+
+  snapshot->maskX = -40;  // mask now x 70..170, grey on 120..170
+  EXPECT_THAT(pixel(130, 210), isColour(kBlue));  // the first mark is still there
+  EXPECT_THAT(pixel(150, 240), isColour(half));
+  EXPECT_THAT(pixel(190, 240), isColour(kBlue));  // beyond the mask now
+  snapshot->setMask(nullptr);
+  EXPECT_THAT(pixel(190, 240), isColour(kRed));
+  EXPECT_THAT(pixel(190, 270), isColour(kBlue));  // marks outlive the mask
+  snapshot->invalidate();                         // a full redraw starts over from the group
+  EXPECT_THAT(pixel(190, 270), isColour(kRed));
+}
+
+TEST_F(DrawSnapshot, MaskedSnapshotFollowsChangesOfItsGroupAndMask) {
+  writePng(resources() / "half.png", 40, 40, [](int x, int) { return x < 20 ? kWhite : kBlack; });
+  start();
+  auto snapshot = addRedSnapshotOverBlue();
+  snapshot->setMask(graphics().mask("half.png"));  // white on x 140..160
+  EXPECT_THAT(pixel(150, 240), isColour(kRed));
+  EXPECT_THAT(pixel(170, 240), isColour(kBlue));
+  snapshot->maskX = 20;  // white on 160..180
+  EXPECT_THAT(pixel(170, 240), isColour(kRed));
+  EXPECT_THAT(pixel(150, 240), isColour(kBlue));
+  addRect(snapshot->group(), 10, 0, 20, 20, Color{0, 1, 0, 1});
+  snapshot->invalidate();
+  EXPECT_THAT(pixel(170, 240), isColour(kGreen));
+  // The box moves right by 100 while the mask stays at the origin: the green patch leaves it.
+  snapshot->anchorX = 0;
+  EXPECT_THAT(pixel(170, 240), isColour(kRed));
+  EXPECT_THAT(pixel(270, 240), isColour(kBlue));
+}
+
 TEST_F(DrawSnapshot, SoftEdgesDoNotDarkenWhenComposited) {
   // 50% white drawn into a transparent snapshot, then the snapshot over black: 128, not 64.
   writeSolidPng(resources() / "soft.png", 4, 4, {255, 255, 255, 128});

@@ -305,7 +305,7 @@ TEST_F(EatModeOnATallScreen, TheSnapshotCoversTheBandsToo) {
   const engine::Letterbox& box = engine->letterbox();
   ASSERT_LT(box.visibleTop(), -20);
   iceCream->y = 240;
-  iceCream->setSize(300, 560);  // reaching into both bands
+  iceCream->setSize(300, 620);  // reaching into both bands
   const Point inTopBand{160, box.visibleTop() + 4};
   const Point inBottomBand{160, 480 - box.visibleTop() - 4};
   eat.enter();
@@ -357,6 +357,7 @@ TEST_F(EatModeTest, ABiteInTheWaffleConeShowsTheBackgroundPicture) {
   EXPECT_EQ(seen.r, behind.r);
   EXPECT_EQ(seen.g, behind.g);
   EXPECT_EQ(seen.b, behind.b);
+  engine->runFor(100);  // the last burst under way
   EXPECT_TRUE(engine->saveScreen("/tmp/eat.png"));
 }
 

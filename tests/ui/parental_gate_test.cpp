@@ -18,6 +18,11 @@ using test_support::HeadlessEngine;
 
 class ParentalGateTest : public testing::Test {
  protected:
+  // The engine frees an open alert's pictures after its renderer is gone, so none stays open.
+  void TearDown() override {
+    if (alerts().isOpen()) alerts().answer(0);
+  }
+
   // A gate made after the settings say whether it is on.
   safety::ParentalGate gate(const engine::Json& setting) {
     if (setting.is_null()) {

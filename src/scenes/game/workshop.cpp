@@ -49,6 +49,8 @@ void Workshop::create(const engine::Json&) {
       context_, layers_, [this] { return step_; }, [this] { return buttons_.flip && buttons_.flip->state; },
       topOffset_);
   ripple_ = std::make_unique<ui::TouchModule>(context_.engine);
+  particles_ = std::make_unique<engine::Particles>(context_.engine);
+  eatMode_ = std::make_unique<EatMode>(context_, layers_, *particles_);
   applyStepButtons();
 }
 
@@ -145,25 +147,28 @@ void Workshop::applyStepButtons() {
 
 void Workshop::didShow() {
   puzzleRunning_ = false;
-  particles_ = std::make_unique<engine::Particles>(context_.engine);
+  eatMode_->createParticles();
   if (auto first = Catalogue::instance().positionOf(kFirstItem)) chooseItem(*first);
   particles_->startAutoUpdate();
   navigator_->build(step_);
   resumeListener_ = context_.engine.events().addSystemListener([this](engine::SystemEvent event) {
-    if (event == engine::SystemEvent::ApplicationResume) placement_->redrawScoop();
+    if (event != engine::SystemEvent::ApplicationResume) return;
+    placement_->redrawScoop();
+    eatMode_->redraw();
   });
   context_.utils.logScreen("game");
   if (app::isTrue(context_.zobrik_settings, "dff_interstitials")) context_.lib_ads->show_banner();
 }
 
 void Workshop::didHide() {
-  if (particles_) particles_->cleanUp();
+  particles_->cleanUp();
   reset();
 }
 
 void Workshop::reset() {
   picker_->close(false);
   placement_->reset();
+  eatMode_->leave();
   navigator_->showBar(true);
   showStepFiveButtons(false);
   navigator_->clear();
@@ -211,12 +216,14 @@ void Workshop::enterStepFive() {
   });
   navigator_->showBar(false);
   showStepFiveButtons(true);
+  eatMode_->enter();
 }
 
 void Workshop::leaveStepFive() {
   context_.engine.timers().cancel(rippleTimer_);
   navigator_->showBar(true);
   showStepFiveButtons(false);
+  eatMode_->leave();
   context_.lib_ads->show_banner();
 }
 
