@@ -71,7 +71,9 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
-  // Scenes and objects go before the renderer they draw with.
+  // Scenes and objects go before the renderer they draw with; the touch roots hold the stage
+  // and the alert layer too.
+  touches_.setRoots({});
   scenes_.reset();
   stage_->removeAll();
   native_.reset();

@@ -71,7 +71,8 @@ int runProgram(const app::Options& options) {
   app::Context context(engine, {options.edition, options.debug, options.settings}, std::cout);
   ui::UiEffects effects(context);
   safety::ParentalGate gate(context);
-  const scenes::Services services{context, effects, gate};
+  engine::Physics physics(engine);
+  const scenes::Services services{context, effects, gate, physics};
   engine.scenes().add("menu", [services] { return std::make_unique<scenes::Menu>(services); });
   engine.scenes().add("game", [services] { return std::make_unique<scenes::game::Workshop>(services); });
   app::StartUp(context).run();

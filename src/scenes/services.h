@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/context.h"
+#include "engine/physics.h"
 #include "safety/parental_gate.h"
 #include "ui/ui_effects.h"
 
@@ -11,6 +12,8 @@ struct Services {
   app::Context& context;
   ui::UiEffects& effects;
   safety::ParentalGate& gate;
+  // The physics world runs for the whole run: the workshop starts it and it outlives the scene.
+  engine::Physics& physics;
 };
 
 }  // namespace scenes

@@ -11,6 +11,8 @@ namespace {
 
 constexpr const char* kDotImage = "menu/crosspromotion_dot.png";
 constexpr float kDotSize = 16;
+// The fade and the rest each take this share of the period.
+constexpr double kHalfPeriod = 0.5;
 
 // One pulse: a jump to full opacity, a fade to the resting opacity over half a period, and a
 // rest for the other half; then again. Each step is one animation held as the dot's own
@@ -54,8 +56,8 @@ std::shared_ptr<LayeredObject> new_loading_dots(app::Context& context, const Loa
     definition.x = firstX + static_cast<float>(i - 1) * options.spacing;
     definition.alpha = options.min_alpha;
     Item& item = dots->add_item(name, dots->add_image(definition, dots->view()).image);
-    const Pulse pulse{
-        dots, name, {0, options.time * 0.5, options.time * 0.5}, {1, options.min_alpha, options.min_alpha}};
+    const double half = options.time * kHalfPeriod;
+    const Pulse pulse{dots, name, {0, half, half}, {1, options.min_alpha, options.min_alpha}};
     const double delay = (i - 1) * options.time / options.cnt;
     item.timer = context.engine.timers().performWithDelay(
         delay, [pulse](const engine::TimerEvent&) { runStep(pulse, 0); });

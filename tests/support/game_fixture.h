@@ -20,8 +20,8 @@ namespace test_support {
 class RunningGame {
  public:
   explicit RunningGame(const DeviceProfile& device = {}, app::LaunchOptions launch = {"play", false, {}})
-      : engine(device), context(*engine, launch, log), effects(context), gate(context),
-        services{context, effects, gate} {
+      : engine(device), context(*engine, launch, log), effects(context), gate(context), physics(*engine),
+        services{context, effects, gate, physics} {
     engine->scenes().add("menu", [this] { return std::make_unique<scenes::Menu>(services); });
     engine->scenes().add("game", [this] { return std::make_unique<scenes::game::Workshop>(services); });
     app::StartUp(context).run();
@@ -56,6 +56,7 @@ class RunningGame {
   app::Context context;
   ui::UiEffects effects;
   safety::ParentalGate gate;
+  engine::Physics physics;
   scenes::Services services;
 };
 

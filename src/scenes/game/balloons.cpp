@@ -196,6 +196,7 @@ void Balloons::clear() {
 void Balloons::removeBursts() {
   for (auto& [timer, burst] : bursts_) {
     context_.engine.timers().cancel(timer);
+    physics_.removeBody(*burst);
     burst->removeSelf();
   }
   bursts_.clear();

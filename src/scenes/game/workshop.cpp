@@ -39,6 +39,7 @@ void Workshop::create(const engine::Json&) {
   topOffset_ = band ? 0 : kNoBandTopOffset;
   pickerOffset_ = band ? 0 : kNoBandPickerOffset;
   buildLayers();
+  balloons_ = std::make_unique<Balloons>(context_, services_.physics, layers_, view());
   buildButtons();
   navigator_ = std::make_unique<Navigator>(context_, *layers_.navigatorLayer, topOffset_,
                                            [this](size_t group) { openGroup(group); });
@@ -103,7 +104,7 @@ void Workshop::buildButtons() {
   });
   buttons_.balloons = makeButton("balloons", 60, 58, 285, bottomRow, [this] {
     context_.playSound("button");
-    // Balloons rise here once the balloons are part of the workshop.
+    balloons_->release();
   });
   if (edition != "windows") {
     buttons_.puzzle = makeButton("minigame", 55, 50, 0.11f * 320, topRow, [this] {
@@ -162,6 +163,7 @@ void Workshop::didShow() {
 
 void Workshop::didHide() {
   particles_->cleanUp();
+  balloons_->clear();
   reset();
 }
 
@@ -217,10 +219,12 @@ void Workshop::enterStepFive() {
   navigator_->showBar(false);
   showStepFiveButtons(true);
   eatMode_->enter();
+  balloons_->release();
 }
 
 void Workshop::leaveStepFive() {
   context_.engine.timers().cancel(rippleTimer_);
+  balloons_->clear();
   navigator_->showBar(true);
   showStepFiveButtons(false);
   eatMode_->leave();

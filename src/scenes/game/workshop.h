@@ -8,6 +8,7 @@
 
 #include "engine/particles.h"
 #include "engine/scenes.h"
+#include "scenes/game/balloons.h"
 #include "scenes/game/eat_mode.h"
 #include "scenes/game/navigator.h"
 #include "scenes/game/picker.h"
@@ -49,6 +50,7 @@ class Workshop : public engine::Scene {
   const Picker& picker() const { return *picker_; }
   const Navigator& navigator() const { return *navigator_; }
   const EatMode& eatMode() const { return *eatMode_; }
+  const Balloons& balloons() const { return *balloons_; }
   struct Buttons {
     ui::ButtonPtr back, next, balloons, puzzle, photo, home;
     std::shared_ptr<ui::Toggle> flip;
@@ -88,6 +90,7 @@ class Workshop : public engine::Scene {
   std::unique_ptr<Placement> placement_;
   std::unique_ptr<engine::Particles> particles_;
   std::unique_ptr<EatMode> eatMode_;
+  std::unique_ptr<Balloons> balloons_;
   std::unique_ptr<ui::TouchModule> ripple_;
   engine::TimerHandle rippleTimer_ = 0;
   engine::ListenerId resumeListener_ = 0;

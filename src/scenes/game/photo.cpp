@@ -1,0 +1,124 @@
+#include "scenes/game/photo.h"
+
+#include "app/record.h"
+
+namespace scenes::game {
+
+namespace {
+
+// The flash spans (-100, -100) to (680, 680), wider than any visible area around the canvas.
+constexpr float kFlashLeft = -100;
+constexpr float kFlashTop = -100;
+constexpr float kFlashRight = 680;
+constexpr float kFlashBottom = 680;
+
+}  // namespace
+
+Photo::Photo(app::Context& context, const WorkshopLayers& layers, app::PhotoLibrary& library,
+             app::LibPermissions& permissions, std::vector<engine::DisplayObjectPtr> buttons)
+    : context_(context), layers_(layers), library_(library), permissions_(permissions), buttons_(std::move(buttons)) {
+  permissionListener_ = context_.engine.events().addListener(
+      app::LibPermissions::kStorageEvent, [this](const engine::Json& payload) { onPermissionEvent(payload); });
+}
+
+Photo::~Photo() {
+  context_.engine.events().removeListener(permissionListener_);
+  context_.engine.timers().cancel(retry_);
+  removeFlash();
+}
+
+bool Photo::retryPending() const { return context_.engine.timers().isActive(retry_); }
+
+void Photo::takePhoto() {
+  if (!permissions_.check_storage()) return;  // taken again when the permission arrives
+  hideButtons();
+  const auto logo = addLogo(*layers_.buttonLayer); logo->isVisible=false;
+  context_.lib_ads->hide_banner(true);
+  capture();
+  context_.lib_ads->show_banner(true);
+  context_.playSound(kCameraSound);
+  startFlash();
+  showButtons();
+  logo->removeSelf();
+  // A photo that could not be written is not announced as saved.
+  if (lastPhoto_) {
+    const std::string message = app::textOr(context_.zobrik_settings, kMessageKey, "");
+    context_.engine.native().alerts().show(kSuccessTitle, message, {"OK"}, nullptr);
+  }
+}
+
+void Photo::capture() {
+  // The capture is drawn, saved and freed in one call: nothing of it stays on screen.
+  lastPhoto_ = library_.saveScreen();
+}
+
+void Photo::hideButtons() {
+  shownBefore_.clear();
+  for (const auto& button : buttons_) {
+    shownBefore_.push_back(button && button->isVisible);
+    if (button) button->isVisible = false;
+  }
+}
+
+void Photo::showButtons() {
+  for (size_t i = 0; i < buttons_.size() && i < shownBefore_.size(); ++i) {
+    if (buttons_[i]) buttons_[i]->isVisible = shownBefore_[i];
+  }
+}
+
+std::shared_ptr<engine::Image> Photo::addLogo(engine::Group& into) {
+  auto logo = context_.engine.graphics().newImage(&into, kLogoFile, kLogoWidth, kLogoHeight);
+  logo->x = static_cast<float>(context_.metrics.visible.left + kLogoFromLeft);
+  logo->y = static_cast<float>(context_.calcY(kLogoY));
+  return logo;
+}
+
+void Photo::startFlash() {
+  removeFlash();
+  flash_ = context_.engine.stage().add<engine::Rect>(kFlashRight - kFlashLeft, kFlashBottom - kFlashTop);
+  flash_->x = (kFlashLeft + kFlashRight) / 2;
+  flash_->y = (kFlashTop + kFlashBottom) / 2;
+  flash_->setFillColor(1, 1, 1, 1);
+  engine::TweenOptions fade;
+  fade.time = kFlashFadeMs;
+  fade.onComplete = [this] { removeFlash(); };
+  engine::Tween toClear;
+  toClear.alpha = 0;
+  flashFade_ = context_.engine.transitions().to(flash_, toClear, std::move(fade));
+}
+
+void Photo::removeFlash() {
+  context_.engine.transitions().cancel(flashFade_);
+  flashFade_ = 0;
+  if (flash_) flash_->removeSelf();
+  flash_.reset();
+}
+
+void Photo::onPermissionEvent(const engine::Json& payload) {
+  if (app::textOr(payload, "status", "") != app::LibPermissions::kApproved) return;
+  context_.engine.timers().cancel(retry_);
+  retry_ = context_.engine.timers().performWithDelay(0, [this](const engine::TimerEvent&) { takePhoto(); });
+}
+
+void Photo::startPuzzle() {
+  if (puzzleRunning_ || !puzzle_.startGame) return;
+  puzzleRunning_ = true;
+  hideButtons();
+  // Inside the root, so that the logo is part of the puzzle's picture.
+  const auto logo = addLogo(*layers_.root);
+  if (puzzle_.takeSnapshot) puzzle_.takeSnapshot(layers_.root);
+  showButtons();
+  logo->removeSelf();
+  puzzle_.startGame(kPuzzleColumns, kPuzzleRows, kPuzzleLevel, layers_.root,
+                    [this, alive = std::weak_ptr<bool>(alive_)] {
+                      if (!alive.expired()) closePuzzle();
+                    });
+}
+
+void Photo::closePuzzle() {
+  if (!puzzleRunning_) return;  // one interstitial for one puzzle, however often it reports closing
+  puzzleRunning_ = false;
+  context_.lib_ads->show_interstitial(kPuzzleClosedHook);
+}
+
+}  // namespace scenes::game

@@ -1,0 +1,194 @@
+// The puzzle's snapshot, opening and closing. The game itself (tiles, shuffle, moves and the
+// win) is in play.cpp.
+#include "scenes/puzzle/puzzle.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace scenes::puzzle {
+
+namespace {
+
+constexpr engine::Point kCanvasCentre{160, 240};
+constexpr double kBackgroundFadeMs = 800;
+constexpr float kPopInStartScale = 0.1f;
+constexpr int kDefaultLevel = 1;
+constexpr const char* kWinSound = "win";
+constexpr const char* kSlideSound = "slide_short";
+// When no snapshot could be read the board is laid out for a picture of the canvas, so that
+// the puzzle still opens and closes as usual.
+constexpr PictureSize kFallbackPicture{320, 480};
+
+// The part of a captured picture that lies on the screen: what the child sees of the object.
+SDL_Surface* cropToScreen(SDL_Surface* whole, const engine::Bounds& drawn, const engine::Letterbox& screen) {
+  auto pixel = [](float v) { return static_cast<int>(std::lround(v)); };
+  const int left = std::clamp(pixel(-drawn.xMin), 0, whole->w);
+  const int top = std::clamp(pixel(-drawn.yMin), 0, whole->h);
+  const int right = std::clamp(pixel(static_cast<float>(screen.screenWidth) - drawn.xMin), left, whole->w);
+  const int bottom = std::clamp(pixel(static_cast<float>(screen.screenHeight) - drawn.yMin), top, whole->h);
+  if (right == left || bottom == top) return nullptr;
+  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, right - left, bottom - top, 32, whole->format->format);
+  if (!part) return nullptr;
+  SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+  SDL_Rect from{left, top, right - left, bottom - top};
+  if (SDL_BlitSurface(whole, &from, part, nullptr) != 0) {
+    SDL_FreeSurface(part);
+    return nullptr;
+  }
+  return part;
+}
+
+SDL_Surface* captureOnScreen(engine::Engine& engine, const engine::DisplayObject& object) {
+  SDL_Surface* whole = engine.captureObject(object);
+  if (!whole) return nullptr;
+  const engine::Bounds drawn = engine.letterbox().canvasToScreen().applyToBox(object.contentBounds());
+  SDL_Surface* part = cropToScreen(whole, drawn, engine.letterbox());
+  SDL_FreeSurface(whole);
+  return part;
+}
+
+}  // namespace
+
+Puzzle::Puzzle(app::Context& context) : context_(context), engine_(context.engine) {}
+
+Puzzle::~Puzzle() {
+  if (!isOpen()) return;
+  takeDown();
+  deleteSnapshotFile();
+}
+
+bool Puzzle::takeSnapshot(const engine::DisplayObject& object) {
+  snapshotFile_ = std::to_string(static_cast<int64_t>(engine_.clock().millis())) + ".jpg";
+  snapshotSize_ = {};
+  const auto file = engine_.files().path(snapshotFile_, engine::Folder::Temporary);
+  SDL_Surface* captured = captureOnScreen(engine_, object);
+  const bool saved = engine::Native::savePicture(captured, file);
+  if (captured) SDL_FreeSurface(captured);
+  if (!saved) return false;
+  // Read back only for its size; the game loads it again when it starts.
+  const engine::TexturePtr loaded = engine_.graphics().textureUncached(file.string());
+  if (!loaded) return false;
+  const float density = engine_.graphics().contentScale();
+  snapshotSize_ = {static_cast<float>(loaded->width()) / density, static_cast<float>(loaded->height()) / density};
+  return true;
+}
+
+void Puzzle::startGame(std::optional<int> columns, std::optional<int> rows, std::optional<int> level,
+                       const engine::GroupPtr& parent, CloseCallback onClose) {
+  if (isOpen()) takeDown();
+  if (onClose) onClose_ = std::move(onClose);
+  if (columns && rows && Grid{*columns, *rows}.playable()) grid_ = {*columns, *rows};
+  loadSounds();
+  input_ = false;
+  moves_ = 0;
+
+  picture_ = engine_.graphics().textureUncached(
+      engine_.files().path(snapshotFile_, engine::Folder::Temporary).string());
+  geometry_ = BoardGeometry::of(boardPicture(), grid_);
+
+  buildRoot(parent);
+  buildBoard();
+  const int shown = level && *level >= 1 && *level <= kLevelCount ? *level : kDefaultLevel;
+  levelBar_->select(shown);
+
+  content_->xScale = content_->yScale = kContentScale;
+  boardGroup_->xScale = boardGroup_->yScale = kPopInStartScale;
+  boardGroup_->isVisible = true;
+  popIn(true);
+}
+
+PictureSize Puzzle::boardPicture() const {
+  const bool known = picture_ && snapshotSize_.width > 0 && snapshotSize_.height > 0;
+  return known ? snapshotSize_ : kFallbackPicture;
+}
+
+void Puzzle::buildRoot(const engine::GroupPtr& parent) {
+  root_ = engine::Group::create();
+  // Without a group to open in, the puzzle opens on the stage.
+  (parent ? parent : engine_.stagePtr())->insert(root_);
+  background_ = engine_.graphics().newImage(root_.get(), kBackground, kBackgroundWidth, kBackgroundHeight);
+  background_->alpha = 0;
+  background_->isHitTestable = true;
+  // Swallows every touch, so that nothing below the puzzle reacts while it is open.
+  backgroundListener_ = background_->addTouchListener([](engine::TouchEvent&) { return true; });
+  backgroundFade_ = engine_.transitions().to(background_, {.alpha = 1.0f}, {.time = kBackgroundFadeMs});
+  root_->x = kCanvasCentre.x;
+  root_->y = kCanvasCentre.y;
+  content_ = root_->add<engine::Group>();
+}
+
+void Puzzle::buildBoard() {
+  // The board group is centred on the content's origin so that the pop-in grows from the
+  // middle; the board layer inside it has its origin at the window's top-left corner.
+  boardGroup_ = content_->add<engine::Group>();
+  boardGroup_->isVisible = false;
+  boardLayer_ = boardGroup_->add<engine::Group>();
+  window_ = buildWindow(engine_, *boardLayer_, geometry_, [this] { close(); });
+  boardLayer_->x = -window_.outerWidth(geometry_) / 2;
+  boardLayer_->y = -window_.outerHeight(geometry_) / 2;
+  buildTiles();
+  placeTiles();
+  levelBar_ = std::make_unique<LevelBar>(engine_, *content_, geometry_, window_.outerHeight(geometry_) / 2,
+                                         [this](int level) { restart(level); });
+}
+
+void Puzzle::close() {
+  if (!isOpen()) return;
+  takeDown();
+  deleteSnapshotFile();
+  // Forgotten before it runs: the callback may open the puzzle again.
+  CloseCallback callback = std::exchange(onClose_, nullptr);
+  if (callback) callback();
+}
+
+void Puzzle::takeDown() {
+  levelBar_->destroy();
+  levelBar_.reset();
+  destroyTiles();
+  window_.destroy();
+  for (engine::GroupPtr* group : {&boardLayer_, &boardGroup_, &content_}) {
+    (*group)->removeSelf();
+    group->reset();
+  }
+  engine_.transitions().cancel(backgroundFade_);
+  background_->removeTouchListener(backgroundListener_);
+  background_->removeSelf();
+  background_.reset();
+  root_->removeSelf();
+  root_.reset();
+  engine_.audio().stop(kChannel);
+  freeSounds();
+  picture_.reset();
+  input_ = false;
+}
+
+void Puzzle::deleteSnapshotFile() { engine_.files().remove(snapshotFile_, engine::Folder::Temporary); }
+
+void Puzzle::loadSounds() {
+  const std::string extension = context_.utils.get_sfx_suffix();
+  auto load = [&](const char* base) {
+    return engine_.audio().load(engine_.files().path(base + extension, engine::Folder::Resources));
+  };
+  freeSounds();
+  winSound_ = load(kWinSound);
+  slideSound_ = load(kSlideSound);
+}
+
+void Puzzle::freeSounds() {
+  for (engine::SoundId* sound : {&winSound_, &slideSound_}) {
+    if (*sound) engine_.audio().free(*sound);
+    *sound = 0;
+  }
+}
+
+void Puzzle::playOnChannel(engine::SoundId sound, float volume, int loops) {
+  engine::Audio& audio = engine_.audio();
+  audio.stop(kChannel);
+  audio.setVolume(kChannel, volume);
+  audio.play(sound, kChannel, loops);
+}
+
+}  // namespace scenes::puzzle

@@ -1,0 +1,178 @@
+// The photo library: a capture becomes a new PNG of the screen's size in the photo folder,
+// never over an earlier photo, and a folder that cannot take it reports the failure.
+#include "app/photo_library.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/shapes.h"
+#include "support/headless_engine.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using app::PhotoLibrary;
+
+std::set<std::string> filesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::string contentsOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PhotoLibraryTest : public testing::Test {
+ protected:
+  PhotoLibraryTest() {
+    // Green on the left half of the canvas, red on the right, so the file shows the screen.
+    for (float x : {80.0f, 240.0f}) {
+      auto half = engine->stage().add<engine::Rect>(160, 480);
+      half->x = x;
+      half->y = 240;
+      half->setFillColor(x < 160 ? 0 : 1, x < 160 ? 1 : 0, 0);
+    }
+  }
+
+  test_support::HeadlessEngine engine;  // 640 x 960
+  test_support::TempFolder pictures{"frostella-pictures"};
+  fs::path folder = pictures / "Frostella";  // made by the first photo
+};
+
+TEST_F(PhotoLibraryTest, SavesTheScreenAsAPngInTheFolder) {
+  PhotoLibrary library(*engine, folder);
+  const std::optional<fs::path> saved = library.saveScreen();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->parent_path(), folder);
+  EXPECT_EQ(saved->extension(), ".png");
+  EXPECT_EQ(filesIn(folder), std::set<std::string>{saved->filename().string()});  // nothing half-written left
+  EXPECT_NE(engine.platformLines().find("PLATFORM: photo saved " + saved->string() + "\n"), std::string::npos);
+
+  SDL_Surface* loaded = IMG_Load(saved->c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->w, 640);
+  EXPECT_EQ(picture->h, 960);
+  const auto pixel = [picture](int x, int y) {
+    const auto* row = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch;
+    return std::vector<int>{row[4 * x], row[4 * x + 1], row[4 * x + 2]};
+  };
+  EXPECT_EQ(pixel(100, 480), (std::vector<int>{0, 255, 0}));
+  EXPECT_EQ(pixel(540, 480), (std::vector<int>{255, 0, 0}));
+  SDL_FreeSurface(picture);
+}
+
+TEST_F(PhotoLibraryTest, EveryPhotoGetsANameOfItsOwn) {
+  PhotoLibrary library(*engine, folder);
+  const auto first = library.saveScreen();
+  ASSERT_TRUE(first);
+  // Someone (or something) changes the first photo; later photos of the same second leave it be.
+  std::ofstream(*first, std::ios::binary | std::ios::trunc) << "an earlier photo";
+  const auto second = library.saveScreen();
+  const auto third = library.saveScreen();
+  ASSERT_TRUE(second && third);
+  EXPECT_EQ(filesIn(folder).size(), 3u);
+  EXPECT_EQ(contentsOf(*first), "an earlier photo");
+  EXPECT_NE(contentsOf(*second), "");
+  EXPECT_EQ(contentsOf(*second), contentsOf(*third));
+  // A later second starts a new name.
+  engine->runFor(1000);
+  const auto later = library.saveScreen();
+  ASSERT_TRUE(later);
+  EXPECT_EQ(filesIn(folder).size(), 4u);
+}
+
+struct BlockedFolder {
+  const char* name;
+  const char* blocker;  // a plain file made under the pictures folder
+  const char* folder;   // the photo folder, under the pictures folder
+};
+
+class PhotoLibraryBlocked : public PhotoLibraryTest, public testing::WithParamInterface<BlockedFolder> {};
+
+TEST_P(PhotoLibraryBlocked, ReportsTheFailureAndLeavesNothing) {
+  std::ofstream(pictures / GetParam().blocker) << "not a folder";
+  const fs::path blocked = pictures / GetParam().folder;
+  PhotoLibrary library(*engine, blocked);
+  EXPECT_FALSE(library.saveScreen());
+  EXPECT_NE(engine.platformLines().find("PLATFORM: photo not saved " + blocked.string() + "\n"), std::string::npos);
+  EXPECT_EQ(engine.platformLines().find("photo saved"), std::string::npos);
+  EXPECT_EQ(filesIn(pictures.path()), std::set<std::string>{GetParam().blocker});
+  EXPECT_EQ(contentsOf(pictures / GetParam().blocker), "not a folder");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PhotoLibraryBlocked,
+                         testing::Values(BlockedFolder{"AFileInItsPlace", "Frostella", "Frostella"},
+                                         BlockedFolder{"InsideAFile", "Pictures", "Pictures/Frostella"}),
+                         [](const testing::TestParamInfo<BlockedFolder>& info) { return std::string(info.param.name); });
+
+TEST_F(PhotoLibraryTest, NoPictureIsNoPhoto) {
+  PhotoLibrary library(*engine, folder);
+  EXPECT_FALSE(library.save(nullptr));
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+// Sets (or, with nullptr, clears) an environment variable for one test.
+class EnvironmentVariable {
+ public:
+  EnvironmentVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~EnvironmentVariable() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+struct DefaultFolderCase {
+  const char* name;
+  const char* picturesDir;  // XDG_PICTURES_DIR, or nullptr for none
+  const char* home;
+  const char* expected;
+};
+
+class PhotoLibraryDefault : public testing::TestWithParam<DefaultFolderCase> {};
+
+TEST_P(PhotoLibraryDefault, IsFrostellaInThePicturesFolder) {
+  const DefaultFolderCase& c = GetParam();
+  EnvironmentVariable pictures("XDG_PICTURES_DIR", c.picturesDir);
+  EnvironmentVariable home("HOME", c.home);
+  EXPECT_EQ(PhotoLibrary::defaultFolder(), fs::path(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, PhotoLibraryDefault,
+    testing::Values(DefaultFolderCase{"PicturesDir", "/media/photos", "/home/kim", "/media/photos/Frostella"},
+                    DefaultFolderCase{"NoPicturesDir", nullptr, "/home/kim", "/home/kim/Pictures/Frostella"},
+                    // A relative folder would land wherever the program was started from.
+                    DefaultFolderCase{"RelativePicturesDir", "photos", "/home/kim", "/home/kim/Pictures/Frostella"},
+                    DefaultFolderCase{"NoHome", nullptr, nullptr, ""}),
+    [](const testing::TestParamInfo<DefaultFolderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
