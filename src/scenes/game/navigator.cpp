@@ -1,5 +1,7 @@
 #include "scenes/game/navigator.h"
 
+#include "scenes/game/image_button.h"
+
 namespace scenes::game {
 
 namespace {
@@ -51,21 +53,11 @@ void Navigator::build(int step) {
   for (size_t position : catalogue.groupsOfStep(step)) {
     const CatalogueEntry& group = catalogue.at(position);
     const float x = kFirstX + kSpacing * static_cast<float>(k);
-    ui::ButtonOptions options;
-    options.defaultSrc = picture("topmenu_icobg_11.png");
-    options.overSrc = picture("topmenu_icobg_12.png");
-    options.defaultX = options.defaultY = options.overX = options.overY = kButtonSize;
-    options.multiClick = true;
-    options.x = x;
-    options.y = y_;
-    options.onRelease = [this, position](engine::TouchEvent&) {
+    const ImageButton look{"topmenu_icobg_11.png", "topmenu_icobg_12.png", kButtonSize, kButtonSize, x, y_};
+    buttons_.push_back(addImageButton(context_.engine, layer_, look, [this, position] {
       context_.playSound("button");
       openGroup_(position);
-      return true;
-    };
-    auto button = ui::newButton(context_.engine, options);
-    layer_.insert(button);
-    buttons_.push_back(button);
+    }));
     auto icon = context_.engine.graphics().newImage(&layer_, picture(group.image_file_name), group.image_width,
                                                     group.image_height);
     icon->x = x;

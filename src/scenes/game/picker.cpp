@@ -1,5 +1,7 @@
 #include "scenes/game/picker.h"
 
+#include "scenes/game/image_button.h"
+
 namespace scenes::game {
 
 namespace {
@@ -25,21 +27,7 @@ int Picker::pageCount() const {
 
 ui::ButtonPtr Picker::makeButton(const std::string& normal, const std::string& pressed, float w, float h, float x,
                                  float y, std::function<void()> released) {
-  ui::ButtonOptions options;
-  options.defaultSrc = picture(normal);
-  options.overSrc = picture(pressed);
-  options.defaultX = options.overX = w;
-  options.defaultY = options.overY = h;
-  options.multiClick = true;
-  options.x = x;
-  options.y = y;
-  options.onRelease = [released = std::move(released)](engine::TouchEvent&) {
-    released();
-    return true;
-  };
-  auto button = ui::newButton(context_.engine, options);
-  layer_.insert(button);
-  return button;
+  return addImageButton(context_.engine, layer_, {normal, pressed, w, h, x, y}, std::move(released));
 }
 
 void Picker::open(size_t groupPosition) {

@@ -1,6 +1,7 @@
 #include "scenes/game/workshop.h"
 
 #include "app/record.h"
+#include "scenes/game/image_button.h"
 
 namespace scenes::game {
 
@@ -73,21 +74,8 @@ void Workshop::buildLayers() {
 
 ui::ButtonPtr Workshop::makeButton(const std::string& name, float w, float h, float x, float y,
                                    std::function<void()> press) {
-  ui::ButtonOptions options;
-  options.defaultSrc = picture("button_" + name + "_11.png");
-  options.overSrc = picture("button_" + name + "_12.png");
-  options.defaultX = options.overX = w;
-  options.defaultY = options.overY = h;
-  options.multiClick = true;
-  options.x = x;
-  options.y = y;
-  options.onRelease = [press = std::move(press)](engine::TouchEvent&) {
-    press();
-    return true;
-  };
-  auto button = ui::newButton(context_.engine, options);
-  layers_.buttonLayer->insert(button);
-  return button;
+  const ImageButton look{"button_" + name + "_11.png", "button_" + name + "_12.png", w, h, x, y};
+  return addImageButton(context_.engine, *layers_.buttonLayer, look, std::move(press));
 }
 
 void Workshop::buildButtons() {
