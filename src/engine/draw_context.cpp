@@ -171,7 +171,11 @@ void DrawContext::drawTexture(const Texture& texture, const Bounds& src, const B
   if (color.a == 0 && used != BlendMode::Add) return;
   const float tw = static_cast<float>(texture.width());
   const float th = static_cast<float>(texture.height());
-  const float u0 = src.xMin / tw, v0 = src.yMin / th, u1 = src.xMax / tw, v1 = src.yMax / th;
+  // The renderer refuses a draw whose texture coordinates leave 0..1 (a sheet frame
+  // reaching beyond its picture): such a frame shows what lies inside the picture.
+  auto inside = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+  const float u0 = inside(src.xMin / tw), v0 = inside(src.yMin / th);
+  const float u1 = inside(src.xMax / tw), v1 = inside(src.yMax / th);
   const Point corners[4] = {
       toTarget.apply({box.xMin, box.yMin}), toTarget.apply({box.xMax, box.yMin}),
       toTarget.apply({box.xMax, box.yMax}), toTarget.apply({box.xMin, box.yMax})};
@@ -187,6 +191,7 @@ void DrawContext::chooseSampling(const Texture& texture, bool texelForPixel) {
   const bool nearest = !texture.smooth() || texelForPixel;
   if (nearest == texture.samplesNearest()) return;
   // The filtering is the texture's state: draws already queued must go out with theirs.
+  // Callers draw this texture next, which also rebinds it properly.
   SDL_RenderFlush(renderer_);
   texture.sampleNearest(nearest);
 }
@@ -330,6 +335,7 @@ void DrawContext::endMask(BlendMode mode) {
   const float ax = static_cast<float>(area.x), ay = static_cast<float>(area.y);
   const Point onTarget[4] = {{ax, ay}, {ax + aw, ay}, {ax + aw, ay + ah}, {ax, ay + ah}};
   const float scratchUv[8] = {0, 0, su, 0, su, sv, 0, sv};
+  chooseSampling(*layer.scratch, true);
   SDL_SetTextureBlendMode(layer.scratch->sdl(), sdlBlend(mode));
   drawQuad(layer.scratch->sdl(), onTarget, scratchUv, kOpaqueWhite);
   // Reusing the scratch later is safe: choosing it as a target again first sends what is
@@ -373,6 +379,7 @@ void DrawContext::maskRegion(const Mask& mask, const Affine& maskToTarget, const
       maskToTarget.apply({-w / 2 - e, -h / 2 - e}), maskToTarget.apply({w / 2 + e, -h / 2 - e}),
       maskToTarget.apply({w / 2 + e, h / 2 + e}), maskToTarget.apply({-w / 2 - e, h / 2 + e})};
   const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  chooseSampling(*mask.texture(), false);
   SDL_SetTextureBlendMode(mask.texture()->sdl(), keepBySourceAlpha());
   drawQuad(mask.texture()->sdl(), corners, uv, kOpaqueWhite);
 }

@@ -56,8 +56,9 @@ Texture::Texture(SDL_Texture* texture, int width, int height, bool smooth, bool 
       height_(height),
       smooth_(smooth),
       opaque_(opaque),
-      samplesNearest_(!smooth) {
-  SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      samplesNearest_(true) {
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(texture_, &mode) == 0) samplesNearest_ = mode == SDL_ScaleModeNearest;
 }
 
 Texture::~Texture() {
@@ -93,11 +94,6 @@ std::shared_ptr<Texture> Texture::makeTarget(SDL_Renderer* renderer, int width, 
   SDL_RenderClear(renderer);
   SDL_SetRenderTarget(renderer, previous);
   return std::shared_ptr<Texture>(new Texture(texture, width, height, false, false));
-}
-
-void Texture::setSmooth(bool smooth) {
-  smooth_ = smooth;
-  sampleNearest(!smooth);
 }
 
 void Texture::sampleNearest(bool nearest) const {

@@ -30,11 +30,15 @@ class Texture {
   // Whether every pixel is opaque, so that drawing it normally needs no blending.
   bool opaque() const { return opaque_; }
   // Linear filtering when drawn at another size or angle (true), or the nearest pixel.
-  void setSmooth(bool smooth);
+  // Takes effect when the texture is next drawn.
+  void setSmooth(bool smooth) { smooth_ = smooth; }
   bool smooth() const { return smooth_; }
   // The filtering in force now. A draw that maps texels onto pixels one to one samples the
   // nearest pixel even for a smooth texture: filtering would change nothing there but cost.
   bool samplesNearest() const { return samplesNearest_; }
+  // Changes the filtering in force. Only for the drawing code, right before it draws this
+  // texture: the renderer binds the texture to change it, and only a draw of this same
+  // texture puts its own idea of what is bound right again.
   void sampleNearest(bool nearest) const;
 
  private:

@@ -72,7 +72,9 @@ int runProgram(const app::Options& options) {
   ui::UiEffects effects(context);
   safety::ParentalGate gate(context);
   engine::Physics physics(engine);
-  const scenes::Services services{context, effects, gate, physics};
+  app::PhotoLibrary photos(engine, options.photos);
+  app::LibPermissions permissions(context);
+  const scenes::Services services{context, effects, gate, physics, photos, permissions};
   engine.scenes().add("menu", [services] { return std::make_unique<scenes::Menu>(services); });
   engine.scenes().add("game", [services] { return std::make_unique<scenes::game::Workshop>(services); });
   app::StartUp(context).run();

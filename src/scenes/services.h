@@ -2,6 +2,8 @@
 #pragma once
 
 #include "app/context.h"
+#include "app/lib_permissions.h"
+#include "app/photo_library.h"
 #include "engine/physics.h"
 #include "safety/parental_gate.h"
 #include "ui/ui_effects.h"
@@ -14,6 +16,8 @@ struct Services {
   safety::ParentalGate& gate;
   // The physics world runs for the whole run: the workshop starts it and it outlives the scene.
   engine::Physics& physics;
+  app::PhotoLibrary& photos;
+  app::LibPermissions& permissions;
 };
 
 }  // namespace scenes

@@ -96,6 +96,19 @@ TEST_F(PhotoLibraryTest, EveryPhotoGetsANameOfItsOwn) {
   EXPECT_EQ(filesIn(folder).size(), 4u);
 }
 
+TEST_F(PhotoLibraryTest, AWriteThatFailsLeavesNoEmptyPhoto) {
+  PhotoLibrary library(*engine, folder);
+  const auto first = library.saveScreen();
+  ASSERT_TRUE(first);
+  // The second photo of this second is written beside its name first; a folder in the way
+  // makes that write fail after the name was taken.
+  const fs::path second = folder / (first->stem().string() + "_2.png");
+  fs::create_directories(second.string() + ".part");
+  EXPECT_FALSE(library.saveScreen());
+  EXPECT_FALSE(fs::exists(second));
+  EXPECT_TRUE(fs::exists(*first));
+}
+
 struct BlockedFolder {
   const char* name;
   const char* blocker;  // a plain file made under the pictures folder

@@ -21,7 +21,8 @@ class RunningGame {
  public:
   explicit RunningGame(const DeviceProfile& device = {}, app::LaunchOptions launch = {"play", false, {}})
       : engine(device), context(*engine, launch, log), effects(context), gate(context), physics(*engine),
-        services{context, effects, gate, physics} {
+        photos(*engine, engine.folder() / "photos"), permissions(context),
+        services{context, effects, gate, physics, photos, permissions} {
     engine->scenes().add("menu", [this] { return std::make_unique<scenes::Menu>(services); });
     engine->scenes().add("game", [this] { return std::make_unique<scenes::game::Workshop>(services); });
     app::StartUp(context).run();
@@ -57,6 +58,8 @@ class RunningGame {
   ui::UiEffects effects;
   safety::ParentalGate gate;
   engine::Physics physics;
+  app::PhotoLibrary photos;
+  app::LibPermissions permissions;
   scenes::Services services;
 };
 

@@ -32,7 +32,7 @@ bool Photo::retryPending() const { return context_.engine.timers().isActive(retr
 void Photo::takePhoto() {
   if (!permissions_.check_storage()) return;  // taken again when the permission arrives
   hideButtons();
-  const auto logo = addLogo(*layers_.buttonLayer); logo->isVisible=false;
+  const auto logo = addLogo(context_.engine.stage());
   context_.lib_ads->hide_banner(true);
   capture();
   context_.lib_ads->show_banner(true);

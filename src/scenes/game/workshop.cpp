@@ -42,6 +42,7 @@ void Workshop::create(const engine::Json&) {
   buildLayers();
   balloons_ = std::make_unique<Balloons>(context_, services_.physics, layers_, view());
   buildButtons();
+  makePhotoAndPuzzle();
   navigator_ = std::make_unique<Navigator>(context_, *layers_.navigatorLayer, topOffset_,
                                            [this](size_t group) { openGroup(group); });
   picker_ = std::make_unique<Picker>(
@@ -96,13 +97,16 @@ void Workshop::buildButtons() {
   });
   if (edition != "windows") {
     buttons_.puzzle = makeButton("minigame", 55, 50, 0.11f * 320, topRow, [this] {
-      if (puzzleRunning_) return;
+      if (photo_->puzzleRunning()) return;
       context_.playSound("button");
-      // The puzzle opens here once the photo hand-off is part of the workshop.
+      photo_->startPuzzle();
     });
   }
   if (edition != "windows" && edition != "play") {
-    buttons_.photo = makeButton("photo", 55, 50, 0.305f * 320, topRow, [this] { context_.playSound("button"); });
+    buttons_.photo = makeButton("photo", 55, 50, 0.305f * 320, topRow, [this] {
+      context_.playSound("button");
+      photo_->takePhoto();
+    });
   }
   buttons_.home = makeButton("home", 55, 50, 0.89f * 320, topRow, [this] { goHome(); });
 
@@ -120,6 +124,20 @@ void Workshop::buildButtons() {
   showStepFiveButtons(false);
 }
 
+void Workshop::makePhotoAndPuzzle() {
+  puzzle_ = std::make_unique<puzzle::Puzzle>(context_);
+  photo_ = std::make_unique<Photo>(
+      context_, layers_, services_.photos, services_.permissions,
+      std::vector<engine::DisplayObjectPtr>{buttons_.photo, buttons_.puzzle, buttons_.home, buttons_.back,
+                                            buttons_.balloons});
+  puzzle::Puzzle& game = *puzzle_;
+  photo_->setPuzzle({[&game](const engine::GroupPtr& root) { game.takeSnapshot(*root); },
+                     [&game](int columns, int rows, int level, const engine::GroupPtr& parent,
+                             PuzzleHandOff::CloseCallback onClose) {
+                       game.startGame(columns, rows, level, parent, std::move(onClose));
+                     }});
+}
+
 void Workshop::showStepFiveButtons(bool shown) {
   for (const auto& button : {buttons_.puzzle, buttons_.photo, buttons_.home}) {
     if (button) button->isVisible = shown;
@@ -135,7 +153,7 @@ void Workshop::applyStepButtons() {
 }
 
 void Workshop::didShow() {
-  puzzleRunning_ = false;
+  photo_->clearPuzzleRunning();
   eatMode_->createParticles();
   if (auto first = Catalogue::instance().positionOf(kFirstItem)) chooseItem(*first);
   particles_->startAutoUpdate();
@@ -167,13 +185,15 @@ void Workshop::reset() {
 }
 
 void Workshop::destroy() {
+  photo_.reset();  // cancels a photo retry that has not fired yet
+  puzzle_.reset();
   if (resumeListener_) context_.engine.events().removeListener(resumeListener_);
   resumeListener_ = 0;
   context_.engine.timers().cancel(rippleTimer_);
 }
 
 void Workshop::onBackButtonPressed() {
-  if (!puzzleRunning_ && buttons_.back->isVisible) stepBack();
+  if (!photo_->puzzleRunning() && buttons_.back->isVisible) stepBack();
 }
 
 void Workshop::openGroup(size_t groupPosition) {

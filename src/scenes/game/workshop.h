@@ -12,8 +12,10 @@
 #include "scenes/game/eat_mode.h"
 #include "scenes/game/navigator.h"
 #include "scenes/game/picker.h"
+#include "scenes/game/photo.h"
 #include "scenes/game/placement.h"
 #include "scenes/game/workshop_layers.h"
+#include "scenes/puzzle/puzzle.h"
 #include "scenes/services.h"
 #include "ui/toggle.h"
 #include "ui/touch_module.h"
@@ -58,7 +60,9 @@ class Workshop : public engine::Scene {
   const Buttons& buttons() const { return buttons_; }
   float topOffset() const { return topOffset_; }
   float pickerOffset() const { return pickerOffset_; }
-  bool puzzleRunning() const { return puzzleRunning_; }
+  bool puzzleRunning() const { return photo_ && photo_->puzzleRunning(); }
+  const Photo& photo() const { return *photo_; }
+  const puzzle::Puzzle& puzzle() const { return *puzzle_; }
 
   // The step-button rule: which of back, next and balloons show for the step and the placed
   // things (nullopt leaves a button as it is).
@@ -70,6 +74,7 @@ class Workshop : public engine::Scene {
  private:
   void buildLayers();
   void buildButtons();
+  void makePhotoAndPuzzle();
   ui::ButtonPtr makeButton(const std::string& name, float w, float h, float x, float y, std::function<void()> press);
   void applyStepButtons();
   void showStepFiveButtons(bool shown);
@@ -82,7 +87,6 @@ class Workshop : public engine::Scene {
   float topOffset_ = 0;
   float pickerOffset_ = 0;
   int step_ = 1;
-  bool puzzleRunning_ = false;
   WorkshopLayers layers_;
   Buttons buttons_;
   std::unique_ptr<Navigator> navigator_;
@@ -91,6 +95,8 @@ class Workshop : public engine::Scene {
   std::unique_ptr<engine::Particles> particles_;
   std::unique_ptr<EatMode> eatMode_;
   std::unique_ptr<Balloons> balloons_;
+  std::unique_ptr<puzzle::Puzzle> puzzle_;
+  std::unique_ptr<Photo> photo_;
   std::unique_ptr<ui::TouchModule> ripple_;
   engine::TimerHandle rippleTimer_ = 0;
   engine::ListenerId resumeListener_ = 0;
