@@ -254,25 +254,14 @@ void Engine::drawFrame() {
   drawContext_->beginFrame();
   // Offscreen pictures first: every switch of render target costs a pass of the renderer,
   // so the screen is then drawn in one go.
-  static double tp = 0, td = 0, tf = 0; static int n = 0;
-  auto t0 = std::chrono::steady_clock::now();
   stage_->prepare(*drawContext_);
   native_->alerts().layer()->prepare(*drawContext_);
-  SDL_RenderFlush(renderer_);
-  auto t1 = std::chrono::steady_clock::now();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const Affine toScreen = letterbox().canvasToScreen();
   stage_->draw(*drawContext_, toScreen, 1);
   native_->alerts().layer()->draw(*drawContext_, toScreen, 1);
-  auto t2 = std::chrono::steady_clock::now();
-  SDL_RenderFlush(renderer_);
-  auto t3 = std::chrono::steady_clock::now();
-  tp += std::chrono::duration<double, std::milli>(t1 - t0).count();
-  td += std::chrono::duration<double, std::milli>(t2 - t1).count();
-  tf += std::chrono::duration<double, std::milli>(t3 - t2).count();
-  if (++n % 100 == 0) fprintf(stderr, "prepare %.2f draw %.2f flush %.2f\n", tp / n, td / n, tf / n);
 }
 
 void Engine::render() {
