@@ -20,7 +20,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	$(BUILD)/bench/frostella_bench
+	$(BUILD)/bench/frostella_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
 assets: deps
 	@bash tools/render-assets.sh

@@ -83,8 +83,9 @@ std::optional<fs::path> PhotoLibrary::write(SDL_Surface* picture) {
 std::optional<fs::path> PhotoLibrary::reserveName() const {
   const std::string stem = kNamePrefix + timeStamp(engine_.clock().epochSeconds());
   for (int number = 1; number <= kMaxNumberedNames; ++number) {
-    const std::string suffix = number == 1 ? "" : "_" + std::to_string(number);
-    const fs::path candidate = folder_ / (stem + suffix + kExtension);
+    std::string name = stem;
+    if (number > 1) name.append("_").append(std::to_string(number));
+    const fs::path candidate = folder_ / name.append(kExtension);
     // O_EXCL makes taking the name and checking that it was free one step.
     const int file = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file >= 0) {

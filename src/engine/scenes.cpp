@@ -89,6 +89,19 @@ void Scenes::removeScene(const std::string& name) {
   scene->view_->removeSelf();
 }
 
+void Scenes::removeAll() {
+  // The current scene is left first, as on any change, so that its exit duties run.
+  if (Scene* scene = current()) {
+    scene->willHide();
+    scene->didHide();
+  }
+  current_.clear();
+  overlay_.clear();
+  incoming_.clear();
+  changing_ = false;
+  while (!scenes_.empty()) removeScene(scenes_.begin()->first);
+}
+
 void Scenes::showOverlay(const std::string& name, const SceneChange& change) {
   if (changing_ || !overlay_.empty() || name == current_) return;
   Scene* overlay = ensure(name, change.params);

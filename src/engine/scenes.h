@@ -63,6 +63,9 @@ class Scenes {
   // Destroys a scene that is not on screen (the current one, the open overlay and the scene
   // being entered are left alone).
   void removeScene(const std::string& name);
+  // Leaves the current scene and destroys every scene; the app calls it before the services
+  // its scenes use go away.
+  void removeAll();
   // Shows `name` above the current scene (ignored while a change is under way or another
   // overlay is open). Hiding an overlay destroys it.
   void showOverlay(const std::string& name, const SceneChange& change = {});

@@ -92,6 +92,7 @@ int runProgram(const app::Options& options) {
   } else {
     engine.run();
   }
+  engine.scenes().removeAll();  // the scenes hold the services made above
   std::error_code ignored;
   std::filesystem::remove_all(eo.folders.temporary, ignored);
   return status;

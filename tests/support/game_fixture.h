@@ -29,6 +29,8 @@ class RunningGame {
     wait(300);
   }
 
+  ~RunningGame() { engine->scenes().removeAll(); }
+
   void tap(float x, float y) {
     engine->queueTouch(engine::TouchPhase::Began, {x, y});
     engine->frame();
