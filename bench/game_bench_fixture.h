@@ -186,7 +186,8 @@ class IceCreamMaker {
     return true;
   }
 
-  // Taps a sauce drop of the chosen sauce onto the scoop: a finger down now, up in `lift`.
+  // Queues one phase of a touch on the scoop, `offset` points from its middle, for the next
+  // frame. With a sauce chosen, the touch's end drops the sauce there.
   void touchScoop(engine::Point offset, engine::TouchPhase phase) {
     const auto& scoop = shop_.placement().scoopSnapshot();
     game_.engine().queueTouch(phase, {scoop->x + offset.x, scoop->y + offset.y});

@@ -86,7 +86,10 @@ def natural_key(text):
 
 
 def manifest_sizes():
-    manifest = json.loads((RESOURCES / "manifest.json").read_text())
+    path = RESOURCES / "manifest.json"
+    if not path.exists():
+        raise SystemExit(f"{path.relative_to(ROOT)} is missing; run python3 tools/make-manifest.py first")
+    manifest = json.loads(path.read_text())
     sizes = {}
     for p in manifest["pictures"]:
         hd_file = p["file"] if p.get("hd_only") else p["file"][: -len(".png")] + "-hd.png"

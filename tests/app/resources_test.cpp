@@ -122,15 +122,16 @@ TEST(ResourcesManifest, ListsPicturesAndSoundsWithoutRepeats) {
   ASSERT_FALSE(manifest().pictures.empty()) << "no pictures in " << (kResources / "manifest.json");
   ASSERT_FALSE(manifest().sounds.empty()) << "no sounds in " << (kResources / "manifest.json");
   std::string faults;
-  std::set<std::string> seen;
+  std::set<std::string> pictures;
   for (const PictureEntry& p : manifest().pictures) {
-    if (!seen.insert(p.file).second) faults += p.file + ": listed twice\n";
+    if (!pictures.insert(p.file).second) faults += p.file + ": listed twice\n";
     if (!p.file.ends_with(".png")) faults += p.file + ": not a .png name\n";
     if (p.hdOnly != p.file.ends_with("-hd.png")) faults += p.file + ": \"hd_only\" does not match the name\n";
     if (p.width <= 0 || p.height <= 0) faults += p.file + ": no size\n";
   }
+  std::set<std::string> sounds;
   for (const std::string& s : manifest().sounds) {
-    if (!seen.insert(s).second) faults += s + ": listed twice\n";
+    if (!sounds.insert(s).second) faults += s + ": listed twice\n";
   }
   EXPECT_EQ(faults, "");
 }

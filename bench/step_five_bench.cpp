@@ -1,0 +1,211 @@
+// The heaviest frame of the workshop's fifth step on a 720 x 1140 pixel screen, offscreen:
+// 131 balloons rising on the physics world, the eat snapshot with its bites, and an eating
+// burst under way. The bites are taps on the ice cream, one a frame, each drawn once into the
+// snapshot; a frame should cost the same with 10 of them as with 500.
+//
+// Two timings of the same frames: what a device does each frame (the frame's input, timers,
+// physics step and particles, then the drawing, waited for), and the drawing alone.
+//
+// Balloons leave at the ceiling as they rise. Between timed frames the scene is kept at its
+// heaviest the way a child would: when fewer than 131 balloons show, the highest are popped
+// until 119 are left, and the balloons button releases twelve more. The release rule allows a
+// release only while fewer than 120 are about, so 131 is the most there can be.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+#include "game_bench_fixture.h"
+
+namespace {
+
+using bench_support::BenchGame;
+using bench_support::IceCreamMaker;
+using bench_support::millisecondsOf;
+using scenes::game::Balloons;
+
+constexpr int kMostBalloons = Balloons::kMaxCount - 1 + Balloons::kPerRelease;  // 131
+constexpr double kAllSpawnedMs = Balloons::kLatestSpawnMs + 2 * engine::Engine::kFrameMs;
+constexpr int kMaxRefillRounds = 20;
+
+// The ice cream of the scene: a scoop with a few sauces, sprinkles and decorations.
+constexpr int kSprinkles = 10;
+constexpr int kSauceDrops = 12;
+constexpr int kStepFourItems = 24;
+
+class EatingScene {
+ public:
+  explicit EatingScene(int bites) : bites_(bites) {}
+
+  // Builds the ice cream, steps into step five, takes the bites and releases the balloons.
+  // An empty text when all went as a child's taps would have it; otherwise what went wrong.
+  std::string build() {
+    if (!game_.canDraw()) return "no renderer";
+    shop_ = &game_.enterWorkshop();
+    IceCreamMaker maker(game_, *shop_);
+    if (!maker.makeUpToSauces(kSprinkles, kSauceDrops) || !maker.decorateStepFour(kStepFourItems)) {
+      return "a tap put nothing down";
+    }
+    shop_->stepForward();
+    if (!shop_->eatMode().active()) return "eat mode did not start";
+    game_.drawAndWait();
+    int taken = 0;
+    for (int tries = 0; taken < bites_ && tries < 2 * bites_; ++tries) {
+      if (takeBite(nextBitePoint())) ++taken;
+    }
+    if (taken < bites_) return "the taps took too few bites";
+    if (!keepHeaviest()) return "the balloons did not come to 131";
+    game_.drawAndWait();
+    return {};
+  }
+
+  // Brings the balloons back to 131 if some left at the ceiling, and starts the burst again
+  // once it is over. False when the balloons could not be brought back.
+  bool keepHeaviest() {
+    if (!burst_) burst_ = findBurst();
+    if (burst_ && !burst_->isEmitting()) burst_->start();
+    return balloonsShown() == kMostBalloons || refillBalloons();
+  }
+
+  BenchGame& game() { return game_; }
+  size_t balloonsShown() const { return shop_->balloons().balloons().size(); }
+  size_t particles() const { return burst_ ? burst_->particleCount() : 0; }
+
+ private:
+  // A finger down and up on the ice cream in one frame, then the frame drawn, so that the
+  // bite is drawn into the snapshot on its own. False when the touch took no bite (it landed
+  // on a balloon or a button).
+  bool takeBite(engine::Point at) {
+    engine::Group& canvas = shop_->eatMode().snapshot()->canvas();
+    const size_t marksBefore = canvas.numChildren();
+    game_.engine().queueTouch(engine::TouchPhase::Began, at);
+    game_.engine().queueTouch(engine::TouchPhase::Ended, at);
+    game_.engine().frame();
+    const bool bitten = canvas.numChildren() == marksBefore + 1;
+    game_.drawAndWait();
+    return bitten;
+  }
+
+  // A place on the ice cream, away from any balloon.
+  engine::Point nextBitePoint() {
+    std::uniform_real_distribution<float> across(80, 240), down(140, 360);
+    for (;;) {
+      const engine::Point at{std::round(across(places_)), std::round(down(places_))};
+      if (clearOfBalloons(at)) return at;
+    }
+  }
+
+  bool clearOfBalloons(engine::Point at) const {
+    const auto shown = shop_->balloons().balloons();
+    return std::none_of(shown.begin(), shown.end(), [at](const auto& balloon) {
+      return balloon->contentBounds().contains(at);
+    });
+  }
+
+  bool refillBalloons() {
+    for (int round = 0; round < kMaxRefillRounds; ++round) {
+      if (shop_->balloons().pendingSpawns() > 0) game_.engine().runFor(kAllSpawnedMs);
+      if (balloonsShown() == kMostBalloons) return true;
+      fprintf(stderr, "TMP round %d shown %zu count %d pending %zu\n", round, balloonsShown(), shop_->balloons().count(), shop_->balloons().pendingSpawns());
+      while (shop_->balloons().count() >= Balloons::kMaxCount) {
+        if (!popHighest()) { fprintf(stderr, "TMP pop failed\n"); return false; }
+      }
+      while (shop_->balloons().count() < Balloons::kMaxCount) {
+        if (!pressBalloonsButton()) { fprintf(stderr, "TMP press failed %d\n", shop_->balloons().count()); return false; }
+      }
+    }
+    return false;
+  }
+
+  // Pops the balloon nearest the ceiling with a tap; false when the tap popped nothing.
+  bool popHighest() {
+    const auto shown = shop_->balloons().balloons();
+    if (shown.empty()) return false;
+    const auto highest = *std::min_element(shown.begin(), shown.end(),
+                                           [](const auto& a, const auto& b) { return a->y < b->y; });
+    highest->toFront();  // so that the tap reaches it and nothing behind it
+    const int before = shop_->balloons().count();
+    game_.tap({highest->x, highest->y});
+    return shop_->balloons().count() == before - 1;
+  }
+
+  bool pressBalloonsButton() {
+    const auto& button = shop_->buttons().balloons;
+    const size_t before = releasedSoFar();
+    game_.tap({button->x, button->y});
+    return releasedSoFar() == before + Balloons::kPerRelease;
+  }
+
+  size_t releasedSoFar() const { return shop_->balloons().spawnedCount() + shop_->balloons().pendingSpawns(); }
+
+  // The eating burst's emitter, in the workshop's effect layer.
+  engine::EmitterPtr findBurst() const {
+    for (const auto& child : shop_->layers().effectLayer->children()) {
+      if (auto emitter = std::dynamic_pointer_cast<engine::Emitter>(child)) return emitter;
+    }
+    return nullptr;
+  }
+
+  int bites_;
+  BenchGame game_;
+  scenes::game::Workshop* shop_ = nullptr;
+  engine::EmitterPtr burst_;
+  std::mt19937 places_{1234};
+};
+
+// Building the scene draws every bite on a frame of its own, which takes a while; the scene is
+// kept for the benchmarks that follow with the same number of bites.
+EatingScene* sceneWith(int bites, benchmark::State& state) {
+  static std::unique_ptr<EatingScene> kept;
+  static int keptBites = -1;
+  static std::string failure;
+  if (keptBites != bites) {
+    kept.reset();
+    kept = std::make_unique<EatingScene>(bites);
+    keptBites = bites;
+    failure = kept->build();
+  }
+  if (!failure.empty()) {
+    state.SkipWithError(failure.c_str());
+    return nullptr;
+  }
+  return kept.get();
+}
+
+void reportScene(benchmark::State& state, EatingScene& scene, int bites) {
+  state.counters["bites"] = bites;
+  state.counters["balloons"] = static_cast<double>(scene.balloonsShown());
+  state.counters["particles"] = static_cast<double>(scene.particles());
+}
+
+void BM_StepFiveFrame(benchmark::State& state) {
+  const int bites = static_cast<int>(state.range(0));
+  EatingScene* scene = sceneWith(bites, state);
+  if (!scene) return;
+  for (auto _ : state) {
+    if (!scene->keepHeaviest()) return state.SkipWithError("the balloons did not come to 131");
+    state.SetIterationTime(millisecondsOf([&] { scene->game().runAndDrawFrame(); }) / 1000);
+  }
+  reportScene(state, *scene, bites);
+}
+
+void BM_StepFiveRender(benchmark::State& state) {
+  const int bites = static_cast<int>(state.range(0));
+  EatingScene* scene = sceneWith(bites, state);
+  if (!scene) return;
+  for (auto _ : state) {
+    if (!scene->keepHeaviest()) return state.SkipWithError("the balloons did not come to 131");
+    scene->game().engine().frame();
+    state.SetIterationTime(millisecondsOf([&] { scene->game().drawAndWait(); }) / 1000);
+  }
+  reportScene(state, *scene, bites);
+}
+
+// Registered by the number of bites, so that each scene is built once.
+BENCHMARK(BM_StepFiveFrame)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StepFiveRender)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StepFiveFrame)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StepFiveRender)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace
