@@ -6,10 +6,12 @@
 // Two timings of the same frames: what a device does each frame (the frame's input, timers,
 // physics step and particles, then the drawing, waited for), and the drawing alone.
 //
-// Balloons leave at the ceiling as they rise. Between timed frames the scene is kept at its
-// heaviest the way a child would: when fewer than 131 balloons show, the highest are popped
-// until 119 are left, and the balloons button releases twelve more. The release rule allows a
-// release only while fewer than 120 are about, so 131 is the most there can be.
+// The release rule allows a release of twelve only while fewer than 120 balloons are about,
+// so 131 is the most there can be: ten quick presses of the balloons button, one balloon
+// popped, one press more. They rise together and soon begin to leave at the ceiling; then,
+// between timed frames, every balloon left is popped with a tap and the eleven presses are
+// made again, so that every timed frame shows all 131. The eating burst is started again
+// whenever it has ended.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,8 +28,8 @@ using bench_support::millisecondsOf;
 using scenes::game::Balloons;
 
 constexpr int kMostBalloons = Balloons::kMaxCount - 1 + Balloons::kPerRelease;  // 131
-constexpr double kAllSpawnedMs = Balloons::kLatestSpawnMs + 2 * engine::Engine::kFrameMs;
-constexpr int kMaxRefillRounds = 20;
+constexpr int kMaxReleaseAttempts = 5;
+constexpr int kMaxPoppingFrames = 2000;
 
 // The ice cream of the scene: a scoop with a few sauces, sprinkles and decorations.
 constexpr int kSprinkles = 10;
@@ -65,7 +67,7 @@ class EatingScene {
   bool keepHeaviest() {
     if (!burst_) burst_ = findBurst();
     if (burst_ && !burst_->isEmitting()) burst_->start();
-    return balloonsShown() == kMostBalloons || refillBalloons();
+    return balloonsShown() == kMostBalloons || releaseMostBalloons();
   }
 
   BenchGame& game() { return game_; }
@@ -103,31 +105,57 @@ class EatingScene {
     });
   }
 
-  bool refillBalloons() {
-    for (int round = 0; round < kMaxRefillRounds; ++round) {
-      if (shop_->balloons().pendingSpawns() > 0) game_.engine().runFor(kAllSpawnedMs);
-      if (balloonsShown() == kMostBalloons) return true;
-      fprintf(stderr, "TMP round %d shown %zu count %d pending %zu\n", round, balloonsShown(), shop_->balloons().count(), shop_->balloons().pendingSpawns());
-      while (shop_->balloons().count() >= Balloons::kMaxCount) {
-        if (!popHighest()) { fprintf(stderr, "TMP pop failed\n"); return false; }
-      }
+  // The heaviest moment as a child makes it: every balloon popped, then eleven quick presses
+  // of the balloons button with one pop before the last, which the release rule needs.
+  bool releaseMostBalloons() {
+    for (int attempt = 0; attempt < kMaxReleaseAttempts; ++attempt) {
+      if (!popAll()) return false;
       while (shop_->balloons().count() < Balloons::kMaxCount) {
-        if (!pressBalloonsButton()) { fprintf(stderr, "TMP press failed %d\n", shop_->balloons().count()); return false; }
+        if (!pressBalloonsButton()) return false;
       }
+      runUntilSpawned();
+      if (!popOne() || !pressBalloonsButton()) return false;
+      runUntilSpawned();
+      if (balloonsShown() == kMostBalloons) return true;
     }
     return false;
   }
 
-  // Pops the balloon nearest the ceiling with a tap; false when the tap popped nothing.
-  bool popHighest() {
-    const auto shown = shop_->balloons().balloons();
+  void runUntilSpawned() {
+    while (shop_->balloons().pendingSpawns() > 0) game_.engine().frame();
+  }
+
+  bool popAll() {
+    runUntilSpawned();
+    for (int frames = 0; balloonsShown() > 0; ++frames) {
+      if (frames > kMaxPoppingFrames || bitten_) return false;
+      if (!popOne()) game_.engine().frame();  // those left are behind buttons: let them rise
+    }
+    return true;
+  }
+
+  // Pops the balloon nearest the ceiling that is not behind a button, with a tap on it.
+  // False when there was none, or the tap did not pop it.
+  bool popOne() {
+    auto shown = shop_->balloons().balloons();
+    std::erase_if(shown, [this](const auto& balloon) { return !clearOfButtons({balloon->x, balloon->y}); });
     if (shown.empty()) return false;
     const auto highest = *std::min_element(shown.begin(), shown.end(),
                                            [](const auto& a, const auto& b) { return a->y < b->y; });
-    highest->toFront();  // so that the tap reaches it and nothing behind it
-    const int before = shop_->balloons().count();
-    game_.tap({highest->x, highest->y});
-    return shop_->balloons().count() == before - 1;
+    highest->toFront();  // so that the tap reaches it, and nothing behind it
+    const size_t marks = shop_->eatMode().snapshot()->canvas().numChildren();
+    game_.engine().queueTouch(engine::TouchPhase::Began, {highest->x, highest->y});
+    game_.engine().queueTouch(engine::TouchPhase::Ended, {highest->x, highest->y});
+    game_.engine().frame();
+    bitten_ = bitten_ || shop_->eatMode().snapshot()->canvas().numChildren() != marks;
+    return highest->isRemoved() && !bitten_;
+  }
+
+  bool clearOfButtons(engine::Point at) const {
+    const auto& buttons = shop_->layers().buttonLayer->children();
+    return std::none_of(buttons.begin(), buttons.end(), [at](const auto& button) {
+      return button->isVisible && button->contentBounds().contains(at);
+    });
   }
 
   bool pressBalloonsButton() {
@@ -151,6 +179,7 @@ class EatingScene {
   BenchGame game_;
   scenes::game::Workshop* shop_ = nullptr;
   engine::EmitterPtr burst_;
+  bool bitten_ = false;  // a tap meant for a balloon took a bite
   std::mt19937 places_{1234};
 };
 

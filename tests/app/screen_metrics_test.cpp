@@ -82,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacementCase{1080, 2340, 35, -10, 81},
                     PlacementCase{1080, 2340, 445, 399, 491},
                     // A result that truncates to zero is plain 0 (no negative zero).
-                    PlacementCase{1080, 1920, 44, 0, 89}));
+                    PlacementCase{1080, 1920, 44, 0, 89}),
+    [](const testing::TestParamInfo<PlacementCase>& info) {
+      return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_y" +
+             std::to_string(static_cast<int>(info.param.y * 10));
+    });
 
 TEST(Placement, NegativeResultsKeepTheirSignWhenRounded) {
   const ScreenMetrics m = metricsFor(1080, 1920);  // band 44.44

@@ -160,6 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Platforms, BackKeyByPlatform,
                                          PlatformKeyCase{"simulator", "q", true},
                                          PlatformKeyCase{"simulator", "back", false},
                                          PlatformKeyCase{"android", "q", false},
-                                         PlatformKeyCase{"ios", "back", false}));
+                                         PlatformKeyCase{"ios", "back", false}),
+                         [](const testing::TestParamInfo<PlatformKeyCase>& info) {
+                           return std::string(info.param.platform) + "_" + info.param.key;
+                         });
 
 }  // namespace

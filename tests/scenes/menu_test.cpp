@@ -160,6 +160,9 @@ TEST_P(MenuSnow, FallsOnHighDensityScreensOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuSnow,
                          testing::Values(SnowCase{640, 960, true}, SnowCase{320, 480, false},
-                                         SnowCase{560, 840, true}));
+                                         SnowCase{560, 840, true}),
+                         [](const testing::TestParamInfo<SnowCase>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace

@@ -35,7 +35,11 @@ INSTANTIATE_TEST_SUITE_P(Table, StepButtonRule,
                                          // Combinations the rule does not name leave the buttons alone.
                                          RuleCase{1, 2, std::nullopt, std::nullopt, std::nullopt},
                                          RuleCase{2, 0, std::nullopt, std::nullopt, std::nullopt},
-                                         RuleCase{2, 3, std::nullopt, std::nullopt, std::nullopt}));
+                                         RuleCase{2, 3, std::nullopt, std::nullopt, std::nullopt}),
+                         [](const testing::TestParamInfo<RuleCase>& info) {
+                           return "step" + std::to_string(info.param.step) + "_placed" +
+                                  std::to_string(info.param.placed);
+                         });
 
 size_t positionOf(const std::string& name) { return *Catalogue::instance().positionOf(name); }
 
@@ -95,7 +99,8 @@ TEST_P(ScoopOnBase, SitsAtTheBasesStickHeight) {
 
 INSTANTIATE_TEST_SUITE_P(Bases, ScoopOnBase,
                          testing::Values(ScoopHeight{"cup_2", 300}, ScoopHeight{"waffel_cup_3", 305},
-                                         ScoopHeight{"waffel_cup_1", 270}, ScoopHeight{"cake_4", 280}));
+                                         ScoopHeight{"waffel_cup_1", 270}, ScoopHeight{"cake_4", 280}),
+                         [](const testing::TestParamInfo<ScoopHeight>& info) { return std::string(info.param.base); });
 
 TEST_F(WorkshopFlow, StepBackIsAStack) {
   shop->stepForward();
@@ -190,7 +195,8 @@ TEST_P(PickerPages, CountsPagesOfFourItems) {
 
 INSTANTIATE_TEST_SUITE_P(Groups, PickerPages,
                          testing::Values(PagesCase{"cups", 1}, PagesCase{"toys", 3}, PagesCase{"umbrellas", 2},
-                                         PagesCase{"candy_sticks", 2}));
+                                         PagesCase{"candy_sticks", 2}),
+                         [](const testing::TestParamInfo<PagesCase>& info) { return std::string(info.param.group); });
 
 TEST_F(WorkshopFlow, TheLastToysPageShowsOnlyThePreviousArrow) {
   shop->openGroup(positionOf("toys"));
@@ -267,7 +273,10 @@ TEST_P(Mirroring, FlipAndTheToggleCancelOut) {
 INSTANTIATE_TEST_SUITE_P(Items, Mirroring,
                          testing::Values(MirrorCase{"candy_stick_5", true, 1}, MirrorCase{"candy_stick_6", true, -1},
                                          MirrorCase{"candy_stick_5", false, -1},
-                                         MirrorCase{"candy_stick_6", false, 1}));
+                                         MirrorCase{"candy_stick_6", false, 1}),
+                         [](const testing::TestParamInfo<MirrorCase>& info) {
+                           return std::string(info.param.item) + (info.param.toggleOn ? "_toggle_on" : "_toggle_off");
+                         });
 
 TEST_F(WorkshopFlow, SauceLandsInTheScoopOnlyWhereTheMaskIs) {
   shop->stepForward();
