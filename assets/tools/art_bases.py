@@ -81,7 +81,7 @@ def cone(w, h, rim_h, body_col, grid_col, rim_col, tip_w=0.0, dipped=False, seed
     ridges(a, rclip, 10, w - 6, 3, 3 + rim_h, 9, rim_col[1], 2)
     if dipped:
         # chocolate poured over the rim, with drips down the cone
-        d = ("M3,12 Q3,1 14,1 L%(r)s,1 Q%(w3)s,1 %(w3)s,12 L%(w3)s,%(a)s "
+        d = ("M3,12 Q3,2 14,2 L%(r)s,2 Q%(w3)s,2 %(w3)s,12 L%(w3)s,%(a)s "
              "C%(w3)s,%(b)s %(p1)s,%(b)s %(p1)s,%(a)s C%(p2)s,%(c)s %(p3)s,%(c)s %(p3)s,%(a)s "
              "C%(p4)s,%(d)s %(p5)s,%(d)s %(p5)s,%(a)s C%(p6)s,%(b)s %(p7)s,%(b)s %(p7)s,%(a)s "
              "C%(p8)s,%(e)s %(p9)s,%(e)s %(p9)s,%(a)s C6,%(b)s 3,%(b)s 3,%(a)s Z") % dict(
@@ -255,7 +255,7 @@ def cake(w, h, body_col, icing_col, top_ry=20, layers=None, decor="dots", seed=1
     a = Art(w, h)
     cx, rx = w / 2, w / 2 - 8
     top_cy = top_ry + 6
-    plate_cy = h - 16
+    plate_cy = h - 18   # the board's lowest point is plate_cy + 16: 2 pt up, so its 2.5 pt outline shows whole
     bottom_cy = plate_cy - 6
     # cake stand plate
     a.add('<path class="o" d="M%s,%s A%s,12 0 0 0 %s,%s L%s,%s A%s,12 0 0 1 %s,%s Z" fill="%s"/>' % (

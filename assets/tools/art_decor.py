@@ -33,17 +33,20 @@ def candy_stick(n):
         _stick(a)
         _swirl_pop(a, STRAW if n == 1 else MINT)
     elif n == 2:  # candy cane, its hook at the top
-        cane = "M5,60 L28,18 C33,7 46,8 46,18 C46,22 44,25 41,26"
+        # the foot's round end (radius 5.5 with its outline) ends 0.5 pt inside the corner; the
+        # dash offset keeps the stripes of the hook where they fall on the full-length cane
+        cane = "M6,58 L28,18 C33,7 46,8 46,18 C46,22 44,25 41,26"
         a.add('<path d="%s" fill="none" stroke="#5B3A55" stroke-width="11" stroke-linecap="round" stroke-linejoin="round"/>' % cane)
         a.add('<path d="%s" fill="none" stroke="#FFFFFF" stroke-width="6.5" stroke-linecap="round" stroke-linejoin="round"/>' % cane)
-        a.add('<path d="%s" fill="none" stroke="%s" stroke-width="6.5" stroke-dasharray="5 5" stroke-linejoin="round"/>' % (cane, RED[0]))
+        a.add('<path d="%s" fill="none" stroke="%s" stroke-width="6.5" stroke-dasharray="5 5" stroke-dashoffset="2.23" '
+              'stroke-linejoin="round"/>' % (cane, RED[0]))
         a.add('<path d="M11,46 L26,20" stroke="#fff" stroke-width="1.6" stroke-linecap="round" opacity="0.6"/>')
     elif n == 3:
         _stick(a)
-        p = pts(star(35, 21, 19, 9.5, 5)).replace(" ", " L")
+        p = pts(star(34, 21, 19, 9.5, 5)).replace(" ", " L")
         a.add('<path class="o" d="M%s Z" fill="%s"/>' % (p, a.lin(LEMON)))
-        a.add('<path class="d" d="M%s Z" transform="translate(35 21) scale(0.55) translate(-35 -21)" style="stroke:#fff;opacity:.7"/>' % p)
-        a.hl(29, 15, 4, 2.5, -40, 0.6)
+        a.add('<path class="d" d="M%s Z" transform="translate(34 21) scale(0.55) translate(-34 -21)" style="stroke:#fff;opacity:.7"/>' % p)
+        a.hl(28, 15, 4, 2.5, -40, 0.6)
     elif n == 4:
         _stick(a)
         a.add('<path class="o" d="%s" fill="%s"/>' % (heart(35, 21, 17), a.lin(RED)))
@@ -78,7 +81,8 @@ def candy_stick(n):
             '<path d="M%s,-6 L%s,-6 L%s,6 L%s,6 Z" fill="%s"/>' % (f(x), f(x + 3.4), f(x - 0.6), f(x - 4), cols[i % 5])
             for i, x in enumerate(range(-30, 34, 6)))))
         inner.append('<rect x="-24" y="-3" width="44" height="2" rx="1" fill="#fff" opacity="0.55"/>')
-        a.add('<g transform="translate(25.5 34) rotate(-54)">%s</g>' % "".join(inner))
+        # the lower end's round cap is centred at (6.2, 57.8): its outline ends 0.5 pt inside the corner
+        a.add('<g transform="translate(21.2 37.2) rotate(-54)">%s</g>' % "".join(inner))
     return a
 
 

@@ -53,6 +53,15 @@ def _cluster(n, seed, w, h, rmin=4, margin=7):
 RAINBOW = [STRAW[0], LEMON[0], MINT[0], SKY[0], GRAPE[0], "#FFFFFF", RED[0]]
 
 
+def _inside(points, x, y, turn, w, h, pad):
+    """(x, y) moved just enough that the points, turned by turn degrees about it, keep pad from every edge."""
+    c, s = math.cos(math.radians(turn)), math.sin(math.radians(turn))
+    q = [(x + (px - x) * c - (py - y) * s, y + (px - x) * s + (py - y) * c) for px, py in points]
+    dx = max(0.0, pad - min(u for u, _ in q)) - max(0.0, max(u for u, _ in q) - (w - pad))
+    dy = max(0.0, pad - min(v for _, v in q)) - max(0.0, max(v for _, v in q) - (h - pad))
+    return x + dx, y + dy
+
+
 def sprinkles(n):
     if n == 1:
         a = Art(48, 48, 1.5, 1.0)
@@ -74,6 +83,8 @@ def sprinkles(n):
         a = Art(50, 50, 1.5, 1.0)
         cols = [LEMON[0], "#FFFFFF", STRAW[0], SKY[0], LEMON[0], GRAPE[0]]
         for i, (x, y, r) in enumerate(_cluster(8, 13, 50, 50, 6.2)):
+            # a star's points, with their round-joined outline, stay 1 pt inside the picture
+            x, y = _inside(star(x, y, 6.4, 3, 5), x, y, r, 50, 50, 0.75 + 1.0)
             a.add('<path class="o" d="M%s Z" fill="%s" transform="rotate(%d %s %s)"/>'
                   % (pts(star(x, y, 6.4, 3, 5)).replace(" ", " L"), cols[i % len(cols)], r, f(x), f(y)))
         return a
