@@ -16,19 +16,8 @@ macro(probe_puzzle moment)
 endmacro()
 
 begin_walk(photo_and_puzzle)
-act("wait 600")
-act("tap 260 305")
-act("wait 1300")
-act("tap 285 445")      # step 2
-act("wait 800")
-act("tap 70 45")
-act("wait 600")
-act("tap 92 220")       # "ball_one_1"
-act("wait 500")
-act("tap 285 445")      # step 3
-act("wait 800")
-act("tap 285 445")      # step 4
-act("wait 800")
+enter_workshop()
+scoop_and_on_to_step_four()
 act("tap 285 445")      # step 5
 act("wait 300")
 act("tap 200 250")      # a bite out of the scoop

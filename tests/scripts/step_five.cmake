@@ -12,23 +12,6 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/lib/walk.cmake")
 
-macro(enter_workshop)
-  act("wait 600")
-  act("tap 260 305")
-  act("wait 1300")
-endmacro()
-macro(scoop_and_on_to_step_four)
-  act("tap 285 445")    # step 2
-  act("wait 800")
-  act("tap 70 45")
-  act("wait 600")
-  act("tap 92 220")     # "ball_one_1"
-  act("wait 500")
-  act("tap 285 445")    # step 3
-  act("wait 800")
-  act("tap 285 445")    # step 4
-  act("wait 800")
-endmacro()
 # Off the centres of the buttons, where each shows its own colour.
 macro(probe_step_five_buttons moment)
   probe(${moment}_puzzle 17.2 35)

@@ -18,19 +18,8 @@ macro(probe_places moment)
 endmacro()
 
 begin_walk(workshop_drag)
-act("wait 600")
-act("tap 260 305")
-act("wait 1300")
-act("tap 285 445")      # step 2
-act("wait 800")
-act("tap 70 45")
-act("wait 600")
-act("tap 92 220")       # a scoop
-act("wait 500")
-act("tap 285 445")      # step 3
-act("wait 800")
-act("tap 285 445")      # step 4
-act("wait 800")
+enter_workshop()
+scoop_and_on_to_step_four()
 act("tap 190 45")       # the group "toys"
 act("wait 600")
 act("tap 92 220")       # "toy_1", the duck, held by its centre

@@ -32,19 +32,8 @@ macro(open_candy_sticks_page_two)
 endmacro()
 
 begin_walk(workshop_flip)
-act("wait 600")
-act("tap 260 305")
-act("wait 1300")
-act("tap 285 445")      # step 2
-act("wait 800")
-act("tap 70 45")
-act("wait 600")
-act("tap 92 220")       # a scoop
-act("wait 500")
-act("tap 285 445")      # step 3
-act("wait 800")
-act("tap 285 445")      # step 4
-act("wait 800")
+enter_workshop()
+scoop_and_on_to_step_four()
 probe_head(empty_off ${off_x} ${off_head_y})
 probe_head(empty_on ${on_x} ${on_head_y})
 open_candy_sticks_page_two()

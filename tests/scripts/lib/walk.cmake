@@ -93,3 +93,23 @@ function(expect_unlike first second why)
     message(FATAL_ERROR "${why}: ${first} is ${a}, too close to ${second} ${b}")
   endif()
 endfunction()
+
+# The usual way in ("play" and "amazon" layout, no banner band): from the menu into the
+# workshop, a scoop on the waffle cone, and on to step four.
+macro(enter_workshop)
+  act("wait 600")
+  act("tap 260 305")      # the start button
+  act("wait 1300")
+endmacro()
+macro(scoop_and_on_to_step_four)
+  act("tap 285 445")      # step 2
+  act("wait 800")
+  act("tap 70 45")        # the group "balls_one"
+  act("wait 600")
+  act("tap 92 220")       # "ball_one_1"
+  act("wait 500")
+  act("tap 285 445")      # step 3
+  act("wait 800")
+  act("tap 285 445")      # step 4
+  act("wait 800")
+endmacro()
