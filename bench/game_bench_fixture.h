@@ -102,6 +102,11 @@ class BenchGame {
     engine_->runFor(300);
   }
 
+  // The scenes go first: they hold on to the context and the services until they are gone.
+  ~BenchGame() { engine_->scenes().removeAll(); }
+  BenchGame(const BenchGame&) = delete;
+  BenchGame& operator=(const BenchGame&) = delete;
+
   engine::Engine& engine() { return *engine_; }
   const app::Context& context() const { return context_; }
   bool canDraw() const { return engine_->canDraw(); }

@@ -15,8 +15,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "game_bench_fixture.h"
 
@@ -183,58 +187,73 @@ class EatingScene {
   std::mt19937 places_{1234};
 };
 
-// Building the scene draws every bite on a frame of its own, which takes a while; the scene is
-// kept for the benchmarks that follow with the same number of bites.
+// Building a scene draws every bite on a frame of its own, which takes a while; each scene is
+// built once and kept for every benchmark with its number of bites. Both stay ready side by
+// side, so a run with --benchmark_enable_random_interleaving=true compares them at the same
+// moments of a busy machine.
 EatingScene* sceneWith(int bites, benchmark::State& state) {
-  static std::unique_ptr<EatingScene> kept;
-  static int keptBites = -1;
-  static std::string failure;
-  if (keptBites != bites) {
-    kept.reset();
-    kept = std::make_unique<EatingScene>(bites);
-    keptBites = bites;
-    failure = kept->build();
+  struct Built {
+    std::unique_ptr<EatingScene> scene;
+    std::string failure;
+  };
+  static std::map<int, Built> built;
+  auto found = built.find(bites);
+  if (found == built.end()) {
+    auto scene = std::make_unique<EatingScene>(bites);
+    std::string failure = scene->build();
+    found = built.emplace(bites, Built{std::move(scene), std::move(failure)}).first;
   }
-  if (!failure.empty()) {
-    state.SkipWithError(failure.c_str());
+  if (!found->second.failure.empty()) {
+    state.SkipWithError(found->second.failure.c_str());
     return nullptr;
   }
-  return kept.get();
+  return found->second.scene.get();
 }
 
-void reportScene(benchmark::State& state, EatingScene& scene, int bites) {
-  state.counters["bites"] = bites;
-  state.counters["balloons"] = static_cast<double>(scene.balloonsShown());
-  state.counters["particles"] = static_cast<double>(scene.particles());
-}
+// What the timed frames began with: the bites, the fewest balloons and the most particles.
+struct SceneCounts {
+  size_t fewestBalloons = SIZE_MAX;
+  size_t mostParticles = 0;
+
+  void see(const EatingScene& scene) {
+    fewestBalloons = std::min(fewestBalloons, scene.balloonsShown());
+    mostParticles = std::max(mostParticles, scene.particles());
+  }
+  void report(benchmark::State& state, int bites) const {
+    state.counters["bites"] = bites;
+    state.counters["balloons"] = static_cast<double>(fewestBalloons);
+    state.counters["particles"] = static_cast<double>(mostParticles);
+  }
+};
 
 void BM_StepFiveFrame(benchmark::State& state) {
   const int bites = static_cast<int>(state.range(0));
   EatingScene* scene = sceneWith(bites, state);
   if (!scene) return;
+  SceneCounts counts;
   for (auto _ : state) {
     if (!scene->keepHeaviest()) return state.SkipWithError("the balloons did not come to 131");
+    counts.see(*scene);
     state.SetIterationTime(millisecondsOf([&] { scene->game().runAndDrawFrame(); }) / 1000);
   }
-  reportScene(state, *scene, bites);
+  counts.report(state, bites);
 }
 
 void BM_StepFiveRender(benchmark::State& state) {
   const int bites = static_cast<int>(state.range(0));
   EatingScene* scene = sceneWith(bites, state);
   if (!scene) return;
+  SceneCounts counts;
   for (auto _ : state) {
-    if (!scene->keepHeaviest()) return state.SkipWithError("the balloons did not come to 131");
     scene->game().engine().frame();
+    if (!scene->keepHeaviest()) return state.SkipWithError("the balloons did not come to 131");
+    counts.see(*scene);
     state.SetIterationTime(millisecondsOf([&] { scene->game().drawAndWait(); }) / 1000);
   }
-  reportScene(state, *scene, bites);
+  counts.report(state, bites);
 }
 
-// Registered by the number of bites, so that each scene is built once.
-BENCHMARK(BM_StepFiveFrame)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_StepFiveRender)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_StepFiveFrame)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_StepFiveRender)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StepFiveFrame)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StepFiveRender)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

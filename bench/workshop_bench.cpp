@@ -38,34 +38,6 @@ void BM_WorkshopStepFourFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkshopStepFourFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_WorkshopSplitTMP(benchmark::State& state) {
-  BenchGame game;
-  scenes::game::Workshop& shop = game.enterWorkshop();
-  IceCreamMaker maker(game, shop);
-  if (!maker.makeUpToSauces(kSprinkles, kSauceDrops) || !maker.decorateStepFour(kStepFourItems)) {
-    return state.SkipWithError("a tap put nothing down");
-  }
-  game.engine().runFor(500);
-  game.runAndDrawFrame();
-  const auto& L = shop.layers();
-  auto avg = [&] { double t = 0; for (int i = 0; i < 60; ++i) t += millisecondsOf([&] { game.drawAndWait(); }); return t / 60; };
-  auto setAll = [&](bool v) { for (const auto& c : L.root->children()) c->isVisible = v; };
-  for (auto _ : state) {
-    setAll(true);
-    state.counters["all"] = avg();
-    L.iceCreamLayer->isVisible = false;
-    state.counters["noIceCream"] = avg();
-    setAll(false); L.background->isVisible = true;
-    state.counters["bgOnly"] = avg();
-    setAll(false);
-    state.counters["nothing"] = avg();
-    L.iceCreamLayer->isVisible = true;
-    state.counters["iceOnly"] = avg();
-    state.SetIterationTime(0.001);
-  }
-}
-BENCHMARK(BM_WorkshopSplitTMP)->UseManualTime()->Iterations(3);
-
 // Each iteration puts a finger on the scoop, times the frame in which it lifts (and the drop
 // lands), then takes the drop away again with step back, so that the count stays put.
 void BM_WorkshopFrameAfterSauceDrop(benchmark::State& state) {
