@@ -31,6 +31,8 @@ class Snapshot : public DisplayObject {
 
   void invalidate() { redrawAll_ = true; }
   void invalidateCanvas() { drawCanvas_ = true; }
+  // Whether a full redraw is waiting for the next frame.
+  bool redrawPending() const { return redrawAll_; }
   // The colour the picture is cleared to before a full redraw (transparent by default).
   Color clearColor{0, 0, 0, 0};
 

@@ -216,14 +216,24 @@ bool Placement::onScoopTouch(engine::TouchEvent& event) {
   if (!selected_ || !scoop_) return true;
   const CatalogueEntry& entry = catalogue_.at(*selected_);
   playItemSound();
-  auto image = makeFreeImage(entry);
   const engine::Point local = scoop_->contentToLocal({event.x, event.y});
-  image->x = local.x;
-  image->y = local.y;
+  auto makeDrop = [&] {
+    auto drop = makeFreeImage(entry);
+    drop->x = local.x;
+    drop->y = local.y;
+    if (flipOn_()) drop->xScale *= -1;
+    return drop;
+  };
+  // The drop stays in the content for later full redraws (step back, resume); this frame
+  // only a copy of it is painted onto the picture, so a drop costs the same however many
+  // came before.
+  auto image = makeDrop();
   scoop_->group().insert(image);
   placed_.push_back(thingFor(entry, image));
-  scoop_->invalidate();
-  if (flipOn_()) image->xScale *= -1;
+  if (!scoop_->redrawPending()) {
+    scoop_->canvas().insert(makeDrop());
+    scoop_->invalidateCanvas();
+  }
   return true;
 }
 
