@@ -86,6 +86,11 @@ Engine::~Engine() {
 
 void Engine::openDisplay() {
   if (!startVideo(options_.headless)) return;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!options_.headless && (driver == "offscreen" || driver == "dummy")) {
+    warn("no display to open a window on (video driver " + driver + ")");
+    return;
+  }
   int width = options_.screenWidth, height = options_.screenHeight;
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (options_.headless) {

@@ -64,6 +64,10 @@ int runProgram(const app::Options& options) {
   eo.device = deviceFor(options);
   eo.platformOut = &std::cout;
   engine::Engine engine(eo);
+  if (!options.headless && !engine.canDraw()) {
+    std::cerr << "frostella: cannot open a window here (no display?); --headless runs without one\n";
+    return 1;
+  }
   engine.onUnhandledKey = [&engine](const engine::KeyEvent& key) {
     // On a device the system would act on a key the app leaves alone (back closes the app).
     if (key.phase == "down") engine.native().platform().line("key " + key.keyName + " left to the system");
