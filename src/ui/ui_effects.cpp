@@ -252,6 +252,21 @@ void stopChain(EffectsState& state, const DisplayObjectPtr& object, const StepOp
   state.cancelField(object, options.name);
 }
 
+// The checks and the "stop" every stepped effect shares; true when the effect is to start.
+// `atStop` puts the object at its resting values before the callback is scheduled.
+bool startRequested(EffectsState& state, const DisplayObjectPtr& object, const StepOptions* options,
+                    const std::function<void()>& atStop = nullptr) {
+  if (!callIsComplete(state, object, options != nullptr)) return false;
+  const Action action = actionOf(state, options->action);
+  if (action == Action::Stop) {
+    stopChain(state, object, *options);
+    if (atStop) atStop();
+    state.callSoon(options->callback);
+    return false;
+  }
+  return action == Action::Start;
+}
+
 }  // namespace
 
 UiEffects::UiEffects(engine::Engine& engine, const app::Log& log)
@@ -262,17 +277,12 @@ UiEffects::UiEffects(app::Context& context) : UiEffects(context.engine, context.
 UiEffects::~UiEffects() = default;
 
 void UiEffects::bounce(const DisplayObjectPtr& object, const std::optional<BounceOptions>& options) {
-  if (!callIsComplete(*state_, object, options.has_value())) return;
+  const auto atStop = [&] {
+    object->xScale = options->end_scale_x;
+    object->yScale = options->end_scale_y;
+  };
+  if (!startRequested(*state_, object, options ? &*options : nullptr, atStop)) return;
   const BounceOptions& o = *options;
-  const Action action = actionOf(*state_, o.action);
-  if (action == Action::Stop) {
-    stopChain(*state_, object, o);
-    object->xScale = o.end_scale_x;
-    object->yScale = o.end_scale_y;
-    state_->callSoon(o.callback);
-    return;
-  }
-  if (action != Action::Start) return;
   const std::vector<float>& scalesX = o.scales_x ? *o.scales_x : o.scales;
   const std::vector<float>& scalesY = o.scales_y ? *o.scales_y : o.scales;
   if (!listsAreValid(*state_, o.times.size(),
@@ -293,15 +303,8 @@ void UiEffects::bounce(const DisplayObjectPtr& object, const std::optional<Bounc
 }
 
 void UiEffects::bounce_alpha(const DisplayObjectPtr& object, const std::optional<BounceAlphaOptions>& options) {
-  if (!callIsComplete(*state_, object, options.has_value())) return;
+  if (!startRequested(*state_, object, options ? &*options : nullptr)) return;
   const BounceAlphaOptions& o = *options;
-  const Action action = actionOf(*state_, o.action);
-  if (action == Action::Stop) {
-    stopChain(*state_, object, o);
-    state_->callSoon(o.callback);
-    return;
-  }
-  if (action != Action::Start) return;
   if (!listsAreValid(*state_, o.times.size(), {{o.values.size(), kNoValues, kScalesLength}})) return;
   startChain(*state_, object, o, [values = o.values](const DisplayObject&, size_t i) {
     engine::Tween tween;
@@ -311,15 +314,8 @@ void UiEffects::bounce_alpha(const DisplayObjectPtr& object, const std::optional
 }
 
 void UiEffects::bouncexy(const DisplayObjectPtr& object, const std::optional<BounceXYOptions>& options) {
-  if (!callIsComplete(*state_, object, options.has_value())) return;
+  if (!startRequested(*state_, object, options ? &*options : nullptr)) return;
   const BounceXYOptions& o = *options;
-  const Action action = actionOf(*state_, o.action);
-  if (action == Action::Stop) {
-    stopChain(*state_, object, o);
-    state_->callSoon(o.callback);
-    return;
-  }
-  if (action != Action::Start) return;
   if (!listsAreValid(*state_, o.times.size(),
                      {{o.offsets_x.size(), kNoOffsetsX, kOffsetsXLength},
                       {o.offsets_y.size(), kNoOffsetsY, kOffsetsYLength}})) {
