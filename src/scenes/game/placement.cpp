@@ -25,12 +25,13 @@ engine::Point anchorOf(ReferencePoint point) {
 }
 
 Placement::Placement(app::Context& context, const WorkshopLayers& layers, std::function<int()> currentStep,
-                     std::function<bool()> flipOn, float topOffset)
+                     std::function<bool()> flipOn, float topOffset, std::function<void()> changed)
     : context_(context),
       layers_(layers),
       currentStep_(std::move(currentStep)),
       flipOn_(std::move(flipOn)),
-      topOffset_(topOffset) {}
+      topOffset_(topOffset),
+      changed_(std::move(changed)) {}
 
 Placement::~Placement() { stopListening(); }
 
@@ -82,6 +83,7 @@ void Placement::placeFixed(const CatalogueEntry& entry) {
   } else {
     layers_.iceCreamLayer->insert(image);
   }
+  changed();
 }
 
 void Placement::makeScoopSnapshot(const CatalogueEntry& entry, const std::shared_ptr<engine::Image>& image) {
@@ -110,10 +112,12 @@ void Placement::removeScoopSnapshot() {
   scoop_->setMask(nullptr);
   scoop_->removeSelf();
   scoop_.reset();
+  changed();
 }
 
 void Placement::redrawScoop() {
   if (scoop_) scoop_->invalidate();
+  changed();
 }
 
 void Placement::removeThingsOfStep(int step) {
@@ -128,6 +132,7 @@ void Placement::removeNewest() {
   placed_.pop_back();
   if (dragged_.lock() == newest.object) dragged_.reset();
   newest.object->removeSelf();
+  changed();
 }
 
 void Placement::stopListening() {
@@ -191,6 +196,7 @@ bool Placement::onBackgroundTouch(engine::TouchEvent& event) {
       }
       if (entry.flip) image->xScale = -1;
       if (flipOn_()) image->xScale *= -1;
+      changed();
       break;
     }
     case engine::TouchPhase::Moved: {
@@ -198,12 +204,16 @@ bool Placement::onBackgroundTouch(engine::TouchEvent& event) {
       if (item && !item->isRemoved() && insideBand(event.y)) {
         item->x = event.x;
         item->y = event.y;
+        changed();
       }
       break;
     }
     case engine::TouchPhase::Ended:
     case engine::TouchPhase::Cancelled:
-      if (auto item = dragged_.lock()) item->alpha = 1;
+      if (auto item = dragged_.lock()) {
+        item->alpha = 1;
+        changed();
+      }
       dragged_.reset();
       context_.engine.touches().clearFocus(event.id);
       break;
@@ -234,6 +244,7 @@ bool Placement::onScoopTouch(engine::TouchEvent& event) {
     scoop_->canvas().insert(makeDrop());
     scoop_->invalidateCanvas();
   }
+  changed();
   return true;
 }
 

@@ -33,9 +33,10 @@ class Placement {
  public:
   static constexpr float kSnapshotMargin = 10;
 
-  // `currentStep`, `flipOn` and `topOffset` are read from the workshop when needed.
+  // `currentStep`, `flipOn` and `topOffset` are read from the workshop when needed;
+  // `changed` is called whenever what lies on the ice cream changes.
   Placement(app::Context& context, const WorkshopLayers& layers, std::function<int()> currentStep,
-            std::function<bool()> flipOn, float topOffset);
+            std::function<bool()> flipOn, float topOffset, std::function<void()> changed = nullptr);
   ~Placement();
   Placement(const Placement&) = delete;
   Placement& operator=(const Placement&) = delete;
@@ -73,12 +74,16 @@ class Placement {
   PlacedThing thingFor(const CatalogueEntry& entry, const engine::DisplayObjectPtr& object) const;
   bool onBackgroundTouch(engine::TouchEvent& event);
   bool onScoopTouch(engine::TouchEvent& event);
+  void changed() const {
+    if (changed_) changed_();
+  }
 
   app::Context& context_;
   const WorkshopLayers& layers_;
   std::function<int()> currentStep_;
   std::function<bool()> flipOn_;
   float topOffset_;
+  std::function<void()> changed_;
   const Catalogue& catalogue_ = Catalogue::instance();
   std::optional<size_t> selected_;
   std::vector<PlacedThing> placed_;

@@ -50,7 +50,7 @@ void Workshop::create(const engine::Json&) {
       [this] { applyStepButtons(); });
   placement_ = std::make_unique<Placement>(
       context_, layers_, [this] { return step_; }, [this] { return buttons_.flip && buttons_.flip->state; },
-      topOffset_);
+      topOffset_, [this] { iceCream_->invalidateCache(); });
   ripple_ = std::make_unique<ui::TouchModule>(context_.engine);
   particles_ = std::make_unique<engine::Particles>(context_.engine);
   eatMode_ = std::make_unique<EatMode>(context_, layers_, *particles_);
@@ -66,9 +66,14 @@ void Workshop::buildLayers() {
   layers_.table = graphics.newImage(layers_.root.get(), picture("background-table.png"), 360, 186);
   layers_.table->x = 160;
   layers_.table->y = static_cast<float>(context_.calcYBottom(387));
-  for (engine::GroupPtr* layer : {&layers_.tableLayer, &layers_.iceCreamLayer, &layers_.balloonLayer,
-                                  &layers_.navigatorLayer, &layers_.pickerLayer, &layers_.buttonLayer,
-                                  &layers_.effectLayer}) {
+  layers_.tableLayer = layers_.root->add<engine::Group>();
+  // Many still things lie on the ice cream in the later steps; it is drawn from one picture
+  // that is made again whenever placing changes it.
+  iceCream_ = layers_.root->add<engine::CachedGroup>();
+  iceCream_->setCaching(true);
+  layers_.iceCreamLayer = iceCream_;
+  for (engine::GroupPtr* layer : {&layers_.balloonLayer, &layers_.navigatorLayer, &layers_.pickerLayer,
+                                  &layers_.buttonLayer, &layers_.effectLayer}) {
     *layer = layers_.root->add<engine::Group>();
   }
 }
@@ -177,6 +182,7 @@ void Workshop::reset() {
   picker_->close(false);
   placement_->reset();
   eatMode_->leave();
+  iceCream_->setCaching(true);
   navigator_->showBar(true);
   showStepFiveButtons(false);
   navigator_->clear();
@@ -226,6 +232,7 @@ void Workshop::enterStepFive() {
   });
   navigator_->showBar(false);
   showStepFiveButtons(true);
+  iceCream_->setCaching(false);  // the eat snapshot keeps the picture while eating
   eatMode_->enter();
   balloons_->release();
 }
@@ -236,6 +243,7 @@ void Workshop::leaveStepFive() {
   navigator_->showBar(true);
   showStepFiveButtons(false);
   eatMode_->leave();
+  iceCream_->setCaching(true);
   context_.lib_ads->show_banner();
 }
 

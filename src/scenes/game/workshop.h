@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/cached_group.h"
 #include "engine/particles.h"
 #include "engine/scenes.h"
 #include "scenes/game/balloons.h"
@@ -88,6 +89,7 @@ class Workshop : public engine::Scene {
   float pickerOffset_ = 0;
   int step_ = 1;
   WorkshopLayers layers_;
+  std::shared_ptr<engine::CachedGroup> iceCream_;  // the same group as layers_.iceCreamLayer
   Buttons buttons_;
   std::unique_ptr<Navigator> navigator_;
   std::unique_ptr<Picker> picker_;
