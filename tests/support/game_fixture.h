@@ -31,12 +31,7 @@ class RunningGame {
 
   ~RunningGame() { engine->scenes().removeAll(); }
 
-  void tap(float x, float y) {
-    engine->queueTouch(engine::TouchPhase::Began, {x, y});
-    engine->frame();
-    engine->queueTouch(engine::TouchPhase::Ended, {x, y});
-    engine->frame();
-  }
+  void tap(float x, float y) { engine.tap({x, y}); }
   void wait(double ms) { engine->runFor(ms); }
   void pressBack() {
     engine->queueKey("back", "down");

@@ -6,8 +6,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
+#include "engine/shapes.h"
 #include "support/temp_folder.h"
 
 namespace test_support {
@@ -44,6 +46,27 @@ class HeadlessEngine {
     options.device.simulator = device.platform == "simulator";
     options.platformOut = &platform_;
     engine_ = std::make_unique<engine::Engine>(options);
+  }
+
+  // One touch phase at a canvas point, delivered in a frame of its own.
+  void touch(engine::TouchPhase phase, engine::Point at) {
+    engine_->queueTouch(phase, at);
+    engine_->frame();
+  }
+  void tap(engine::Point at) {
+    touch(engine::TouchPhase::Began, at);
+    touch(engine::TouchPhase::Ended, at);
+  }
+  // A full-canvas rectangle under everything, recording the phases of the touches that reach it.
+  void recordTouchesBelow(std::vector<std::string>& phases) {
+    auto background = std::make_shared<engine::Rect>(320, 480);
+    background->x = 160;
+    background->y = 240;
+    background->addTouchListener([&phases](engine::TouchEvent& event) {
+      phases.push_back(engine::phaseName(event.phase));
+      return true;
+    });
+    engine_->stage().insert(0, background);
   }
 
   engine::Engine& operator*() { return *engine_; }

@@ -50,25 +50,11 @@ class ButtonTest : public ::testing::Test {
 
   // A full-canvas rectangle under everything that counts the touches reaching it.
   void placeBackground() {
-    auto background = std::make_shared<engine::Rect>(320, 480);
-    background->x = 160;
-    background->y = 240;
-    background->addTouchListener([this](engine::TouchEvent& event) {
-      phasesBelow.push_back(engine::phaseName(event.phase));
-      return true;
-    });
-    engine->stage().insert(0, background);
+    engine.recordTouchesBelow(phasesBelow);
   }
 
-  void touch(TouchPhase phase, float x = kCentreX, float y = kCentreY) {
-    engine->queueTouch(phase, {x, y});
-    engine->frame();
-  }
-
-  void tap(float x = kCentreX, float y = kCentreY) {
-    touch(TouchPhase::Began, x, y);
-    touch(TouchPhase::Ended, x, y);
-  }
+  void touch(TouchPhase phase, float x = kCentreX, float y = kCentreY) { engine.touch(phase, {x, y}); }
+  void tap(float x = kCentreX, float y = kCentreY) { engine.tap({x, y}); }
 
   HeadlessEngine engine;
   std::vector<std::string> phasesBelow;

@@ -47,20 +47,10 @@ class ToggleTest : public ::testing::Test {
 
   // A full-canvas rectangle under the toggle that records the phases reaching it.
   void placeBackground() {
-    auto background = std::make_shared<engine::Rect>(320, 480);
-    background->x = 160;
-    background->y = 240;
-    background->addTouchListener([this](engine::TouchEvent& event) {
-      phasesBelow.push_back(engine::phaseName(event.phase));
-      return true;
-    });
-    engine->stage().insert(0, background);
+    engine.recordTouchesBelow(phasesBelow);
   }
 
-  void touch(TouchPhase phase, engine::Point at) {
-    engine->queueTouch(phase, at);
-    engine->frame();
-  }
+  void touch(TouchPhase phase, engine::Point at) { engine.touch(phase, at); }
 
   HeadlessEngine engine;
   std::vector<std::string> phasesBelow;
