@@ -1,0 +1,77 @@
+// HTTP GET requests and downloads on libcurl's multi interface.
+//
+// Nothing here blocks the frame: transfers run inside libcurl, `poll()` is called once a frame
+// on the event thread and every finished transfer's callback runs there, between frames, like
+// any other event. Certificates are always verified (the system's authorities plus the run's
+// `caFile`); every request has a connect timeout, a total timeout and a body size cap; redirects
+// are followed only to http and https addresses.
+//
+// In headless runs the engine calls `waitForActivity()` before a frame while transfers are in
+// flight, so that an answer arrives at the same virtual time on every run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct HttpRequest {
+  std::string url;
+  long connectTimeoutMs = 10000;
+  long timeoutMs = 20000;                 // the whole transfer
+  size_t maxBodyBytes = 8 * 1024 * 1024;  // a longer body fails the transfer
+};
+
+struct HttpResponse {
+  // True when a whole answer arrived (any status); false on a transport failure, a timeout,
+  // a body past the cap, a refused certificate or a redirect to another scheme.
+  bool ok = false;
+  long status = 0;                             // 0 without an answer
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;                            // empty for downloads
+  std::string error;                           // set when !ok: what went wrong, for log lines
+  std::filesystem::path file;                  // downloads: the file written (empty when none)
+  std::string url;                             // the address asked for
+};
+
+using HttpId = uint64_t;
+
+class Http {
+ public:
+  using Done = std::function<void(const HttpResponse&)>;
+
+  explicit Http(std::filesystem::path caFile = {});
+  ~Http();
+  Http(const Http&) = delete;
+  Http& operator=(const Http&) = delete;
+
+  // Starts a GET; `done` runs once from a later poll(), never inside this call.
+  HttpId get(const HttpRequest& request, Done done);
+  // Starts a GET whose body goes to `target`. The file appears under its final name only
+  // when the whole body arrived with a 2xx status (written beside it, then renamed);
+  // otherwise nothing is left behind and `file` is empty.
+  HttpId download(const HttpRequest& request, const std::filesystem::path& target, Done done);
+  // Stops a transfer; its callback never runs. Unknown or finished ids are ignored, so
+  // cancel is idempotent and safe inside a callback.
+  void cancel(HttpId id);
+  void cancelAll();
+
+  // Moves transfers on and runs the callbacks of the finished ones.
+  void poll();
+  size_t inFlight() const;
+  // Waits (in real time) until some transfer in flight has finished or `maxMs` passed.
+  void waitForActivity(long maxMs);
+
+  const std::filesystem::path& caFile() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
