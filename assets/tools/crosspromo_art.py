@@ -5,8 +5,10 @@ The games are made up for this app: each has a motif, a palette and a name. Two 
 game:
   assets/cross_v2/v2_banner_<slug>.svg   255 x 57, the banner of the rotating strip
   assets/cross/icon_<slug>.svg           117 x 162, the icon of the sliding carousel
-Run it from anywhere; tools/render-assets.sh then renders them into resources/. The games the
-app ships as defaults and the one the local maker server adds are listed in GAMES.
+It also writes the default catalogues the app ships, resources/cross_v2/crosspromo_<store>.json
+and resources/cross/crossPromo_<store>.data. Run it from anywhere; tools/render-assets.sh then
+renders the pictures into resources/. The last game of GAMES is listed only by the local maker
+server, so that a run against it downloads a picture.
 """
 import os
 
@@ -120,10 +122,57 @@ def icon(slug, name, palette, motif):
           f"Carousel icon of the made-up game {' '.join(name)}: its motif on a rounded tile, its name below.", body)
 
 
+# The default catalogues shipped with the app: every game but the last, which only the maker's
+# server lists (so that a run against it downloads a picture).
+SHIPPED = GAMES[:-1]
+WEB_HOST = "www.frostella.app/"
+STORE_PAGES = {
+    "play": "play.google.com/store/apps/details?id=app.frostella.{slug}",
+    "amazon": "www.amazon.com/gp/mas/dl/android?p=app.frostella.{slug}",
+    "itunes": "apps.apple.com/app/id10000001{number:02d}",
+    "windows": "www.microsoft.com/store/apps/9NFROST{number:05d}",
+}
+
+
+def entry(store, number, slug, name, picture):
+    address = f"{WEB_HOST}cooking_games/icons/{picture}_{slug}.png"
+    return {
+        "app_id": slug,
+        "app_name": " ".join(name),
+        "url_store": STORE_PAGES[store].format(slug=slug, number=number),
+        "url_icon": address,
+        "url_icon_hd": address,
+        "url_icon_xhd": address,
+    }
+
+
+def key_value(games):
+    """The list in the flat key-value form of the slider's files (keys 1..n)."""
+    out = []
+    for i, game in enumerate(games, 1):
+        for key, value in game.items():
+            assert not any(bad in value for bad in ("~", ":", "<=>")), value
+            out.append(f"{i}:{key}<=>{value}~")
+    return "".join(out)
+
+
+def catalogues():
+    import json
+    for store in STORE_PAGES:
+        strip = [entry(store, n, slug, name, "banner") for n, (slug, name, _, _) in enumerate(SHIPPED, 1)]
+        with open(os.path.join(ASSETS, "..", "resources", "cross_v2", f"crosspromo_{store}.json"), "w") as f:
+            json.dump(strip, f, indent=2)
+            f.write("\n")
+        slider = [entry(store, n, slug, name, "icon") for n, (slug, name, _, _) in enumerate(SHIPPED, 1)]
+        with open(os.path.join(ASSETS, "..", "resources", "cross", f"crossPromo_{store}.data"), "w") as f:
+            f.write(key_value(slider))
+
+
 def main():
     for game in GAMES:
         banner(*game)
         icon(*game)
+    catalogues()
 
 
 if __name__ == "__main__":

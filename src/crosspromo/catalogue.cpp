@@ -5,6 +5,7 @@
 #include <array>
 #include <fstream>
 
+#include "app/maker_servers.h"
 #include "app/record.h"
 #include "engine/files.h"
 
@@ -135,6 +136,21 @@ std::string incomingName(std::string_view fileName) { return "incoming_" + std::
 std::string replaceFirst(std::string text, std::string_view from, std::string_view to) {
   if (const auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
   return text;
+}
+
+}  // namespace crosspromo
+
+namespace crosspromo {
+
+std::string catalogueAddress(const engine::Json& settings, std::string_view scheme, std::string_view address) {
+  std::string url(scheme);
+  if (address.starts_with(app::kDefaultWebServerHost)) {
+    url += app::textOr(settings, app::kWebServerHostKey, app::kDefaultWebServerHost);
+    url += address.substr(app::kDefaultWebServerHost.size());
+  } else {
+    url += address;
+  }
+  return url;
 }
 
 }  // namespace crosspromo

@@ -56,3 +56,12 @@ std::string incomingName(std::string_view fileName);
 std::string replaceFirst(std::string text, std::string_view from, std::string_view to);
 
 }  // namespace crosspromo
+
+namespace crosspromo {
+
+// The address to ask for a catalogue address (host and path, no scheme). Addresses on the
+// maker's web server go to the run's web server host (the one `--server` points at); others
+// are taken as they stand.
+std::string catalogueAddress(const engine::Json& settings, std::string_view scheme, std::string_view address);
+
+}  // namespace crosspromo

@@ -202,7 +202,8 @@ void LibCrosspromoV2::walk() {
 
 void LibCrosspromoV2::download(const engine::Json& game) {
   const std::string name = downloadedName(game);
-  const std::string url = kScheme + replaceFirst(densityAddress(game, context_.metrics.suffix), kDownloadsFrom, kDownloadsTo);
+  const std::string url = catalogueAddress(
+      context_.zobrik_settings, kScheme, replaceFirst(densityAddress(game, context_.metrics.suffix), kDownloadsFrom, kDownloadsTo));
   log("download: " + url);
   const auto incoming = context_.engine.files().path(incomingName(name));
   download_ = context_.engine.http().download(

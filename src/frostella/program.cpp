@@ -10,6 +10,7 @@
 #include "app/context.h"
 #include "app/maker_servers.h"
 #include "app/startup.h"
+#include "safety/lib_gdpr_notice.h"
 #include "safety/parental_gate.h"
 #include "scenes/menu.h"
 #include "scenes/services.h"
@@ -85,7 +86,8 @@ int runProgram(const app::Options& options) {
   engine::Physics physics(engine);
   app::PhotoLibrary photos(engine, options.photos);
   app::LibPermissions permissions(context);
-  const scenes::Services services{context, effects, gate, physics, photos, permissions};
+  safety::LibGdprNotice gdprNotice(context, gate);
+  const scenes::Services services{context, effects, gate, physics, photos, permissions, &gdprNotice};
   engine.scenes().add("menu", [services] { return std::make_unique<scenes::Menu>(services); });
   engine.scenes().add("game", [services] { return std::make_unique<scenes::game::Workshop>(services); });
   app::StartUp(context).run();
