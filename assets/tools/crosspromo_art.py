@@ -7,8 +7,10 @@ game:
   assets/cross/icon_<slug>.svg           117 x 162, the icon of the sliding carousel
 It also writes the default catalogues the app ships, resources/cross_v2/crosspromo_<store>.json
 and resources/cross/crossPromo_<store>.data. Run it from anywhere; tools/render-assets.sh then
-renders the pictures into resources/. The last game of GAMES is listed only by the local maker
-server, so that a run against it downloads a picture.
+renders the pictures into resources/; run it once more afterwards and it also writes the local
+maker server's catalogues, their broken variants and copies of the "-hd" pictures under
+tools/maker-server/content/. The last game of GAMES is listed only by the maker server, so
+that a run against it downloads a picture.
 """
 import os
 
@@ -168,11 +170,63 @@ def catalogues():
             f.write(key_value(slider))
 
 
+KIT = os.path.join(ASSETS, "..", "tools", "maker-server", "content")
+# What a catalogue of the kit says when a variant asks for something broken.
+BROKEN = {
+    "wrongtypes": {"version": "twelve", "rotate_time": [10], "games": {"app_id": "cookie"}},
+    "pathname": None,  # the plain catalogue with the last game's picture named "..", set below
+    "empty": {"version": 13, "rotate_time": 10, "games": []},
+}
+
+
+def dump(path, value):
+    import json
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(value, f, indent=2)
+        f.write("\n")
+
+
+def kit_content():
+    """The local maker server's catalogues (every game), pictures and broken variants."""
+    import shutil
+    resources = os.path.join(ASSETS, "..", "resources")
+    for slug, *_ in GAMES:
+        for folder, source in (("crosspromo", f"cross_v2/v2_banner_{slug}-hd.png"), ("new_icons", f"cross/icon_{slug}-hd.png")):
+            target = os.path.join(KIT, "cooking_games", folder, os.path.basename(source).replace("-hd", ""))
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copyfile(os.path.join(resources, source), target)
+    for store in STORE_PAGES:
+        strip = [entry(store, n, slug, name, "banner") for n, (slug, name, _, _) in enumerate(GAMES, 1)]
+        slider = [entry(store, n, slug, name, "icon") for n, (slug, name, _, _) in enumerate(GAMES, 1)]
+        dump(os.path.join(KIT, "cooking_games", f"crosspromo_{store}.json"), {"version": 12, "rotate_time": 10, "games": strip})
+        dump(os.path.join(KIT, "cooking_games", f"list_{store}.json"), {"version": 5, "games": slider})
+        dump(os.path.join(KIT, "cooking_games", f"version_{store}.json"), {"version": 5})
+        for variant, answer in BROKEN.items():
+            for base, games in (("crosspromo", strip), ("list", slider)):
+                if answer is None:
+                    broken = [dict(g) for g in games]
+                    for key in ("url_icon", "url_icon_hd", "url_icon_xhd"):
+                        broken[-1][key] = WEB_HOST + "cooking_games/icons/.."
+                    value = {"version": 12, "rotate_time": 10, "games": broken}
+                else:
+                    value = answer
+                dump(os.path.join(KIT, "variants", variant, "cooking_games", f"{base}_{store}.json"), value)
+    page = "<html><body>Moved for maintenance</body></html>\n"
+    for folder, name in (("crosspromo", "v2_banner_cookie.png"), ("new_icons", "icon_cookie.png")):
+        path = os.path.join(KIT, "variants", "notpicture", "cooking_games", folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(page)
+
+
 def main():
     for game in GAMES:
         banner(*game)
         icon(*game)
     catalogues()
+    if os.path.exists(os.path.join(ASSETS, "..", "resources", "cross", "icon_cookie-hd.png")):
+        kit_content()
 
 
 if __name__ == "__main__":
