@@ -61,7 +61,7 @@ void LibCrosspromoV2::init(const InitOptions& options) {
 void LibCrosspromoV2::readInstalled() {
   installed_.reset();
   const std::string store = app::textOr(context_.zobrik_settings, "targetPlatform", "");
-  if ((store != "play" && store != "amazon") || !installedSource_) return;
+  if ((store != "play" && store != "amazon") || !installedSource_ || !installedSource_->hasPackages()) return;
   const auto text = installedSource_->Packages("get");
   if (!text) return;
   installed_ = splitPackages(*text);
