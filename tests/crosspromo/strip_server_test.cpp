@@ -1,6 +1,7 @@
 // The strip against the maker-server kit: the catalogue fetched and its missing banner
 // downloaded, an empty answer keeping the cache, and answers that must not replace what is on
-// the device (not JSON, wrong types, a picture named by a path, a picture that is not one).
+// the device (not JSON, wrong types, a picture named by a path, a picture that is not one),
+// and an answer that comes after the strip was destroyed.
 #include "crosspromo/crosspromo_fixture.h"
 
 namespace {
@@ -93,5 +94,21 @@ INSTANTIATE_TEST_SUITE_P(Kit, StripBadAnswers,
                                          BadAnswer{"picture_named_by_a_path", "pathname", "", false},
                                          BadAnswer{"picture_not_a_picture", "notpicture", "", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StripServer, AnAnswerAfterDestroyBuildsNothingAndFetchesNoPicture) {
+  startWithKit("play", kit);
+  fs::remove(documents / "crosspromo.json");
+  fs::remove(documents / "v2_banner_cookie.png");
+  crosspromo::LibCrosspromoV2 own(game->context, nullptr);
+  auto parent = game->engine->stage().add<engine::Group>();
+  own.init({.parent_group = parent.get()});
+  ASSERT_TRUE(own.requestRunning());
+  own.destroy();
+  game->wait(2500);
+  EXPECT_EQ(own.strip(), nullptr);
+  EXPECT_EQ(parent->numChildren(), 0u);
+  EXPECT_TRUE(fs::exists(documents / "crosspromo.json"));  // the answer is still kept
+  EXPECT_FALSE(fs::exists(documents / "v2_banner_cookie.png"));
+}
 
 }  // namespace
