@@ -9,6 +9,7 @@
 #include "engine/script.h"
 #include "app/context.h"
 #include "app/startup.h"
+#include "safety/lib_gdpr_notice.h"
 #include "safety/parental_gate.h"
 #include "scenes/menu.h"
 #include "scenes/services.h"
@@ -79,7 +80,8 @@ int runProgram(const app::Options& options) {
   engine::Physics physics(engine);
   app::PhotoLibrary photos(engine, options.photos);
   app::LibPermissions permissions(context);
-  const scenes::Services services{context, effects, gate, physics, photos, permissions};
+  safety::LibGdprNotice gdprNotice(context, gate);
+  const scenes::Services services{context, effects, gate, physics, photos, permissions, &gdprNotice};
   engine.scenes().add("menu", [services] { return std::make_unique<scenes::Menu>(services); });
   engine.scenes().add("game", [services] { return std::make_unique<scenes::game::Workshop>(services); });
   app::StartUp(context).run();

@@ -42,7 +42,7 @@ ui::BounceOptions pressBounce(ui::EffectCallback done) {
 }  // namespace
 
 Menu::Menu(Services services) : services_(services), context_(services.context) {
-  crossPromo_ = crosspromo::chooseModule(context_);
+  crossPromo_ = crosspromo::chooseModule(context_, services.installed_packages);
 }
 
 bool Menu::highDensity() const { return context_.metrics.scale >= app::ScreenMetrics::kHighDensityScale; }
@@ -138,7 +138,12 @@ void Menu::setUpCrossPromotion() {
 }
 
 void Menu::willShow() {
-  // The privacy consent notice loads here once it is part of the app.
+  if (services_.gdpr_notice) services_.gdpr_notice->load();
+}
+
+void Menu::willHide() {
+  // Leaving the menu ends the consent notice's visit: its answer, if still to come, is ignored.
+  if (services_.gdpr_notice) services_.gdpr_notice->destroy();
 }
 
 void Menu::didShow() {
@@ -172,6 +177,7 @@ void Menu::didHide() {
 
 void Menu::destroy() {
   context_.engine.timers().cancel(inputTimer_);
+  crossPromo_->destroy();
   if (particles_) particles_->cleanUp();
   for (engine::DisplayObjectPtr object : {engine::DisplayObjectPtr(background_), engine::DisplayObjectPtr(logo_),
                                           engine::DisplayObjectPtr(version_), engine::DisplayObjectPtr(start_),

@@ -25,6 +25,7 @@ class Menu : public engine::Scene {
 
   void create(const engine::Json& params) override;
   void willShow() override;
+  void willHide() override;
   void didShow() override;
   void didHide() override;
   void destroy() override;
@@ -36,6 +37,7 @@ class Menu : public engine::Scene {
   const ui::ButtonPtr& startButton() const { return start_; }
   const std::shared_ptr<ui::Toggle>& musicToggle() const { return music_; }
   const engine::DisplayObjectPtr& privacyButton() const { return privacy_; }
+  crosspromo::CrossPromoModule* crossPromotion() const { return crossPromo_.get(); }
 
  private:
   void buildLayout();

@@ -20,6 +20,8 @@ struct Kit {
 using RegisterEndpoints = void (*)(httplib::Server& server, const Kit& kit);
 
 void registerAdsEndpoints(httplib::Server& server, const Kit& kit);
+void registerConsentEndpoints(httplib::Server& server, const Kit& kit);
+void registerWebEndpoints(httplib::Server& server, const Kit& kit);
 
 // A query value that may name a content file: letters, digits, "_", "-" and "." only, not
 // empty and not starting with "."; nothing otherwise (so it never leaves its folder).
@@ -31,5 +33,12 @@ void answerFile(const Kit& kit, const std::filesystem::path& relative, httplib::
 // The first of `candidates` (relative to the content folder) that exists, or 404.
 void answerFirstFile(const Kit& kit, std::initializer_list<std::filesystem::path> candidates,
                      httplib::Response& response);
+
+// Variants (variants.cpp): the route pattern of `path` (a regular expression) with an
+// optional leading variant segment as its first match, and the answer from the variant's
+// copy of a content file when it has one, else from the plain file.
+std::string variantPattern(const std::string& path);
+void answerVariantFile(const Kit& kit, const httplib::Request& request, const std::filesystem::path& relative,
+                       httplib::Response& response);
 
 }  // namespace maker_server

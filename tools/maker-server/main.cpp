@@ -31,6 +31,8 @@ namespace {
 // Every server's endpoints; a new server adds its registration function here.
 constexpr RegisterEndpoints kEndpointSets[] = {
     registerAdsEndpoints,
+    registerConsentEndpoints,
+    registerWebEndpoints,
 };
 
 // Enough workers for many slow or silent requests at once.

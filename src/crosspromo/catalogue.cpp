@@ -1,0 +1,156 @@
+#include "crosspromo/catalogue.h"
+
+#include <SDL_image.h>
+
+#include <array>
+#include <fstream>
+
+#include "app/maker_servers.h"
+#include "app/record.h"
+#include "engine/files.h"
+
+namespace crosspromo {
+
+namespace {
+
+constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::array<unsigned char, 3> kJpegSignature{0xFF, 0xD8, 0xFF};
+
+bool optionalText(const engine::Json& game, std::string_view key) {
+  auto found = game.find(key);
+  return found == game.end() || found->is_string();
+}
+
+bool optionalPicture(const engine::Json& game, std::string_view key) {
+  auto found = game.find(key);
+  return found == game.end() || (found->is_string() && pictureName(found->get<std::string>()));
+}
+
+template <size_t N>
+bool startsWith(const std::string& head, const std::array<unsigned char, N>& signature) {
+  if (head.size() < N) return false;
+  for (size_t i = 0; i < N; ++i) {
+    if (static_cast<unsigned char>(head[i]) != signature[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> packageOf(std::string_view urlStore) {
+  const auto first = urlStore.find('=');
+  if (first == std::string_view::npos) return std::nullopt;
+  const auto rest = urlStore.substr(first + 1);
+  return std::string(rest.substr(0, rest.find('=')));
+}
+
+std::set<std::string> splitPackages(std::string_view text) {
+  std::set<std::string> packages;
+  size_t from = 0;
+  while (from <= text.size()) {
+    const auto at = text.find(';', from);
+    const auto piece = text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+    if (!piece.empty()) packages.emplace(piece);
+    if (at == std::string_view::npos) break;
+    from = at + 1;
+  }
+  return packages;
+}
+
+engine::Json filterInstalled(const engine::Json& games, const std::set<std::string>* installed) {
+  if (!installed || !games.is_array()) return games;
+  engine::Json kept = engine::Json::array();
+  for (const engine::Json& game : games) {
+    const auto package = packageOf(app::textOr(game, "url_store", ""));
+    if (package && installed->contains(*package)) continue;
+    kept.push_back(game);
+  }
+  return kept.empty() ? games : kept;
+}
+
+std::string densityAddress(const engine::Json& game, std::string_view suffix) {
+  const char* key = suffix == "-xhd" ? "url_icon_xhd" : suffix == "-hd" ? "url_icon_hd" : "url_icon";
+  const std::string own = app::textOr(game, key, "");
+  return own.empty() ? app::textOr(game, "url_icon", "") : own;
+}
+
+std::optional<std::string> pictureName(std::string_view address) {
+  const auto slash = address.rfind('/');
+  return engine::safeFileName(slash == std::string_view::npos ? address : address.substr(slash + 1));
+}
+
+bool validGame(const engine::Json& game) {
+  if (!game.is_object()) return false;
+  for (const char* key : {"app_id", "url_store", "url_icon"}) {
+    auto found = game.find(key);
+    if (found == game.end() || !found->is_string() || found->get<std::string>().empty()) return false;
+  }
+  return optionalText(game, "app_name") && optionalPicture(game, "url_icon") &&
+         optionalPicture(game, "url_icon_hd") && optionalPicture(game, "url_icon_xhd");
+}
+
+bool validGames(const engine::Json& games) {
+  if (!games.is_array()) return false;
+  for (const engine::Json& game : games) {
+    if (!validGame(game)) return false;
+  }
+  return true;
+}
+
+std::set<std::string> appIds(const engine::Json& games) {
+  std::set<std::string> ids;
+  if (!games.is_array()) return ids;
+  for (const engine::Json& game : games) {
+    if (auto id = app::textOr(game, "app_id", ""); !id.empty()) ids.insert(id);
+  }
+  return ids;
+}
+
+bool isPicture(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(kPngSignature.size(), '\0');
+  if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return false;
+  if (!startsWith(head, kPngSignature) && !startsWith(head, kJpegSignature)) return false;
+  SDL_Surface* surface = IMG_Load(file.c_str());
+  if (!surface) return false;
+  const bool sized = surface->w > 0 && surface->h > 0;
+  SDL_FreeSurface(surface);
+  return sized;
+}
+
+bool acceptPicture(const std::filesystem::path& incoming, const std::filesystem::path& target) {
+  std::error_code error;
+  if (!isPicture(incoming)) {
+    std::filesystem::remove(incoming, error);
+    return false;
+  }
+  std::filesystem::rename(incoming, target, error);
+  if (!error) return true;
+  std::error_code ignored;
+  std::filesystem::remove(incoming, ignored);
+  return false;
+}
+
+std::string incomingName(std::string_view fileName) { return "incoming_" + std::string(fileName); }
+
+std::string replaceFirst(std::string text, std::string_view from, std::string_view to) {
+  if (const auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace crosspromo
+
+namespace crosspromo {
+
+std::string catalogueAddress(const engine::Json& settings, std::string_view scheme, std::string_view address) {
+  std::string url(scheme);
+  if (address.starts_with(app::kDefaultWebServerHost)) {
+    url += app::textOr(settings, app::kWebServerHostKey, app::kDefaultWebServerHost);
+    url += address.substr(app::kDefaultWebServerHost.size());
+  } else {
+    url += address;
+  }
+  return url;
+}
+
+}  // namespace crosspromo

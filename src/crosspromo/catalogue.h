@@ -1,0 +1,67 @@
+// What both cross-promotion modules know of the maker's catalogue of games: the entries'
+// fields, the package identifier inside a store address, the installed-games filter, the
+// picture names by artwork density, and the checks that keep a server's answer from putting
+// anything but a picture under a plain file name.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/json.h"
+
+namespace crosspromo {
+
+// The package identifier in a store address: the text after its first "=", up to a second
+// "=" if any; nothing when the address holds no "=".
+std::optional<std::string> packageOf(std::string_view urlStore);
+
+// The non-empty pieces of a ";"-separated list of package identifiers.
+std::set<std::string> splitPackages(std::string_view text);
+
+// The list without the entries whose package is installed; the whole list when that would
+// leave nothing, or when there is no installed set.
+engine::Json filterInstalled(const engine::Json& games, const std::set<std::string>* installed);
+
+// The icon address for the artwork suffix: "url_icon_xhd" for "-xhd", "url_icon_hd" for
+// "-hd", else "url_icon" (and "url_icon" when the density's own field is missing).
+std::string densityAddress(const engine::Json& game, std::string_view suffix);
+
+// The last path segment of an address, when it is a safe file name.
+std::optional<std::string> pictureName(std::string_view address);
+
+// True when `game` is an object whose fields the modules use have their types: "app_id",
+// "url_store" and "url_icon" texts, "app_name" and the density fields texts when present,
+// and every picture address ending in a safe file name.
+bool validGame(const engine::Json& game);
+// True when `games` is a list of valid games.
+bool validGames(const engine::Json& games);
+
+// The ids of the games of a list.
+std::set<std::string> appIds(const engine::Json& games);
+
+// True when the file holds a picture that the engine can load (a PNG or JPEG that decodes).
+bool isPicture(const std::filesystem::path& file);
+
+// Replaces `target` with `incoming` when it is a picture; otherwise removes `incoming`.
+// True when `target` was replaced.
+bool acceptPicture(const std::filesystem::path& incoming, const std::filesystem::path& target);
+
+// The name a picture download is written under before it is checked.
+std::string incomingName(std::string_view fileName);
+
+// The first occurrence of `from` in `text` replaced by `to`.
+std::string replaceFirst(std::string text, std::string_view from, std::string_view to);
+
+}  // namespace crosspromo
+
+namespace crosspromo {
+
+// The address to ask for a catalogue address (host and path, no scheme). Addresses on the
+// maker's web server go to the run's web server host (the one `--server` points at); others
+// are taken as they stand.
+std::string catalogueAddress(const engine::Json& settings, std::string_view scheme, std::string_view address);
+
+}  // namespace crosspromo

@@ -1,0 +1,405 @@
+#include "crosspromo/lib_crosspromo_v2.h"
+
+#include <cmath>
+
+#include "app/context.h"
+#include "app/maker_servers.h"
+#include "app/record.h"
+#include "crosspromo/catalogue.h"
+#include "crosspromo/installed_packages.h"
+#include "engine/image.h"
+#include "ui/lib_loading.h"
+#include "ui/ui.h"
+
+namespace crosspromo {
+
+namespace {
+
+constexpr const char* kLogPrefix = "CROSSPROMO_V2: ";
+constexpr const char* kScheme = "https://";
+constexpr const char* kDownloadsFrom = "/icons/";
+constexpr const char* kDownloadsTo = "/crosspromo/v2_";
+
+// The strip asks over HTTPS whatever the run's `network_mode`.
+std::string secure(const std::string& url) {
+  const auto scheme = url.find("://");
+  return scheme == std::string::npos ? kScheme + url : kScheme + url.substr(scheme + 3);
+}
+
+double positiveOr(const engine::Json& record, std::string_view key, double fallback) {
+  const double value = app::numberOr(record, key, fallback);
+  return value > 0 ? value : fallback;
+}
+
+}  // namespace
+
+LibCrosspromoV2::LibCrosspromoV2(app::Context& context, InstalledPackages* installed)
+    : context_(context), installedSource_(installed) {}
+
+LibCrosspromoV2::~LibCrosspromoV2() {
+  destroy();
+  context_.engine.http().cancel(request_);
+  context_.engine.http().cancel(download_);
+}
+
+void LibCrosspromoV2::log(const std::string& message) const {
+  if (context_.debug()) context_.log.plain(kLogPrefix + message);
+}
+
+void LibCrosspromoV2::init(const InitOptions& options) {
+  readInstalled();
+  callback_ = options.item_callback;
+  parent_ = options.parent_group;
+  titleOffset_ = options.title_offset_y;
+  active_ = true;
+  downloadsStopped_ = false;
+  dots_ = ui::lib_loading::new_loading_dots(context_, {.cnt = 5, .spacing = 30, .time = 1000});
+  if (parent_) parent_->insert(dots_->view());
+  decide();
+}
+
+void LibCrosspromoV2::readInstalled() {
+  installed_.reset();
+  const std::string store = app::textOr(context_.zobrik_settings, "targetPlatform", "");
+  if ((store != "play" && store != "amazon") || !installedSource_ || !installedSource_->hasPackages()) return;
+  const auto text = installedSource_->Packages("get");
+  if (!text) return;
+  installed_ = splitPackages(*text);
+  const auto label = std::max<int>(0, static_cast<int>(installed_->size()) - 1);
+  context_.utils.logEvent(kAnalyticsCategory, "installed_apps", label);
+}
+
+engine::Json LibCrosspromoV2::defaultList() {
+  if (!defaultList_) {
+    const std::string store = app::textOr(context_.zobrik_settings, "targetPlatform", "");
+    auto list = context_.utils.loadTable(std::string(kFolder) + "crosspromo_" + store + ".json",
+                                         engine::Folder::Resources);
+    defaultList_ = list && validGames(*list) ? *list : engine::Json();
+  }
+  return filterInstalled(*defaultList_, installed_ ? &*installed_ : nullptr);
+}
+
+std::optional<engine::Json> LibCrosspromoV2::cachedList() const {
+  auto list = context_.utils.loadTable(kListFile);
+  if (!list || !validGames(*list) || list->empty()) return std::nullopt;
+  return filterInstalled(*list, installed_ ? &*installed_ : nullptr);
+}
+
+std::string LibCrosspromoV2::downloadedName(const engine::Json& game) const {
+  const auto name = pictureName(densityAddress(game, context_.metrics.suffix));
+  return name ? kPicturePrefix + *name : std::string();
+}
+
+bool LibCrosspromoV2::pictureAvailable(const engine::Json& game) {
+  if (appIds(defaultList()).contains(app::textOr(game, "app_id", ""))) return true;
+  const std::string name = downloadedName(game);
+  return !name.empty() && context_.utils.fileExists(name);
+}
+
+void LibCrosspromoV2::decide() {
+  const auto stored = context_.utils.loadTable(kVersionFile);
+  const engine::Json record = stored && stored->is_object() ? *stored : engine::Json::object();
+  const double version = app::numberOr(record, "version", 0);
+  const double lastUpdate = app::numberOr(record, "last_update", 0);
+  const double defaultRotate = positiveOr(context_.zobrik_settings, "crosspromo_rotate_time", kDefaultRotateSeconds);
+  rotateTime_ = positiveOr(record, "rotate_time", defaultRotate);
+
+  const auto cached = cachedList();
+  if (!context_.utils.fileExists(kListFile) || !cached) return askServer(0);
+  if (static_cast<double>(context_.now()) >= lastUpdate + kDataMaxAgeSeconds) return askServer(version);
+  for (const engine::Json& game : *cached) {
+    if (!pictureAvailable(game)) return askServer(version);
+  }
+  buildStrip();
+}
+
+std::string LibCrosspromoV2::requestUrl(double version) const {
+  const engine::Json& settings = context_.zobrik_settings;
+  return secure(app::makerUrl(settings, app::MakerServer::Web, kEndpoint)) + "?store=" +
+         app::textOr(settings, "targetPlatform", "") + "&app=" + app::textOr(settings, "more_games_app_id", "") +
+         "&version=" + engine::toJson(std::floor(version) == version ? engine::Json(static_cast<int64_t>(version))
+                                                                     : engine::Json(version));
+}
+
+void LibCrosspromoV2::askServer(double version) {
+  const engine::Json& settings = context_.zobrik_settings;
+  if (app::textOr(settings, "targetPlatform", "").empty() || app::textOr(settings, "more_games_app_id", "").empty()) {
+    buildStrip();
+    return;
+  }
+  engine::Http& http = context_.engine.http();
+  http.cancel(request_);
+  const std::string url = requestUrl(version);
+  log("request: " + url);
+  request_ = http.get({url}, [this](const engine::HttpResponse& response) { answered(response); });
+}
+
+void LibCrosspromoV2::answered(const engine::HttpResponse& response) {
+  request_ = 0;
+  if (!response.ok || response.status < 200 || response.status >= 300) {
+    log("data download error: " + (response.ok ? std::to_string(response.status) : response.error));
+    if (active_) buildStrip();
+    return;
+  }
+  const auto answer = engine::parseJson(response.body);
+  if (!answer || !acceptAnswer(*answer)) {
+    // Nothing on the device changes; the strip shows what it had.
+    log("bad answer, keeping the catalogue on the device");
+    if (active_) buildStrip();
+    return;
+  }
+  if (active_) startFetching();
+}
+
+// Stores a well-formed answer; false (storing nothing) for one of the wrong shape.
+bool LibCrosspromoV2::acceptAnswer(const engine::Json& answer) {
+  if (!answer.is_object()) return false;
+  const auto version = answer.find("version");
+  const auto rotate = answer.find("rotate_time");
+  const auto games = answer.find("games");
+  if ((version != answer.end() && !version->is_number()) || (rotate != answer.end() && !rotate->is_number()) ||
+      (games != answer.end() && !validGames(*games))) {
+    return false;
+  }
+  const double defaultRotate = positiveOr(context_.zobrik_settings, "crosspromo_rotate_time", kDefaultRotateSeconds);
+  rotateTime_ = positiveOr(answer, "rotate_time", defaultRotate);
+  context_.utils.saveTable({{"version", version != answer.end() ? *version : engine::Json(0)},
+                            {"last_update", context_.now()},
+                            {"rotate_time", rotateTime_}},
+                           kVersionFile);
+  if (games != answer.end() && !games->empty()) context_.utils.saveTable(*games, kListFile);
+  return true;
+}
+
+void LibCrosspromoV2::startFetching() {
+  auto cached = cachedList();
+  walkList_ = cached ? *cached : engine::Json::array();
+  walkPosition_ = 0;
+  walking_ = true;
+  walk();
+}
+
+void LibCrosspromoV2::walk() {
+  if (download_ != 0) {
+    log("download already in progress...");
+    return;
+  }
+  if (!walking_ || downloadsStopped_) return;
+  for (; walkPosition_ < walkList_.size(); ++walkPosition_) {
+    const engine::Json& game = walkList_[walkPosition_];
+    if (pictureAvailable(game)) {
+      if (!strip_) buildStrip();
+      continue;
+    }
+    ++walkPosition_;
+    download(game);
+    return;
+  }
+  walking_ = false;
+  // A list without any showable game still leaves the strip to the default catalogue.
+  if (!strip_) buildStrip();
+}
+
+void LibCrosspromoV2::download(const engine::Json& game) {
+  const std::string name = downloadedName(game);
+  const std::string url = catalogueAddress(
+      context_.zobrik_settings, kScheme, replaceFirst(densityAddress(game, context_.metrics.suffix), kDownloadsFrom, kDownloadsTo));
+  log("download: " + url);
+  const auto incoming = context_.engine.files().path(incomingName(name));
+  download_ = context_.engine.http().download(
+      {url}, incoming, [this, name](const engine::HttpResponse& response) { downloaded(response, name); });
+}
+
+void LibCrosspromoV2::downloaded(const engine::HttpResponse& response, const std::string& name) {
+  download_ = 0;
+  const auto target = context_.engine.files().path(name);
+  const bool ok = response.ok && !response.file.empty() && acceptPicture(response.file, target);
+  if (!ok) {
+    log("picture download error: " + name);
+    downloadsStopped_ = true;
+    if (active_) buildStrip();
+    return;
+  }
+  if (!active_) return;
+  strip_ ? updateData() : buildStrip();
+  nextDownload_ = context_.engine.timers().performWithDelay(kDownloadPauseMs, [this](const engine::TimerEvent&) {
+    nextDownload_ = 0;
+    if (active_) walk();
+  });
+}
+
+void LibCrosspromoV2::removeDots() {
+  if (dots_) dots_->destroy();
+  dots_.reset();
+}
+
+void LibCrosspromoV2::buildStrip() {
+  if (!active_) return;
+  removeDots();
+  if (strip_) strip_->destroy();
+  strip_ = ui::lib_object::new_object(context_);
+  if (parent_) parent_->insert(strip_->view());
+  index_ = 1;
+  records_.clear();
+  if (auto cached = cachedList()) {
+    log("Using remote data file");
+    records_ = parse(*cached);
+  } else if (auto defaults = defaultList(); defaults.is_array() && !defaults.empty()) {
+    log("Using default data file");
+    records_ = parse(defaults);
+  } else {
+    log("NO DATA, CANNOT CREATE BANNER");
+    return;
+  }
+  buildContent();
+  updateArrows();
+}
+
+std::vector<BannerRecord> LibCrosspromoV2::parse(const engine::Json& games) {
+  std::vector<BannerRecord> records;
+  const auto defaults = appIds(defaultList());
+  for (const engine::Json& game : games) {
+    BannerRecord record{app::textOr(game, "url_store", ""), "", engine::Folder::Resources,
+                        app::textOr(game, "app_name", ""), app::textOr(game, "app_id", "")};
+    const auto shown = pictureName(app::textOr(game, "url_icon", ""));
+    if (!shown) continue;
+    if (defaults.contains(record.app_id)) {
+      record.image = kFolder + std::string(kPicturePrefix) + *shown;
+    } else if (const std::string name = downloadedName(game); !name.empty() && context_.utils.fileExists(name)) {
+      // The downloaded file is the one shown, under its density-specific name.
+      record.image = name;
+      record.image_dir = engine::Folder::Documents;
+    } else {
+      continue;
+    }
+    records.push_back(record);
+  }
+  return records;
+}
+
+void LibCrosspromoV2::buildContent() {
+  auto ui = strip_->add_layer("ui");
+  strip_->add_layer("banner");
+  ui::ImageDefinition caption;
+  caption.image = kFolder + std::string("more_zobrik_games.png");
+  caption.width = 115;
+  caption.height = 10;
+  caption.y = kCaptionY + titleOffset_;
+  strip_->add_item("caption", strip_->add_image(caption, ui).image);
+
+  for (const auto& [name, direction, x] : {std::tuple{"prev_arrow", "prev", -kArrowX}, {"next_arrow", "next", kArrowX}}) {
+    ui::ButtonOptions arrow;
+    arrow.defaultSrc = kFolder + std::string("arrow.png");
+    arrow.overSrc = kFolder + std::string("arrow_squeezed.png");
+    arrow.defaultX = arrow.defaultY = arrow.overX = arrow.overY = kArrowSize;
+    arrow.multiClick = true;
+    arrow.x = x;
+    const std::string dir = direction;
+    arrow.onRelease = [this, dir](engine::TouchEvent&) {
+      arrowReleased(dir);
+      return true;
+    };
+    auto button = ui::newButton(context_.engine, arrow);
+    if (dir == "next") button->xScale = -1;
+    ui->insert(button);
+    strip_->add_item(name, button);
+  }
+  loadBanner();
+}
+
+void LibCrosspromoV2::arrowReleased(const std::string& direction) {
+  if (disabled_) {
+    log("disabled");
+    return;
+  }
+  loadBanner(direction);
+}
+
+void LibCrosspromoV2::updateArrows() {
+  if (!strip_) return;
+  const bool several = records_.size() >= 2;
+  for (const char* name : {"prev_arrow", "next_arrow"}) {
+    if (auto found = strip_->items.find(name); found != strip_->items.end()) found->second.object->isVisible = several;
+  }
+}
+
+const BannerRecord* LibCrosspromoV2::shownRecord() const {
+  if (!strip_ || !strip_->items.contains("banner") || index_ < 1 || index_ > static_cast<int>(records_.size())) {
+    return nullptr;
+  }
+  return &records_[static_cast<size_t>(index_ - 1)];
+}
+
+void LibCrosspromoV2::loadBanner(const std::string& direction) {
+  if (!strip_) return;
+  disabled_ = true;
+  strip_->cancel_timer("reload");
+  const int count = static_cast<int>(records_.size());
+  if (count == 0) {
+    disabled_ = false;
+    return;
+  }
+  if (direction == "next") index_ = index_ >= count ? 1 : index_ + 1;
+  if (direction == "prev") index_ = index_ <= 1 ? count : index_ - 1;
+  index_ = std::clamp(index_, 1, count);
+
+  strip_->destroy_item("banner");
+  const BannerRecord record = records_[static_cast<size_t>(index_ - 1)];
+  const std::string file = record.image_dir == engine::Folder::Resources
+                               ? record.image
+                               : context_.engine.files().path(record.image).string();
+  auto banner = context_.engine.graphics().newImage(strip_->layers["banner"].group.get(), file, record.width, record.height);
+  banner->addTouchListener([this, record](engine::TouchEvent& event) {
+    if (event.phase != engine::TouchPhase::Began) return true;
+    context_.utils.logEvent(kAnalyticsCategory, "crosspromo_icon_touched", record.app_name);
+    if (callback_) {
+      callback_(record.url);
+    } else {
+      openDownloadURL(record.url);
+    }
+    return true;
+  });
+  strip_->add_item("banner", banner);
+  setRotation();
+  disabled_ = false;
+}
+
+void LibCrosspromoV2::setRotation() {
+  if (!strip_) return;
+  strip_->cancel_timer("reload");
+  if (records_.size() < 2) return;
+  strip_->timers["reload"] = context_.engine.timers().performWithDelay(
+      1000 * rotateTime_, [this](const engine::TimerEvent&) { loadBanner("next"); });
+}
+
+void LibCrosspromoV2::updateData() {
+  disabled_ = true;
+  auto cached = cachedList();
+  records_ = parse(cached ? *cached : defaultList());
+  if (index_ > static_cast<int>(records_.size())) index_ = 1;
+  updateArrows();
+  setRotation();
+  disabled_ = false;
+}
+
+void LibCrosspromoV2::openDownloadURL(const engine::Json& address) {
+  if (!address.is_string()) return;
+  const bool windows = app::textOr(context_.zobrik_settings, "targetPlatform", "") == "windows";
+  context_.engine.native().openURL((windows ? "zune:" : kScheme) + address.get<std::string>());
+}
+
+void LibCrosspromoV2::destroy() {
+  active_ = false;
+  context_.engine.timers().cancel(nextDownload_);
+  nextDownload_ = 0;
+  removeDots();
+  if (strip_) strip_->destroy();
+  strip_.reset();
+  records_.clear();
+  parent_ = nullptr;
+  callback_ = nullptr;
+  installed_.reset();
+  defaultList_.reset();
+}
+
+}  // namespace crosspromo

@@ -1,0 +1,125 @@
+// What both cross-promotion modules take from a catalogue: the package inside a store
+// address, the installed-games filter, the entries they accept, the picture names by density
+// and the check that a downloaded picture is one.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "crosspromo/catalogue.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using engine::Json;
+
+Json game(const std::string& id, const std::string& store) {
+  return {{"app_id", id}, {"app_name", id}, {"url_store", store}, {"url_icon", "h/cooking_games/icons/" + id + ".png"}};
+}
+
+TEST(PackageOf, IsTheTextBetweenTheFirstAndSecondEquals) {
+  EXPECT_EQ(crosspromo::packageOf("play.google.com/store/apps/details?id=app.a"), "app.a");
+  EXPECT_EQ(crosspromo::packageOf("x?id=app.b=ref"), "app.b");
+  EXPECT_EQ(crosspromo::packageOf("apps.apple.com/app/id1"), std::nullopt);
+}
+
+TEST(SplitPackages, KeepsTheNonEmptyPieces) {
+  EXPECT_EQ(crosspromo::splitPackages(";app.a;;app.b;"), (std::set<std::string>{"app.a", "app.b"}));
+  EXPECT_TRUE(crosspromo::splitPackages("").empty());
+}
+
+TEST(FilterInstalled, LeavesOutInstalledGamesButNeverAll) {
+  const Json games{game("a", "s?id=app.a"), game("b", "s?id=app.b"), game("c", "apps/id3")};
+  const std::set<std::string> some{"app.a"};
+  const Json kept = crosspromo::filterInstalled(games, &some);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0]["app_id"], "b");
+  EXPECT_EQ(kept[1]["app_id"], "c");  // no package to compare: always shown
+
+  const Json two{game("a", "s?id=app.a"), game("b", "s?id=app.b")};
+  const std::set<std::string> every{"app.a", "app.b"};
+  EXPECT_EQ(crosspromo::filterInstalled(two, &every), two);
+  EXPECT_EQ(crosspromo::filterInstalled(two, nullptr), two);
+}
+
+TEST(DensityAddress, FollowsTheArtworkSuffix) {
+  const Json entry{{"url_icon", "h/i/a.png"}, {"url_icon_hd", "h/i/a_hd.png"}, {"url_icon_xhd", "h/i/a_xhd.png"}};
+  EXPECT_EQ(crosspromo::densityAddress(entry, ""), "h/i/a.png");
+  EXPECT_EQ(crosspromo::densityAddress(entry, "-hd"), "h/i/a_hd.png");
+  EXPECT_EQ(crosspromo::densityAddress(entry, "-xhd"), "h/i/a_xhd.png");
+  EXPECT_EQ(crosspromo::densityAddress({{"url_icon", "h/i/a.png"}}, "-hd"), "h/i/a.png");
+}
+
+struct EntryCase {
+  const char* name;
+  Json entry;
+  bool valid;
+};
+
+class Entries : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(Entries, AreTakenOnlyWithTheirTypesAndPlainPictureNames) {
+  EXPECT_EQ(crosspromo::validGame(GetParam().entry), GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Entries,
+    testing::Values(
+        EntryCase{"whole", game("a", "s?id=a"), true},
+        EntryCase{"without_name", {{"app_id", "a"}, {"url_store", "s"}, {"url_icon", "h/i/a.png"}}, true},
+        EntryCase{"id_a_number", {{"app_id", 5}, {"url_store", "s"}, {"url_icon", "h/i/a.png"}}, false},
+        EntryCase{"store_missing", {{"app_id", "a"}, {"url_icon", "h/i/a.png"}}, false},
+        EntryCase{"icon_a_list", {{"app_id", "a"}, {"url_store", "s"}, {"url_icon", Json::array()}}, false},
+        EntryCase{"icon_ends_in_a_folder", {{"app_id", "a"}, {"url_store", "s"}, {"url_icon", "h/i/.."}}, false},
+        EntryCase{"icon_ends_in_a_slash", {{"app_id", "a"}, {"url_store", "s"}, {"url_icon", "h/i/"}}, false},
+        EntryCase{"hd_icon_ends_in_a_folder",
+                  {{"app_id", "a"}, {"url_store", "s"}, {"url_icon", "h/a.png"}, {"url_icon_hd", "h/i/.."}}, false},
+        EntryCase{"not_an_object", Json("a"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureName, IsTheLastSegmentWhenItIsAPlainName) {
+  EXPECT_EQ(crosspromo::pictureName("www.x/cooking_games/icons/a.png"), "a.png");
+  EXPECT_EQ(crosspromo::pictureName("a.png"), "a.png");
+  EXPECT_EQ(crosspromo::pictureName("x/.."), std::nullopt);
+}
+
+class Pictures : public testing::Test {
+ protected:
+  std::filesystem::path write(const std::string& name, const std::string& bytes) {
+    const auto path = folder / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string shippedPng() {
+    std::ifstream in(std::filesystem::path(FROSTELLA_RESOURCE_DIR) / "cross/icon_pizza.png", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  test_support::TempFolder folder;
+};
+
+TEST_F(Pictures, OnlyAPictureThatDecodesReplacesTheOldOne) {
+  const auto target = write("a.png", shippedPng());
+  const auto before = std::filesystem::file_size(target);
+
+  for (const std::string& bad : {std::string("<html>not found</html>"), shippedPng().substr(0, 40), std::string()}) {
+    const auto incoming = write("incoming_a.png", bad);
+    EXPECT_FALSE(crosspromo::acceptPicture(incoming, target));
+    EXPECT_FALSE(std::filesystem::exists(incoming));
+    EXPECT_EQ(std::filesystem::file_size(target), before);
+  }
+
+  const auto good = write("incoming_a.png", shippedPng().substr(0));
+  EXPECT_TRUE(crosspromo::isPicture(good));
+  EXPECT_TRUE(crosspromo::acceptPicture(good, target));
+  EXPECT_FALSE(std::filesystem::exists(good));
+}
+
+TEST(CatalogueAddress, SendsTheMakersAddressesToTheRunsServer) {
+  const Json settings{{"web_server_host", "127.0.0.1:8443/"}};
+  EXPECT_EQ(crosspromo::catalogueAddress(settings, "https://", "www.frostella.app/cooking_games/new_icons/a.png"),
+            "https://127.0.0.1:8443/cooking_games/new_icons/a.png");
+  EXPECT_EQ(crosspromo::catalogueAddress(settings, "https://", "cdn.example/a.png"), "https://cdn.example/a.png");
+  EXPECT_EQ(crosspromo::catalogueAddress(Json::object(), "http://", "www.frostella.app/x.png"),
+            "http://www.frostella.app/x.png");
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The slider against the maker-server kit: the catalogue and its icons fetched and shown,
+// the newest version asked for, and answers that must not replace what is on the device.
+#include "crosspromo/crosspromo_fixture.h"
+
+namespace {
+
+using crosspromo_test::kNow;
+using crosspromo_test::PreparedGame;
+using test_support::MakerServer;
+namespace fs = std::filesystem;
+
+class SliderServer : public PreparedGame {
+ protected:
+  std::vector<std::string> shownNames() {
+    std::vector<std::string> names;
+    for (const auto& icon : slider().icons()) names.push_back(icon.app_name);
+    return names;
+  }
+  MakerServer kit;
+};
+
+TEST_F(SliderServer, AFirstRunFetchesTheCatalogueAndItsIcons) {
+  startWithKit("amazon", kit);
+  game->wait(600);  // the first completeness check
+  EXPECT_EQ(shownNames(), (std::vector<std::string>{"Pancake Parade", "Cupcake Castle", "Pizza Picnic",
+                                                    "Lolly Lagoon", "Cookie Comet"}));
+  for (const char* icon : {"icon_pancake.png", "icon_cookie.png"}) EXPECT_TRUE(crosspromo::isPicture(documents / icon));
+  const auto version = game->context.load_save.Load("crossPromoVersion.data").value();
+  EXPECT_EQ(version["version"], 5);
+  const auto list = game->context.load_save.Load("crossPromo.data").value();
+  ASSERT_TRUE(list.is_array());
+  EXPECT_EQ(list[4]["url_store"], "www.amazon.com/gp/mas/dl/android?p=app.frostella.cookie");
+  EXPECT_EQ(paths(kit).front(), "cooking_games/list.php");
+  EXPECT_EQ(kit.requests().front()["query"], "store=amazon&app=frostella_ads_free&version=0");
+}
+
+TEST_F(SliderServer, TheNewestVersionIsAskedForAndCompared) {
+  startWithKit("amazon", kit);
+  game->wait(600);
+  game->context.load_save.Save({{"version", 4}, {"last_update", kNow}}, "crossPromoVersion.data");
+  EXPECT_FALSE(slider().newAppsExist());  // the answer is still to come
+  game->wait(50);
+  EXPECT_EQ(game->context.load_save.Load("crossPromoRemoteVersion.data").value()["version"], 5);
+  EXPECT_TRUE(slider().newAppsExist());
+  EXPECT_TRUE(slider().newApps);
+}
+
+struct BadList {
+  const char* name;
+  const char* variant;
+  const char* fault;
+};
+
+class SliderBadAnswers : public SliderServer, public testing::WithParamInterface<BadList> {};
+
+TEST_P(SliderBadAnswers, LeaveTheShippedCatalogueInForce) {
+  if (*GetParam().fault) kit.setFault("cooking_games/list.php", GetParam().fault);
+  startWithKit("amazon", kit, GetParam().variant);
+  game->wait(10500);
+  EXPECT_EQ(shownNames(), (std::vector<std::string>{"Pancake Parade", "Cupcake Castle", "Pizza Picnic", "Lolly Lagoon"}));
+  EXPECT_FALSE(fs::exists(documents / "icon_cookie.png"));
+  EXPECT_FALSE(fs::exists(documents / "incoming_icon_cookie.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, SliderBadAnswers,
+                         testing::Values(BadList{"not_json", "", "body=garbage"},
+                                         BadList{"wrong_types", "wrongtypes", ""},
+                                         BadList{"picture_named_by_a_path", "pathname", ""},
+                                         BadList{"picture_not_a_picture", "notpicture", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

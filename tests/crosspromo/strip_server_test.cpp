@@ -1,0 +1,114 @@
+// The strip against the maker-server kit: the catalogue fetched and its missing banner
+// downloaded, an empty answer keeping the cache, and answers that must not replace what is on
+// the device (not JSON, wrong types, a picture named by a path, a picture that is not one),
+// and an answer that comes after the strip was destroyed.
+#include "crosspromo/crosspromo_fixture.h"
+
+namespace {
+
+using crosspromo_test::kNow;
+using crosspromo_test::PreparedGame;
+using crosspromo_test::resourceJson;
+using test_support::MakerServer;
+namespace fs = std::filesystem;
+
+class StripServer : public PreparedGame {
+ protected:
+  std::vector<std::string> shownIds() {
+    std::vector<std::string> ids;
+    for (const auto& record : strip().records()) ids.push_back(record.app_id);
+    return ids;
+  }
+  // The shipped catalogue on the device, fetched two days ago (so the strip asks again).
+  void cacheShipped() {
+    writeJson("crosspromo.json", resourceJson("cross_v2/crosspromo_play.json"));
+    writeJson("crosspromo_version.json", {{"version", 7}, {"last_update", kNow - 2 * 86400}, {"rotate_time", 15}});
+  }
+  MakerServer kit;
+};
+
+TEST_F(StripServer, AFirstStartFetchesTheCatalogueAndTheMissingBanner) {
+  startWithKit("play", kit);
+  EXPECT_EQ(paths(kit), (std::vector<std::string>{"cooking_games/crosspromo.php", "cooking_games/crosspromo/v2_banner_cookie.png"}));
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"pancake", "cupcake", "pizza", "lolly", "cookie"}));
+  EXPECT_EQ(strip().records().back().image_dir, engine::Folder::Documents);
+  EXPECT_TRUE(crosspromo::isPicture(documents / "v2_banner_cookie.png"));
+  const auto version = engine::parseJson(fileText("crosspromo_version.json")).value();
+  EXPECT_EQ(version["version"], 12);
+  EXPECT_EQ(version["last_update"], kNow);
+  EXPECT_EQ(strip().rotateTime(), 10);
+
+  game->wait(10100);  // the server's rotation time
+  EXPECT_EQ(strip().currentIndex(), 2);
+}
+
+TEST_F(StripServer, AnEmptyAnswerKeepsTheCacheAndRenewsTheVersion) {
+  cacheShipped();
+  const std::string cached = fileText("crosspromo.json");
+  startWithKit("play", kit, "empty");
+  EXPECT_EQ(fileText("crosspromo.json"), cached);
+  EXPECT_EQ(engine::parseJson(fileText("crosspromo_version.json")).value()["version"], 13);
+  EXPECT_EQ(shownIds().size(), 4u);
+}
+
+struct BadAnswer {
+  const char* name;
+  const char* variant;  // the kit's variant, or "" with a fault
+  const char* fault;
+  bool catalogueStored;  // a well-formed catalogue whose picture is the bad part
+};
+
+class StripBadAnswers : public StripServer, public testing::WithParamInterface<BadAnswer> {
+ protected:
+  void startBad() {
+    if (*GetParam().fault) kit.setFault("cooking_games/crosspromo.php", GetParam().fault);
+    startWithKit("play", kit, GetParam().variant);
+  }
+};
+
+TEST_P(StripBadAnswers, LeaveTheCachedCatalogueInForce) {
+  cacheShipped();
+  const std::string cached = fileText("crosspromo.json");
+  const std::string version = fileText("crosspromo_version.json");
+  startBad();
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"pancake", "cupcake", "pizza", "lolly"}));
+  EXPECT_FALSE(fs::exists(documents / "v2_banner_cookie.png"));
+  EXPECT_FALSE(fs::exists(documents / "incoming_v2_banner_cookie.png"));
+  EXPECT_EQ(fileText("crosspromo.json") == cached, !GetParam().catalogueStored);
+  if (!GetParam().catalogueStored) {
+    EXPECT_EQ(fileText("crosspromo_version.json"), version);
+  }
+}
+
+TEST_P(StripBadAnswers, LeaveTheShippedCatalogueInForceOnAFirstStart) {
+  startBad();
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"pancake", "cupcake", "pizza", "lolly"}));
+  EXPECT_EQ(strip().loadingDots(), nullptr);
+  EXPECT_EQ(strip().shownRecord()->image, "cross_v2/v2_banner_pancake.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, StripBadAnswers,
+                         testing::Values(BadAnswer{"not_json", "", "body=garbage", false},
+                                         BadAnswer{"cut_short", "", "body=truncate", false},
+                                         BadAnswer{"wrong_types", "wrongtypes", "", false},
+                                         BadAnswer{"picture_named_by_a_path", "pathname", "", false},
+                                         BadAnswer{"picture_not_a_picture", "notpicture", "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StripServer, AnAnswerAfterDestroyBuildsNothingAndFetchesNoPicture) {
+  startWithKit("play", kit);
+  fs::remove(documents / "crosspromo.json");
+  fs::remove(documents / "v2_banner_cookie.png");
+  crosspromo::LibCrosspromoV2 own(game->context, nullptr);
+  auto parent = game->engine->stage().add<engine::Group>();
+  own.init({.parent_group = parent.get()});
+  ASSERT_TRUE(own.requestRunning());
+  own.destroy();
+  game->wait(2500);
+  EXPECT_EQ(own.strip(), nullptr);
+  EXPECT_EQ(parent->numChildren(), 0u);
+  EXPECT_TRUE(fs::exists(documents / "crosspromo.json"));  // the answer is still kept
+  EXPECT_FALSE(fs::exists(documents / "v2_banner_cookie.png"));
+}
+
+}  // namespace
