@@ -1,6 +1,9 @@
 #include "app/options.h"
 
+#include "app/maker_servers.h"
+
 #include <charconv>
+#include <filesystem>
 #include <set>
 
 namespace app {
@@ -30,8 +33,12 @@ std::string usage() {
   return "usage: frostella [--edition play|amazon|itunes|windows|velmora] [--debug]\n"
          "                 [--screen WxH] [--platform desktop|android|ios|simulator]\n"
          "                 [--api-level N] [--model NAME] [--documents DIR] [--photos DIR]\n"
-         "                 [--server URL] [--resources DIR] [--headless] [--script FILE]\n"
-         "                 [--now EPOCH] [--seed N] [--set KEY=VALUE ...]\n";
+         "                 [--resources DIR] [--server URL] [--ca-file FILE]\n"
+         "                 [--headless] [--script FILE] [--now EPOCH] [--seed N]\n"
+         "                 [--set KEY=VALUE ...]\n"
+         "  --server URL     send every request to the maker's servers to this one server\n"
+         "                   (http:// or https://, host and port: https://127.0.0.1:8443)\n"
+         "  --ca-file FILE   also trust this certificate authority (a PEM file)\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -61,7 +68,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (flag == "--photos") {
       o.photos = value;
     } else if (flag == "--server") {
+      if (serverOverrides(value).empty()) {
+        return fail("bad server URL " + value + " (want http:// or https:// and a host)");
+      }
       o.server = value;
+    } else if (flag == "--ca-file") {
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(value, error)) return fail("no certificate file " + value);
+      o.caFile = value;
     } else if (flag == "--resources") {
       o.resources = value;
     } else if (flag == "--script") {

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/script.h"
 #include "app/context.h"
+#include "app/maker_servers.h"
 #include "app/startup.h"
 #include "safety/parental_gate.h"
 #include "scenes/menu.h"
@@ -63,6 +64,7 @@ int runProgram(const app::Options& options) {
   eo.seed = options.seed;
   eo.device = deviceFor(options);
   eo.platformOut = &std::cout;
+  eo.caFile = options.caFile;
   engine::Engine engine(eo);
   if (!options.headless && !engine.canDraw()) {
     std::cerr << "frostella: cannot open a window here (no display?); --headless runs without one\n";
@@ -72,7 +74,12 @@ int runProgram(const app::Options& options) {
     // On a device the system would act on a key the app leaves alone (back closes the app).
     if (key.phase == "down") engine.native().platform().line("key " + key.keyName + " left to the system");
   };
-  app::Context context(engine, {options.edition, options.debug, options.settings}, std::cout);
+  // --server points the maker's servers elsewhere like --set items that come first, so that
+  // an explicit --set still wins.
+  std::vector<std::string> overrides = options.server.empty() ? std::vector<std::string>{}
+                                                              : app::serverOverrides(options.server);
+  overrides.insert(overrides.end(), options.settings.begin(), options.settings.end());
+  app::Context context(engine, {options.edition, options.debug, overrides}, std::cout);
   ui::UiEffects effects(context);
   safety::ParentalGate gate(context);
   engine::Physics physics(engine);
