@@ -155,9 +155,19 @@ class Builder {
     return id;
   }
 
+  // A group named again from another layer moves there, on top, as the view's groups do.
   int ensureGroup(const std::string& name, int layer) {
     const auto found = layout_.groups.find(name);
-    if (found != layout_.groups.end()) return found->second;
+    if (found != layout_.groups.end()) {
+      const int id = found->second;
+      const int oldParent = node(id).parent;
+      if (oldParent != layer) {
+        std::erase(node(oldParent).children, id);
+        node(layer).children.push_back(id);
+        node(id).parent = layer;
+      }
+      return id;
+    }
     const int id = addNode({.kind = NodeKind::Group, .name = name}, layer);
     layout_.groups[name] = id;
     return id;
