@@ -139,7 +139,7 @@ DisplayObjectPtr CreativeView::makeObject(const Node& node) {
     }
     case NodeKind::Image: {
       const auto file = documentsFile(node.file);
-      auto texture = node.effect ? effectPicture(graphics, file, *node.effect)
+      auto texture = node.effect ? effectPicture(graphics, file, *node.effect, node.width)
                                  : graphics.textureUncached(pictureFile(graphics, file).string());
       auto image = std::make_shared<engine::Image>(texture, node.width, node.height);
       if (node.fill) image->tint = *node.fill;

@@ -45,10 +45,11 @@ double numberAt(const Json& record, const char* key, double fallback) {
   return found != record.end() && found->is_number() ? found->get<double>() : fallback;
 }
 
-double blurSize(const Json& params, const char* direction) {
+// The kernel's width in pixels.
+double blurSize(const Json& params, const char* direction, double pixelsPerPoint) {
   const auto found = params.find(direction);
   const double size = found == params.end() ? 0 : numberAt(*found, "size", 0);
-  return std::clamp(size, 0.0, kMaxBlurSize);
+  return std::clamp(size * pixelsPerPoint, 0.0, kMaxBlurSize);
 }
 
 uint8_t toByte(double value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 255.0))); }
@@ -89,15 +90,15 @@ void gaussianPass(std::vector<float>& values, int width, int height, double size
   }
 }
 
-void blur(const Json& params, Pixels& pixels) {
+void blur(const Json& params, Pixels& pixels, double pixelsPerPoint) {
   std::vector<float> values(pixels.rgba.size());
   for (size_t i = 0; i < pixels.rgba.size(); i += 4) {
     const float alpha = pixels.rgba[i + 3] / 255.0f;
     for (size_t c = 0; c < 3; ++c) values[i + c] = pixels.rgba[i + c] * alpha;
     values[i + 3] = pixels.rgba[i + 3];
   }
-  gaussianPass(values, pixels.width, pixels.height, blurSize(params, "horizontal"), true);
-  gaussianPass(values, pixels.width, pixels.height, blurSize(params, "vertical"), false);
+  gaussianPass(values, pixels.width, pixels.height, blurSize(params, "horizontal", pixelsPerPoint), true);
+  gaussianPass(values, pixels.width, pixels.height, blurSize(params, "vertical", pixelsPerPoint), false);
   for (size_t i = 0; i < pixels.rgba.size(); i += 4) {
     const float alpha = values[i + 3] / 255.0f;
     for (size_t c = 0; c < 3; ++c) pixels.rgba[i + c] = alpha > 0 ? toByte(values[i + c] / alpha) : 0;
@@ -131,16 +132,17 @@ FillEffect blurEffect(double size) {
   return *makeFillEffect("blur", {{"horizontal", {{"size", size}}}, {"vertical", {{"size", size}}}});
 }
 
-int effectMargin(const FillEffect& effect) {
+int effectMargin(const FillEffect& effect, double pixelsPerPoint) {
   if (effect.name != "blur") return 0;
-  const double size = std::max(blurSize(effect.params, "horizontal"), blurSize(effect.params, "vertical"));
+  const double size = std::max(blurSize(effect.params, "horizontal", pixelsPerPoint),
+                               blurSize(effect.params, "vertical", pixelsPerPoint));
   return static_cast<int>(std::ceil(size / 2.0));
 }
 
-void applyFillEffect(const FillEffect& effect, Pixels& pixels) {
+void applyFillEffect(const FillEffect& effect, Pixels& pixels, double pixelsPerPoint) {
   const Json& p = effect.params;
   if (effect.name == "blur") {
-    blur(p, pixels);
+    blur(p, pixels, pixelsPerPoint);
   } else if (effect.name == "grayscale") {
     perPixel(pixels, [](double rgb[3]) { rgb[0] = rgb[1] = rgb[2] = luminance(rgb); });
   } else if (effect.name == "sepia") {

@@ -4,7 +4,7 @@
 // effect's defaults (nested records merged, plain values overwriting), so a template only
 // names what it changes. A name not listed here is no effect: the object is drawn plainly.
 //
-//   "blur"        {"horizontal": {"size": 64}, "vertical": {"size": 64}}  Gaussian, sizes in pixels
+//   "blur"        {"horizontal": {"size": 64}, "vertical": {"size": 64}}  Gaussian, sizes in points
 //   "grayscale"   {}
 //   "sepia"       {"intensity": 1}
 //   "brightness"  {"intensity": 0}       -1 (black) to 1 (white), added to each component
@@ -41,12 +41,12 @@ struct Pixels {
   std::vector<uint8_t> rgba;
 };
 
-// Applies the effect in place. A blur spreads colour weighted by alpha, so that transparent
-// pixels around a picture do not darken its soft edge.
-void applyFillEffect(const FillEffect& effect, Pixels& pixels);
+// Applies the effect in place to a picture of `pixelsPerPoint` density. A blur spreads colour
+// weighted by alpha, so that transparent pixels around a picture do not darken its soft edge.
+void applyFillEffect(const FillEffect& effect, Pixels& pixels, double pixelsPerPoint = 1);
 
 // How far a blur reaches beyond the picture, in pixels (0 for other effects): a blurred
 // rectangle is drawn on a picture that large around it so its edge can fade out.
-int effectMargin(const FillEffect& effect);
+int effectMargin(const FillEffect& effect, double pixelsPerPoint = 1);
 
 }  // namespace house

@@ -55,19 +55,20 @@ std::filesystem::path pictureFile(const engine::Graphics& graphics, const std::f
 }
 
 engine::TexturePtr effectPicture(engine::Graphics& graphics, const std::filesystem::path& file,
-                                 const FillEffect& effect) {
+                                 const FillEffect& effect, float width) {
   SDL_Surface* loaded = IMG_Load(pictureFile(graphics, file).c_str());
   if (loaded == nullptr) return nullptr;
   Pixels pixels = pixelsOf(loaded);
   SDL_FreeSurface(loaded);
-  applyFillEffect(effect, pixels);
+  // A blur's size is in points of the object as it is drawn.
+  applyFillEffect(effect, pixels, width > 0 ? pixels.width / width : 1.0);
   return textureOf(graphics, pixels);
 }
 
 RectPicture effectRect(engine::Graphics& graphics, float width, float height, engine::Color fill,
                        const FillEffect& effect) {
   const float scale = graphics.contentScale();
-  const int margin = effectMargin(effect);
+  const int margin = effectMargin(effect, scale);
   Pixels pixels;
   pixels.width = std::clamp(static_cast<int>(std::lround(width * scale)), 0, kMaxPicturePixels) + 2 * margin;
   pixels.height = std::clamp(static_cast<int>(std::lround(height * scale)), 0, kMaxPicturePixels) + 2 * margin;
@@ -79,7 +80,7 @@ RectPicture effectRect(engine::Graphics& graphics, float width, float height, en
                   colour, 4);
     }
   }
-  applyFillEffect(effect, pixels);
+  applyFillEffect(effect, pixels, scale);
   return {textureOf(graphics, pixels), static_cast<float>(margin) / scale};
 }
 
