@@ -61,7 +61,10 @@ HouseAds::HouseAds(HouseEnvironment environment) : env_(std::move(environment)) 
   asku_ = encryptWithId(adid_ + app::textOr(settings, "sku", "")).value_or("");
   suffix_ = env_.context.metrics.suffix;
   const engine::Letterbox& box = env_.context.engine.letterbox();
-  screen_ = {box.visibleWidth(), box.visibleHeight()};
+  // Kept in double for the request, where the size is written with 14 digits.
+  visibleW_ = box.screenWidth / box.scale;
+  visibleH_ = box.screenHeight / box.scale;
+  screen_ = {static_cast<float>(visibleW_), static_cast<float>(visibleH_)};
 }
 
 HouseAds::~HouseAds() {
@@ -166,8 +169,8 @@ std::unique_ptr<InterstitialController> HouseAds::makeController(const std::stri
       .orientation = app::textOr(settings, "orientation", "portrait"),
       .edition = app::textOr(settings, "targetPlatform", ""),
       .aaid = aaid_,
-      .W = screen_.W,
-      .H = screen_.H,
+      .W = visibleW_,
+      .H = visibleH_,
       .appId = appId,
       .suffix = suffix_,
       .appVersion = app::textOr(settings, "app_version", ""),

@@ -83,6 +83,8 @@ class HouseAds {
   std::string asku_;
   std::string suffix_;
   Screen screen_;
+  double visibleW_ = 320;
+  double visibleH_ = 480;
   std::string installedApps_;
   engine::ListenerId listener_ = 0;
   engine::HttpId referrerRequest_ = 0;
