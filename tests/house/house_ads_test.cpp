@@ -6,13 +6,13 @@
 #include "house_fixture.h"
 #include "lib_ads/house/cipher.h"
 #include "lib_ads/house/house_ads.h"
-#include "xp_server.h"
+#include "support/maker_server.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using engine::Json;
 using house::HouseAds;
-using house_test::XpServer;
 using test_support::DeviceProfile;
 using test_support::RunningGame;
 
@@ -21,14 +21,57 @@ constexpr const char* kZeroId = "00000000-0000-0000-0000-000000000000";
 const Json kHook = {{"pid", "3"}, {"url_params", "&creative=snowpaw"}};
 const Json kBerrytopHook = {{"pid", "3"}, {"url_params", "&creative=berrytop"}};
 
+// The kit's log: the request lines of the house-ads server and the notes of what its
+// endpoint found in them.
+class KitLog {
+ public:
+  explicit KitLog(const test_support::MakerServer& kit) : kit_(kit) {}
+
+  // Requests by kind: "install_report", "statistics", "template", "creative" or "image".
+  std::vector<Json> requests(const std::string& kind) const {
+    std::vector<Json> lines;
+    for (const Json& line : kit_.requests()) {
+      if (line.contains("note")) continue;
+      const std::string path = line.value("path", ""), query = line.value("query", "");
+      const std::string found = path.starts_with("house/images/") ? "image"
+                                : path != "zobrik_xp.php"         ? ""
+                                : query.starts_with("ref=ref")    ? "install_report"
+                                : query.find("&cn=") != std::string::npos  ? "statistics"
+                                : query.find("&tpl=") != std::string::npos ? "template"
+                                                                           : "creative";
+      if (found == kind) lines.push_back(line);
+    }
+    return lines;
+  }
+  // What the endpoint noted about the requests of one kind, with their queries.
+  std::vector<Json> notes(const std::string& kind) const {
+    std::vector<Json> notes;
+    for (const Json& line : kit_.requests()) {
+      if (line.contains("note") && line["note"].value("kind", "") == kind) notes.push_back(line["note"]);
+    }
+    return notes;
+  }
+
+ private:
+  const test_support::MakerServer& kit_;
+};
+
 class HouseAdsTest : public ::testing::Test {
  protected:
+  HouseAdsTest() { std::filesystem::copy(house_test::kKitContent, content(), std::filesystem::copy_options::recursive); }
+
+  std::filesystem::path content() const { return folder_.path() / "content"; }
+  std::filesystem::path house() const { return content() / "house"; }
+
   // A 320 x 480 screen by default: plain pictures, no "-hd".
-  void start(const DeviceProfile& device = {.width = 320, .height = 480},
+  void start(DeviceProfile device = {.width = 320, .height = 480},
              std::optional<std::string> packages = std::nullopt,
              std::optional<std::string> advertisingId = std::nullopt) {
+    ads_.reset();
     game_.reset();
-    game_ = std::make_unique<RunningGame>(device, app::LaunchOptions{"play", true, app::serverOverrides(server_.url())});
+    device.caFile = test_support::MakerServer::caFile();
+    game_ = std::make_unique<RunningGame>(
+        device, app::LaunchOptions{"play", true, app::serverOverrides("https://127.0.0.1:" + std::to_string(kit_.httpsPort()))});
     game_->context.log.setEnabled(true);
     events_.clear();
     game_->engine->events().addListener("interstitial_event", [this](const Json& e) { events_.push_back(e); });
@@ -52,6 +95,13 @@ class HouseAdsTest : public ::testing::Test {
     }
     return nullptr;
   }
+  // Shows the loaded creative and closes it, so that the next load asks for a new one.
+  void showAndClose() {
+    ads_->show_interstitial(kHook);
+    game_->wait(50);
+    ASSERT_TRUE(ads_->interstitial()->view());
+    ads_->interstitial()->view()->close();
+  }
   std::vector<std::string> cacheFiles() const {
     std::vector<std::string> files;
     const auto cache = game_->engine->files().path("xpcache");
@@ -61,8 +111,11 @@ class HouseAdsTest : public ::testing::Test {
     return files;
   }
   std::string log() const { return game_->log.str(); }
+  void writeCreatives(const Json& document) const { std::ofstream(house() / "creatives.json") << document.dump(); }
 
-  XpServer server_{house_test::kKitContent};
+  test_support::TempFolder folder_{"frostella-house-content"};
+  test_support::MakerServer kit_{{.content = content()}};
+  KitLog kitLog_{kit_};
   std::unique_ptr<RunningGame> game_;
   std::unique_ptr<HouseAds> ads_;
   std::vector<Json> events_;
@@ -75,7 +128,7 @@ TEST_F(HouseAdsTest, ALoadBeforeInitAnswersNotInitialized) {
   EXPECT_EQ(preload["success"], false);
   EXPECT_EQ(preload["info"], "not initialized");
   EXPECT_EQ(preload["provider"], "zobrik");
-  EXPECT_TRUE(server_.logOf("creative").empty());
+  EXPECT_TRUE(kitLog_.notes("creative").empty());
 }
 
 TEST_F(HouseAdsTest, ALoadFetchesCreativeTemplateAndImagesThenAnswersAlreadyLoaded) {
@@ -86,49 +139,49 @@ TEST_F(HouseAdsTest, ALoadFetchesCreativeTemplateAndImagesThenAnswersAlreadyLoad
   EXPECT_EQ(preload["success"], true) << preload.dump();
   EXPECT_TRUE(ads_->is_interstitial_loaded());
 
-  const auto creative = server_.logOf("creative");
+  const auto creative = kitLog_.notes("creative");
   ASSERT_EQ(creative.size(), 1u);
   EXPECT_EQ(creative[0]["aaid_decrypted"], kZeroId);  // the kit read the identifier back
   const std::string query = creative[0]["query"];
   EXPECT_EQ(query.rfind("o=portrait&s=play&aaid=" + ads_->AAID() + "&w=320&h=480&a=3&q=&app_version=1.37"
                         "&app_version_string=1.37&build=1&creative=snowpaw", 0), 0u) << query;
-  EXPECT_EQ(server_.logOf("template").size(), 1u);
-  EXPECT_EQ(server_.logOf("image").size(), 5u);
-  const auto statistics = server_.logOf("statistics");
+  EXPECT_EQ(kitLog_.notes("template").size(), 1u);
+  EXPECT_EQ(kitLog_.requests("image").size(), 5u);
+  const auto statistics = kitLog_.notes("statistics");
   ASSERT_EQ(statistics.size(), 1u);
   EXPECT_EQ(statistics[0]["cn"], "loaded");
   EXPECT_EQ(statistics[0]["rid"], creative[0]["request_id"]);
   EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"bg_snowpaw.png", "button_play.png", "close_x.png",
                                                     "hero_snowpaw.png", "portrait_card", "title_snowpaw.png"}));
 
-  const size_t requests = server_.log().size();
+  const size_t requests = kit_.requests().size();
   const Json again = load();
   EXPECT_EQ(again["success"], true);
   EXPECT_EQ(again["info"], "already loaded");
-  EXPECT_EQ(server_.log().size(), requests);
+  EXPECT_EQ(kit_.requests().size(), requests);
 }
 
 TEST_F(HouseAdsTest, CachedTemplateServesUntilACreativeNeedsANewerVersion) {
-  std::filesystem::remove(server_.house() / "templates" / "portrait_card.v4.json");
+  std::filesystem::remove(house() / "templates" / "portrait_card.v4.json");
   start();
   ads_->init({});
   ASSERT_EQ(load()["success"], true);
-  EXPECT_EQ(server_.logOf("template").back()["version"], 3);
+  EXPECT_EQ(kitLog_.notes("template").back()["version"], 3);
   ads_->show_interstitial(kHook);  // shown: the next load asks for a new creative
   game_->wait(50);
   ads_->interstitial()->view()->close();
 
   ASSERT_EQ(load()["success"], true);  // snowpaw again: tpl_version 3 <= cached 3
-  EXPECT_EQ(server_.logOf("template").size(), 1u);
+  EXPECT_EQ(kitLog_.notes("template").size(), 1u);
   EXPECT_NE(log().find("download template: no need all ok"), std::string::npos);
 
   std::filesystem::copy(house_test::kHouseContent / "templates" / "portrait_card.v4.json",
-                        server_.house() / "templates" / "portrait_card.v4.json");
+                        house() / "templates" / "portrait_card.v4.json");
   ads_->show_interstitial(kHook);
   game_->wait(50);
   ads_->interstitial()->view()->close();
   ASSERT_EQ(load(kBerrytopHook)["success"], true);  // tpl_version 4 > cached 3
-  ASSERT_EQ(server_.logOf("template").size(), 2u);
+  ASSERT_EQ(kitLog_.notes("template").size(), 2u);
   EXPECT_EQ(game_->context.utils.loadTable("xpcache/portrait_card").value_or(Json())["version"], 4);
   // Pictures already cached are not fetched again.
   EXPECT_NE(log().find("asset exists: button_play.png"), std::string::npos);
@@ -138,10 +191,10 @@ TEST_F(HouseAdsTest, HighDensityScreensFetchAndCacheTheHdPictures) {
   start({.width = 1080, .height = 2340});
   ads_->init({});
   ASSERT_EQ(load()["success"], true);
-  const auto images = server_.logOf("image");
+  const auto images = kitLog_.requests("image");
   ASSERT_EQ(images.size(), 5u);
   for (const Json& image : images) EXPECT_NE(image["path"].get<std::string>().find("-hd.png"), std::string::npos);
-  const std::string query = server_.logOf("creative")[0]["query"];
+  const std::string query = kitLog_.notes("creative")[0]["query"];
   EXPECT_NE(query.find("&w=320&h=693.33333333333&a=3&q=-hd&"), std::string::npos) << query;
   for (const std::string& file : cacheFiles()) {
     if (file != "portrait_card") {
@@ -174,7 +227,7 @@ TEST_F(HouseAdsTest, RefusedCreativesLeaveTheCacheAsItWas) {
   ads_->show_interstitial(kHook);
   game_->wait(50);
   ads_->interstitial()->view()->close();
-  const Json original = house_test::readJson(server_.house() / "creatives.json");
+  const Json original = house_test::readJson(house() / "creatives.json");
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.name);
     Json document = original;
@@ -185,7 +238,7 @@ TEST_F(HouseAdsTest, RefusedCreativesLeaveTheCacheAsItWas) {
         document["creatives"][0][key] = value;
       }
     }
-    std::ofstream(server_.house() / "creatives.json") << document.dump();
+    std::ofstream(house() / "creatives.json") << document.dump();
     const auto before = cacheFiles();
     const Json preload = load();
     EXPECT_EQ(preload["success"], false);
@@ -195,36 +248,48 @@ TEST_F(HouseAdsTest, RefusedCreativesLeaveTheCacheAsItWas) {
 }
 
 TEST_F(HouseAdsTest, APictureOfTheWrongTypeIsDeletedAndFailsTheLoad) {
+  // A page saved under a picture's name: the kit sends it as the page it is.
+  std::ofstream(house() / "images" / "close_x.png") << "<html>moved</html>";
   start();
   ads_->init({});
-  server_.labelImagesAs("text/html");
   const Json preload = load();
   EXPECT_EQ(preload["success"], false);
   EXPECT_EQ(preload["info"], "asset content_type error: text/html");
-  EXPECT_EQ(cacheFiles(), std::vector<std::string>{"portrait_card"});
-  EXPECT_EQ(server_.logOf("image").size(), 1u);  // the queue stops at the first failure
+  // The picture before it stays; the queue stops at the failure.
+  EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"bg_snowpaw.png", "portrait_card"}));
+  EXPECT_EQ(kitLog_.requests("image").size(), 2u);
 
-  // A body that is no picture is refused even when labelled as one.
-  server_.clearFaults();
-  std::ofstream(server_.house() / "images" / "close_x.png") << "<html>not a picture</html>";
+  std::filesystem::copy_file(house_test::kHouseContent / "images" / "close_x.png", house() / "images" / "close_x.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  kit_.setFault("house/images/hero_snowpaw.png", "status=200&body=garbage&times=1");
   const Json second = load();
-  EXPECT_EQ(second["info"], "asset content_type error: image/png");
-  for (const std::string& file : cacheFiles()) EXPECT_NE(file, "close_x.png");
+  EXPECT_EQ(second["info"], "asset content_type error: application/json");
+  EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"bg_snowpaw.png", "close_x.png", "portrait_card"}));
+  EXPECT_EQ(load()["success"], true);  // the next load reuses what it has and fetches the rest
 }
 
 TEST_F(HouseAdsTest, ServerFailuresBecomeNoAdsWithTheirTexts) {
+  Json document = house_test::readJson(house() / "creatives.json");
+  document["creatives"][0]["template"] = "no_such_template";
+  writeCreatives(document);
   start();
   ads_->init({});
-  server_.failWith("creative", 500);
-  EXPECT_EQ(load()["info"], "creative status: 500");
-  server_.clearFaults();
+  game_->wait(50);
+  kit_.setFault("zobrik_xp.php", "status=500&times=1");
+  const Json failed = load();
+  EXPECT_EQ(failed["info"], "creative status: 500");
   EXPECT_EQ(load({{"pid", "3"}, {"url_params", "&creative=nosuch"}})["info"], "Creative request failed");
-  server_.failWith("template", 404);
-  EXPECT_EQ(load()["info"], "template status: 404");
-  server_.clearFaults();
-  server_.failWith("image", 503);
-  EXPECT_EQ(load()["info"], "asset status: 503");
+  EXPECT_EQ(load()["info"], "Error: layout template failed");
+  kit_.setFault("zobrik_xp.php", "status=200&body=garbage&times=1");
+  EXPECT_EQ(load()["info"], "Creative request failed");
+  kit_.setFault("house/images/*", "status=503");
+  EXPECT_EQ(load(kBerrytopHook)["info"], "asset status: 503");
   EXPECT_TRUE(load({{"url_params", "x"}}).is_null());  // no pid: nothing happens
+  std::vector<std::string> noads;
+  for (const Json& e : analytics_) {
+    if (e["action"] == "interstitial_noads") noads.push_back(e["action"]);
+  }
+  EXPECT_EQ(noads.size(), 5u);
 }
 
 TEST_F(HouseAdsTest, InstalledAppsAreSentShortenedAndCutAtAWholeId) {
@@ -233,7 +298,7 @@ TEST_F(HouseAdsTest, InstalledAppsAreSentShortenedAndCutAtAWholeId) {
   start({.width = 320, .height = 480}, packages);
   ads_->init({});
   ASSERT_EQ(load()["success"], true);
-  const std::string query = server_.logOf("creative")[0]["query"];
+  const std::string query = kitLog_.notes("creative")[0]["query"];
   const size_t from = query.find("&ia=") + 4;
   const std::string ia = query.substr(from, query.find("&creative=") - from);
   EXPECT_EQ(ia.rfind("z.snowpaw;;g.berrytop;z.game0;", 0), 0u) << ia;
@@ -272,9 +337,9 @@ TEST_F(HouseAdsTest, AClickReportsClickedThenClosedWithTheStatistics) {
   EXPECT_FALSE(ads_->interstitial()->view());
 
   std::vector<std::string> reported;
-  for (const Json& line : server_.logOf("statistics")) reported.push_back(line["cn"]);
+  for (const Json& line : kitLog_.notes("statistics")) reported.push_back(line["cn"]);
   EXPECT_EQ(reported, (std::vector<std::string>{"loaded", "displayed", "clicked"}));
-  const Json click = server_.logOf("statistics").back();
+  const Json click = kitLog_.notes("statistics").back();
   EXPECT_EQ(click["asku_decrypted"], adid + "com.zobrik.snowpaw");
   EXPECT_EQ(click["aaid_decrypted"], adid);
   EXPECT_NE(game_->engine.platformLines().find("com.zobrik.snowpaw"), std::string::npos);
@@ -288,29 +353,29 @@ TEST_F(HouseAdsTest, TheInstallReportRepeatsAtEachStartUntilAccepted) {
   const std::filesystem::path documents = std::filesystem::temp_directory_path() /
                                           ("frostella-house-docs-" + std::to_string(::getpid()));
   std::filesystem::create_directories(documents);
-  server_.failWith("install_report", 500);
   start({.width = 320, .height = 480, .documents = documents});
+  kit_.setFault("zobrik_xp.php", "status=500&times=1");
   ads_->init({});
   game_->wait(100);
   EXPECT_FALSE(std::filesystem::exists(documents / "lab_ref.json"));
   EXPECT_NE(log().find("on_referrer_request status error: 500"), std::string::npos);
   ads_->init({});  // a second init sends nothing more
   game_->wait(100);
-  EXPECT_EQ(server_.logOf("install_report").size(), 1u);
+  EXPECT_EQ(kitLog_.requests("install_report").size(), 1u);
 
-  server_.clearFaults();
   start({.width = 320, .height = 480, .documents = documents});  // the next start
   ads_->init({});
   game_->wait(100);
-  const auto reports = server_.logOf("install_report");
-  ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[1]["asku_decrypted"], std::string(kZeroId) + "com.frostella.icecream");
+  ASSERT_EQ(kitLog_.requests("install_report").size(), 2u);
+  const auto reports = kitLog_.notes("install_report");
+  ASSERT_EQ(reports.size(), 1u);  // the kit noted the one it answered
+  EXPECT_EQ(reports[0]["asku_decrypted"], std::string(kZeroId) + "com.frostella.icecream");
   EXPECT_EQ(house_test::readJson(documents / "lab_ref.json"), (Json{{"checked", true}}));
 
   start({.width = 320, .height = 480, .documents = documents});
   ads_->init({});
   game_->wait(100);
-  EXPECT_EQ(server_.logOf("install_report").size(), 2u);
+  EXPECT_EQ(kitLog_.requests("install_report").size(), 2u);
   EXPECT_NE(log().find("referrer already checked"), std::string::npos);
   std::filesystem::remove_all(documents);
 }

@@ -15,7 +15,7 @@ namespace house_test {
 
 namespace fs = std::filesystem;
 
-inline const fs::path kKitContent = FROSTELLA_KIT_CONTENT;
+inline const fs::path kKitContent = FROSTELLA_MAKER_SERVER_CONTENT;
 inline const fs::path kHouseContent = kKitContent / "house";
 
 inline engine::Json readJson(const fs::path& file) {

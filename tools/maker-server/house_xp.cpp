@@ -150,8 +150,12 @@ XpResponse HouseXp::image(const std::string& path) const {
     response.body = "no such image";
     return response;
   }
-  response.contentType = "image/png";
   response.body = readText(file);
+  // Labelled by what the file holds, as a web server that sniffs would: a page saved under a
+  // picture's name is sent as the page it is.
+  response.contentType = response.body.rfind("\x89PNG\r\n\x1a\n", 0) == 0 ? "image/png"
+                         : response.body.rfind("<", 0) == 0             ? "text/html"
+                                                                        : "application/octet-stream";
   response.log = {{"kind", "image"}, {"file", name}};
   return response;
 }

@@ -31,6 +31,7 @@ namespace {
 // Every server's endpoints; a new server adds its registration function here.
 constexpr RegisterEndpoints kEndpointSets[] = {
     registerAdsEndpoints,
+    registerHouseEndpoints,
 };
 
 // Enough workers for many slow or silent requests at once.
@@ -138,7 +139,6 @@ bool writePortFile(const std::string& file, int https, int http) {
 }
 
 int run(const KitOptions& options) {
-  Kit kit{options.content};
   Faults faults;
   if (!options.faults.empty()) {
     std::string error;
@@ -153,6 +153,7 @@ int run(const KitOptions& options) {
     std::cerr << "maker-server: cannot write the log " << options.log << '\n';
     return 2;
   }
+  const Kit kit{options.content, &log};
   httplib::SSLServer https(options.cert.c_str(), options.key.c_str());
   if (!https.is_valid()) {
     std::cerr << "maker-server: cannot use the certificate " << options.cert << " and key " << options.key
