@@ -30,7 +30,8 @@ std::string usage() {
   return "usage: frostella [--edition play|amazon|itunes|windows|velmora] [--debug]\n"
          "                 [--screen WxH] [--platform desktop|android|ios|simulator]\n"
          "                 [--api-level N] [--model NAME] [--documents DIR] [--photos DIR]\n"
-         "                 [--server URL] [--resources DIR] [--headless] [--script FILE]\n"
+         "                 [--server URL] [--resources DIR] [--ads-sandbox FILE|off]\n"
+         "                 [--headless] [--script FILE]\n"
          "                 [--now EPOCH] [--seed N] [--set KEY=VALUE ...]\n";
 }
 
@@ -62,6 +63,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.photos = value;
     } else if (flag == "--server") {
       o.server = value;
+    } else if (flag == "--ads-sandbox") {
+      if (value.empty()) return fail("--ads-sandbox needs a file or off");
+      o.adsSandbox = value;
     } else if (flag == "--resources") {
       o.resources = value;
     } else if (flag == "--script") {

@@ -3,6 +3,7 @@
 //   frostella [--edition play|amazon|itunes|windows|velmora] [--debug]
 //             [--screen WxH] [--platform desktop|android|ios|simulator] [--api-level N]
 //             [--model NAME] [--documents DIR] [--photos DIR] [--server URL]
+//             [--ads-sandbox FILE|off]
 //             [--headless] [--script FILE] [--now EPOCH] [--seed N] [--set KEY=VALUE ...]
 #pragma once
 
@@ -25,6 +26,9 @@ struct Options {
   std::string photos;      // empty: the user's pictures folder
   std::string server;      // empty: the maker's servers
   std::string resources;   // empty: the built-in resource folder
+  // The simulated ad networks: empty for the defaults (every network fills after 1 s), a
+  // JSON file setting them, or "off" for a build without the native ad plugins.
+  std::string adsSandbox;
   bool headless = false;
   std::string script;
   int64_t now = 0;         // epoch seconds for the virtual clock; 0 = the real time

@@ -9,6 +9,7 @@
 #include "engine/script.h"
 #include "app/context.h"
 #include "app/startup.h"
+#include "lib_ads/bridges/ads_sandbox.h"
 #include "safety/parental_gate.h"
 #include "scenes/menu.h"
 #include "scenes/services.h"
@@ -53,7 +54,34 @@ engine::DeviceInfo deviceFor(const app::Options& options) {
 
 }  // namespace
 
+namespace {
+
+// The simulated ad networks of the run, or absent with `--ads-sandbox off`.
+struct SandboxChoice {
+  bool on = true;
+  lib_ads::bridges::SandboxConfig config;
+  std::string error;
+};
+
+SandboxChoice sandboxFor(const app::Options& options) {
+  SandboxChoice choice;
+  if (options.adsSandbox == "off") {
+    choice.on = false;
+  } else if (!options.adsSandbox.empty()) {
+    auto config = lib_ads::bridges::SandboxConfig::load(options.adsSandbox, choice.error);
+    if (config) choice.config = std::move(*config);
+  }
+  return choice;
+}
+
+}  // namespace
+
 int runProgram(const app::Options& options) {
+  SandboxChoice sandbox = sandboxFor(options);
+  if (!sandbox.error.empty()) {
+    std::cerr << "frostella: --ads-sandbox: " << sandbox.error << '\n';
+    return 1;
+  }
   engine::EngineOptions eo;
   eo.headless = options.headless;
   eo.screenWidth = options.screenWidth;
@@ -73,6 +101,9 @@ int runProgram(const app::Options& options) {
     if (key.phase == "down") engine.native().platform().line("key " + key.keyName + " left to the system");
   };
   app::Context context(engine, {options.edition, options.debug, options.settings}, std::cout);
+  if (sandbox.on) {
+    context.ad_plugins = std::make_unique<lib_ads::bridges::AdsSandbox>(engine, context.metrics, std::move(sandbox.config));
+  }
   ui::UiEffects effects(context);
   safety::ParentalGate gate(context);
   engine::Physics physics(engine);
