@@ -15,7 +15,8 @@ bool present(const engine::Json& source, const char* field) {
   if (!source.is_object()) return false;
   auto found = source.find(field);
   if (found == source.end() || found->is_null()) return false;
-  if (found->is_string() || found->is_array()) return !found->empty();
+  if (found->is_string()) return !found->get_ref<const std::string&>().empty();
+  if (found->is_array()) return !found->empty();
   return true;
 }
 
