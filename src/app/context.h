@@ -20,6 +20,7 @@
 #include "app/snow_properties.h"
 #include "app/sound_registry.h"
 #include "app/utils.h"
+#include "app/zobrik_lib.h"
 #include "engine/engine.h"
 #include "engine/json.h"
 
@@ -58,6 +59,8 @@ class Context {
 
   std::unique_ptr<SoundRegistry> sounds;
   std::unique_ptr<AdsService> lib_ads = std::make_unique<AdsService>();
+  // The maker's native library; absent (null) in builds without it.
+  std::unique_ptr<ZobrikLib> zobrikLib;
   // The debug console and the unhandled-error handler, made by utils.handleErrors().
   std::unique_ptr<Console> console;
   std::unique_ptr<ErrorHandler> errorHandler;

@@ -10,6 +10,8 @@
 #include "app/context.h"
 #include "app/maker_servers.h"
 #include "app/startup.h"
+#include "app/zobrik_lib.h"
+#include "lib_ads/desktop_manager.h"
 #include "safety/parental_gate.h"
 #include "scenes/menu.h"
 #include "scenes/services.h"
@@ -80,6 +82,8 @@ int runProgram(const app::Options& options) {
                                                               : app::serverOverrides(options.server);
   overrides.insert(overrides.end(), options.settings.begin(), options.settings.end());
   app::Context context(engine, {options.edition, options.debug, overrides}, std::cout);
+  if (options.installedApps) context.zobrikLib = std::make_unique<app::DesktopZobrikLib>(*options.installedApps);
+  context.lib_ads = lib_ads::makeDesktopManager(context);
   ui::UiEffects effects(context);
   safety::ParentalGate gate(context);
   engine::Physics physics(engine);
