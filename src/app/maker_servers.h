@@ -18,8 +18,18 @@ namespace app {
 
 enum class MakerServer { Ads, HouseAds, Consent, Web };
 
+// The settings keys of the hosts and their built-in values.
+inline constexpr std::string_view kAdsServerHostKey = "ads_server_host";
+inline constexpr std::string_view kHouseAdsServerHostKey = "house_ads_server_host";
+inline constexpr std::string_view kConsentServerHostKey = "consent_server_host";
+inline constexpr std::string_view kWebServerHostKey = "web_server_host";
+inline constexpr std::string_view kDefaultAdsServerHost = "ads.frostella.app/";
+inline constexpr std::string_view kDefaultHouseAdsServerHost = "xp.frostella.app/";
+inline constexpr std::string_view kDefaultConsentServerHost = "consent.frostella.app/";
+inline constexpr std::string_view kDefaultWebServerHost = "www.frostella.app/";
+
 // The full address of `path` (for example "ads/get_settings_v3.php") on `server`, without
-// a query.
+// a query. A missing or non-text `network_mode` or host key reads as its built-in value.
 std::string makerUrl(const engine::Json& settings, MakerServer server, std::string_view path);
 
 // The settings overrides that point every maker server at `url` ("https://127.0.0.1:8443"):

@@ -1,6 +1,9 @@
 #include "app/options.h"
 
+#include "app/maker_servers.h"
+
 #include <charconv>
+#include <filesystem>
 #include <set>
 
 namespace app {
@@ -30,9 +33,17 @@ std::string usage() {
   return "usage: frostella [--edition play|amazon|itunes|windows|velmora] [--debug]\n"
          "                 [--screen WxH] [--platform desktop|android|ios|simulator]\n"
          "                 [--api-level N] [--model NAME] [--documents DIR] [--photos DIR]\n"
-         "                 [--server URL] [--resources DIR] [--ads-sandbox FILE|off]\n"
-         "                 [--headless] [--script FILE]\n"
-         "                 [--now EPOCH] [--seed N] [--set KEY=VALUE ...]\n";
+         "                 [--resources DIR] [--server URL] [--ca-file FILE]\n"
+         "                 [--installed-apps \"id;id\"] [--ads-sandbox FILE|off]\n"
+         "                 [--headless] [--script FILE] [--now EPOCH] [--seed N]\n"
+         "                 [--set KEY=VALUE ...]\n"
+         "  --server URL     send every request to the maker's servers to this one server\n"
+         "                   (http:// or https://, host and port: https://127.0.0.1:8443)\n"
+         "  --ca-file FILE   also trust this certificate authority (a PEM file)\n"
+         "  --installed-apps \"id;id\"  the maker's apps the maker's native library reports as\n"
+         "                   installed (without it the desktop has no such library)\n"
+         "  --ads-sandbox FILE|off  how the simulated ad networks answer (a JSON file), or\n"
+         "                   off for a build without the native ad plugins\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -62,7 +73,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (flag == "--photos") {
       o.photos = value;
     } else if (flag == "--server") {
+      if (serverOverrides(value).empty()) {
+        return fail("bad server URL " + value + " (want http:// or https:// and a host)");
+      }
       o.server = value;
+    } else if (flag == "--ca-file") {
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(value, error)) return fail("no certificate file " + value);
+      o.caFile = value;
+    } else if (flag == "--installed-apps") {
+      o.installedApps = value;
     } else if (flag == "--ads-sandbox") {
       if (value.empty()) return fail("--ads-sandbox needs a file or off");
       o.adsSandbox = value;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "app/maker_servers.h"
 #include "engine/log.h"
 
 namespace app {
@@ -84,6 +85,14 @@ void setNetworkMode(Json& settings, const SettingsOptions& options) {
   const bool plainHttp =
       lowerCase(options.platform) == "android" && options.apiLevel == kPlainHttpApiLevel;
   settings["network_mode"] = plainHttp ? kPlainScheme : kSecureScheme;
+}
+
+// The hosts of the maker's servers; `--server` points all of them at one server for a run.
+void setServerHosts(Json& settings) {
+  settings[std::string(kAdsServerHostKey)] = kDefaultAdsServerHost;
+  settings[std::string(kHouseAdsServerHostKey)] = kDefaultHouseAdsServerHost;
+  settings[std::string(kConsentServerHostKey)] = kDefaultConsentServerHost;
+  settings[std::string(kWebServerHostKey)] = kDefaultWebServerHost;
 }
 
 void setRateDefaults(Json& settings) {
@@ -210,6 +219,7 @@ Json buildSettings(const SettingsOptions& options) {
   setEditionBasics(settings, options);
   setAnalytics(settings, options.edition);
   setNetworkMode(settings, options);
+  setServerHosts(settings);
   setRateDefaults(settings);
   setEditionAds(settings, options.edition);
   applyAdsFree(settings);

@@ -65,6 +65,7 @@ Engine::Engine(EngineOptions options)
   native_->alerts().setVisibleArea(Bounds{box.visibleLeft(), box.visibleTop(),
                                           box.visibleLeft() + box.visibleWidth(),
                                           box.visibleTop() + box.visibleHeight()});
+  http_ = std::make_unique<Http>(options_.caFile);
   stage_->insert(sceneLayer_);
   scenes_ = std::make_unique<Scenes>(*sceneLayer_, transitions_);
   touches_.setRoots({native_->alerts().layer(), stage_});
@@ -72,7 +73,8 @@ Engine::Engine(EngineOptions options)
 
 Engine::~Engine() {
   // Scenes and objects go before the renderer they draw with; the touch roots hold the stage
-  // and the alert layer too.
+  // and the alert layer too. Transfers go first: their callbacks may hold any of these.
+  http_.reset();
   touches_.setRoots({});
   scenes_.reset();
   stage_->removeAll();
@@ -234,11 +236,19 @@ void Engine::frame() {
   // this frame only (what was due and did not run yet runs next frame).
   guarded([this] { deliverInput(); });
   guarded([this] { events_.deliverPosted(); });
+  guarded([this] { deliverHttp(); });
   guarded([this] { timers_.update(); });
   guarded([this] { transitions_.update(); });
   guarded([this] { events_.dispatchFrame(FrameEvent{clock_.millis(), frameCount_}); });
   audio_->update();
   if (!options_.headless) render();
+}
+
+void Engine::deliverHttp() {
+  // A window's frame never waits on the network. A headless frame waits for what is in
+  // flight, so that an answer always lands at the first poll after its request.
+  if (options_.headless) http_->waitForAll();
+  http_->poll();
 }
 
 void Engine::runFor(double ms) {

@@ -2,9 +2,11 @@
 // run), the clock, timers, animations, events, touches, scenes, audio, files, drawing and the
 // device services, and runs the frame loop.
 //
-// A frame: advance the clock, take input, deliver queued events, fire timers, step
-// animations, call per-frame listeners, update audio, draw. In headless runs the clock is
-// virtual and moves 1000/60 ms a frame, and drawing happens only when a picture is asked for.
+// A frame: advance the clock, take input, deliver queued events and HTTP results, fire timers,
+// step animations, call per-frame listeners, update audio, draw. In headless runs the clock is
+// virtual and moves 1000/60 ms a frame, and drawing happens only when a picture is asked for;
+// a headless frame also waits (in real time) for the HTTP transfers in flight, so that every
+// answer is delivered at the first poll after its request, whatever the network's speed.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "engine/files.h"
 #include "engine/graphics.h"
 #include "engine/group.h"
+#include "engine/http.h"
 #include "engine/native.h"
 #include "engine/scenes.h"
 #include "engine/timers.h"
@@ -46,6 +49,7 @@ struct EngineOptions {
   DeviceInfo device;
   std::ostream* platformOut = nullptr;  // where "PLATFORM: " lines go (headless runs)
   std::string title = "Frostella";
+  std::filesystem::path caFile;  // a certificate authority trusted beside the system's
 };
 
 class Engine {
@@ -71,6 +75,7 @@ class Engine {
   Files& files() { return files_; }
   Graphics& graphics() { return *graphics_; }
   Native& native() { return *native_; }
+  Http& http() { return *http_; }
   std::mt19937& random() { return random_; }
   // The root of everything drawn; scenes live in its first child.
   Group& stage() { return *stage_; }
@@ -129,6 +134,7 @@ class Engine {
   void deliverInput();
   void deliverKey(const KeyEvent& key);
   void drawFrame();
+  void deliverHttp();
 
   EngineOptions options_;
   Clock clock_;
@@ -143,6 +149,7 @@ class Engine {
   std::unique_ptr<DrawContext> drawContext_;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Native> native_;
+  std::unique_ptr<Http> http_;
   GroupPtr stage_ = Group::create();
   GroupPtr sceneLayer_ = Group::create();
   std::unique_ptr<Scenes> scenes_;

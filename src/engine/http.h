@@ -6,8 +6,10 @@
 // `caFile`); every request has a connect timeout, a total timeout and a body size cap; redirects
 // are followed only to http and https addresses.
 //
-// In headless runs the engine calls `waitForActivity()` before a frame while transfers are in
-// flight, so that an answer arrives at the same virtual time on every run.
+// In headless runs the engine calls `waitForAll()` before it polls in a frame: every transfer
+// started before that frame has then finished (or timed out) and is delivered in it, so that an
+// answer arrives at the same virtual time on every run. Callbacks that finish in one poll run in
+// the order their requests were made.
 #pragma once
 
 #include <cstddef>
@@ -63,9 +65,15 @@ class Http {
 
   // Moves transfers on and runs the callbacks of the finished ones.
   void poll();
+  // Transfers whose callback has not run yet (running or waiting for the next poll).
   size_t inFlight() const;
+  // Transfers libcurl is still working on.
+  size_t running() const;
   // Waits (in real time) until some transfer in flight has finished or `maxMs` passed.
   void waitForActivity(long maxMs);
+  // Waits (in real time) until every running transfer has finished; bounded by the longest
+  // timeout among them. Their callbacks run at the next poll().
+  void waitForAll();
 
   const std::filesystem::path& caFile() const;
 

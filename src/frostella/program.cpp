@@ -8,7 +8,10 @@
 #include "engine/engine.h"
 #include "engine/script.h"
 #include "app/context.h"
+#include "app/maker_servers.h"
 #include "app/startup.h"
+#include "app/zobrik_lib.h"
+#include "lib_ads/desktop_manager.h"
 #include "lib_ads/bridges/ads_sandbox.h"
 #include "safety/parental_gate.h"
 #include "scenes/menu.h"
@@ -91,6 +94,7 @@ int runProgram(const app::Options& options) {
   eo.seed = options.seed;
   eo.device = deviceFor(options);
   eo.platformOut = &std::cout;
+  eo.caFile = options.caFile;
   engine::Engine engine(eo);
   if (!options.headless && !engine.canDraw()) {
     std::cerr << "frostella: cannot open a window here (no display?); --headless runs without one\n";
@@ -100,7 +104,14 @@ int runProgram(const app::Options& options) {
     // On a device the system would act on a key the app leaves alone (back closes the app).
     if (key.phase == "down") engine.native().platform().line("key " + key.keyName + " left to the system");
   };
-  app::Context context(engine, {options.edition, options.debug, options.settings}, std::cout);
+  // --server points the maker's servers elsewhere like --set items that come first, so that
+  // an explicit --set still wins.
+  std::vector<std::string> overrides = options.server.empty() ? std::vector<std::string>{}
+                                                              : app::serverOverrides(options.server);
+  overrides.insert(overrides.end(), options.settings.begin(), options.settings.end());
+  app::Context context(engine, {options.edition, options.debug, overrides}, std::cout);
+  if (options.installedApps) context.zobrikLib = std::make_unique<app::DesktopZobrikLib>(*options.installedApps);
+  context.lib_ads = lib_ads::makeDesktopManager(context);
   if (sandbox.on) {
     context.ad_plugins = std::make_unique<lib_ads::bridges::AdsSandbox>(engine, context.metrics, std::move(sandbox.config));
   }

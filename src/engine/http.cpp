@@ -1,0 +1,399 @@
+#include "engine/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "engine/files.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+// Only these schemes are spoken, for the first address and for every redirect.
+constexpr const char* kAllowedSchemes = "http,https";
+constexpr long kMaxRedirects = 5;
+// How long a single wait inside waitForActivity() sleeps before looking at the transfers again.
+constexpr long kWaitSliceMs = 50;
+// Added to the longest total timeout when waiting for every transfer, so that libcurl's own
+// timeout is what ends a silent transfer, not our bound.
+constexpr long kWaitForAllMarginMs = 1000;
+
+void startCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string trimmed(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+// The folder of the system's authorities that libcurl was built with.
+std::string systemCaPath() {
+  constexpr const char* kDebianCaPath = "/etc/ssl/certs";
+  CURL* probe = curl_easy_init();
+  const char* path = nullptr;
+  if (probe) curl_easy_getinfo(probe, CURLINFO_CAPATH, &path);
+  std::string result = path && *path ? path : kDebianCaPath;
+  if (probe) curl_easy_cleanup(probe);
+  return result;
+}
+
+long elapsedMs(std::chrono::steady_clock::time_point since) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - since)
+                               .count());
+}
+
+}  // namespace
+
+// One transfer from its start until its callback has run or it was cancelled.
+struct Transfer {
+  HttpId id = 0;
+  HttpRequest request;
+  Http::Done done;
+  CURL* easy = nullptr;
+  HttpResponse response;
+  size_t bodyBytes = 0;
+  bool overCap = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  // Downloads only.
+  std::filesystem::path target;
+  std::filesystem::path partFile;
+  std::FILE* out = nullptr;
+  bool writeFailed = false;
+
+  ~Transfer() {
+    if (out) std::fclose(out);
+    if (easy) curl_easy_cleanup(easy);
+  }
+};
+
+struct Http::Impl {
+  std::filesystem::path caFile;
+  // With an extra authority: it is the CA file, and the system's authorities come from their
+  // hashed folder (libcurl's built-in CA path). Empty: libcurl's defaults alone.
+  std::string caInfo;
+  std::string caPath;
+  CURLM* multi = nullptr;
+  HttpId nextId = 1;
+  // Started and not yet finished inside libcurl.
+  std::map<HttpId, std::unique_ptr<Transfer>> running;
+  // Finished (or failed before starting); callbacks run from the next poll(), in id order.
+  std::map<HttpId, std::unique_ptr<Transfer>> finished;
+
+  HttpId start(const HttpRequest& request, Done done, const std::filesystem::path* target);
+  bool configure(Transfer& t);
+  bool openPartFile(Transfer& t);
+  void perform();
+  void collectFinished();
+  void complete(Transfer& t, CURLcode code);
+  void finishDownload(Transfer& t);
+  void discardPartFile(Transfer& t);
+  long longestTimeoutMs() const;
+};
+
+namespace {
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (t.bodyBytes + n > t.request.maxBodyBytes) {
+    t.overCap = true;
+    return 0;  // anything short of n makes libcurl stop the transfer
+  }
+  t.bodyBytes += n;
+  if (t.out) {
+    if (std::fwrite(data, 1, n, t.out) != n) {
+      t.writeFailed = true;
+      return 0;
+    }
+  } else {
+    t.response.body.append(data, n);
+  }
+  return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  // Each answer of a redirect chain starts with its status line: keep the last answer's only.
+  if (line.starts_with("HTTP/")) {
+    t.response.headers.clear();
+    return line.size();
+  }
+  const auto colon = line.find(':');
+  if (colon != std::string_view::npos && colon > 0) {
+    t.response.headers[lowerCase(trimmed(line.substr(0, colon)))] = trimmed(line.substr(colon + 1));
+  }
+  return line.size();
+}
+
+}  // namespace
+
+Http::Http(std::filesystem::path caFile) : impl_(std::make_unique<Impl>()) {
+  startCurlOnce();
+  impl_->caFile = std::move(caFile);
+  if (!impl_->caFile.empty()) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(impl_->caFile, error)) {
+      impl_->caInfo = std::filesystem::absolute(impl_->caFile, error).string();
+      impl_->caPath = systemCaPath();
+    } else {
+      warn("cannot read the certificate authority " + impl_->caFile.string() +
+           "; only the system's authorities are trusted");
+    }
+  }
+  impl_->multi = curl_multi_init();
+}
+
+Http::~Http() {
+  cancelAll();
+  curl_multi_cleanup(impl_->multi);
+}
+
+const std::filesystem::path& Http::caFile() const { return impl_->caFile; }
+
+HttpId Http::get(const HttpRequest& request, Done done) {
+  return impl_->start(request, std::move(done), nullptr);
+}
+
+HttpId Http::download(const HttpRequest& request, const std::filesystem::path& target, Done done) {
+  return impl_->start(request, std::move(done), &target);
+}
+
+HttpId Http::Impl::start(const HttpRequest& request, Done done, const std::filesystem::path* target) {
+  auto t = std::make_unique<Transfer>();
+  t->id = nextId++;
+  t->request = request;
+  t->done = std::move(done);
+  t->response.url = request.url;
+  if (target) t->target = *target;
+  const HttpId id = t->id;
+  const bool started = (!target || openPartFile(*t)) && configure(*t) &&
+                       curl_multi_add_handle(multi, t->easy) == CURLM_OK;
+  if (!started) {
+    if (t->response.error.empty()) t->response.error = "cannot start the request";
+    discardPartFile(*t);
+    finished.emplace(id, std::move(t));
+    return id;
+  }
+  running.emplace(id, std::move(t));
+  perform();  // sends the request now; answers are collected by poll()
+  return id;
+}
+
+bool Http::Impl::openPartFile(Transfer& t) {
+  std::error_code ignored;
+  if (t.target.has_parent_path()) std::filesystem::create_directories(t.target.parent_path(), ignored);
+  t.partFile = t.target;
+  t.partFile += ".part" + std::to_string(t.id);
+  t.out = std::fopen(t.partFile.c_str(), "wb");
+  if (!t.out) {
+    t.response.error = "cannot write " + t.partFile.string();
+    t.partFile.clear();
+    return false;
+  }
+  return true;
+}
+
+bool Http::Impl::configure(Transfer& t) {
+  t.easy = curl_easy_init();
+  if (!t.easy) return false;
+  CURL* e = t.easy;
+  bool ok = curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str()) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kAllowedSchemes) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedSchemes) == CURLE_OK;
+  if (!ok) {
+    t.response.error = "not an http or https address: " + t.request.url;
+    return false;
+  }
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t.request.connectTimeoutMs);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t.request.timeoutMs);
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.request.maxBodyBytes));
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!caInfo.empty()) {
+    curl_easy_setopt(e, CURLOPT_CAINFO, caInfo.c_str());
+    curl_easy_setopt(e, CURLOPT_CAPATH, caPath.c_str());
+  }
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  return true;
+}
+
+void Http::Impl::perform() {
+  int stillRunning = 0;
+  curl_multi_perform(multi, &stillRunning);
+  collectFinished();
+}
+
+void Http::Impl::collectFinished() {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    Transfer* raw = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
+    const CURLcode code = message->data.result;
+    curl_multi_remove_handle(multi, message->easy_handle);
+    auto found = raw ? running.find(raw->id) : running.end();
+    if (found == running.end()) continue;
+    std::unique_ptr<Transfer> t = std::move(found->second);
+    running.erase(found);
+    complete(*t, code);
+    finished.emplace(t->id, std::move(t));
+  }
+}
+
+void Http::Impl::complete(Transfer& t, CURLcode code) {
+  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
+  HttpResponse& r = t.response;
+  if (code == CURLE_OK) {
+    r.ok = true;
+  } else if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
+    r.error = "the body is longer than " + std::to_string(t.request.maxBodyBytes) + " bytes";
+  } else if (t.writeFailed) {
+    r.error = "cannot write " + t.partFile.string();
+  } else {
+    r.error = t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(code);
+  }
+  if (!r.ok) r.body.clear();
+  if (!t.target.empty()) finishDownload(t);
+  curl_easy_cleanup(t.easy);
+  t.easy = nullptr;
+}
+
+// The part file becomes the target only when the whole body arrived with a 2xx status.
+void Http::Impl::finishDownload(Transfer& t) {
+  HttpResponse& r = t.response;
+  const bool closed = std::fclose(t.out) == 0;
+  t.out = nullptr;
+  if (r.ok && !closed) {
+    r.ok = false;
+    r.error = "cannot write " + t.partFile.string();
+  }
+  if (r.ok && (r.status < 200 || r.status > 299)) {
+    discardPartFile(t);
+    return;  // an answer (say 404), but nothing to keep
+  }
+  std::error_code error;
+  if (r.ok) std::filesystem::rename(t.partFile, t.target, error);
+  if (r.ok && !error) {
+    r.file = t.target;
+    t.partFile.clear();
+    return;
+  }
+  if (r.ok) {
+    r.ok = false;
+    r.error = "cannot rename the download to " + t.target.string() + ": " + error.message();
+  }
+  discardPartFile(t);
+}
+
+void Http::Impl::discardPartFile(Transfer& t) {
+  if (t.out) {
+    std::fclose(t.out);
+    t.out = nullptr;
+  }
+  if (t.partFile.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(t.partFile, ignored);
+  t.partFile.clear();
+}
+
+long Http::Impl::longestTimeoutMs() const {
+  long longest = 0;
+  for (const auto& [id, t] : running) {
+    longest = std::max(longest, std::max(t->request.timeoutMs, t->request.connectTimeoutMs));
+  }
+  return longest;
+}
+
+void Http::cancel(HttpId id) {
+  if (auto found = impl_->running.find(id); found != impl_->running.end()) {
+    Transfer& t = *found->second;
+    curl_multi_remove_handle(impl_->multi, t.easy);
+    impl_->discardPartFile(t);
+    impl_->running.erase(found);
+    return;
+  }
+  if (auto found = impl_->finished.find(id); found != impl_->finished.end()) {
+    // A download that finished but was not delivered keeps its file: it is whole.
+    impl_->discardPartFile(*found->second);
+    impl_->finished.erase(found);
+  }
+}
+
+void Http::cancelAll() {
+  std::vector<HttpId> ids;
+  for (const auto& [id, t] : impl_->running) ids.push_back(id);
+  for (const auto& [id, t] : impl_->finished) ids.push_back(id);
+  for (HttpId id : ids) cancel(id);
+}
+
+void Http::poll() {
+  if (!impl_->running.empty()) impl_->perform();
+  // Only what finished before this poll is delivered here; a request started by a callback
+  // waits for the next poll. A callback may cancel a transfer that is still waiting its turn.
+  std::vector<HttpId> due;
+  for (const auto& [id, t] : impl_->finished) due.push_back(id);
+  for (HttpId id : due) {
+    auto found = impl_->finished.find(id);
+    if (found == impl_->finished.end()) continue;  // cancelled by an earlier callback
+    std::unique_ptr<Transfer> t = std::move(found->second);
+    impl_->finished.erase(found);
+    if (t->done) t->done(t->response);
+  }
+}
+
+size_t Http::inFlight() const { return impl_->running.size() + impl_->finished.size(); }
+
+size_t Http::running() const { return impl_->running.size(); }
+
+void Http::waitForActivity(long maxMs) {
+  const auto since = std::chrono::steady_clock::now();
+  const size_t before = impl_->running.size();
+  while (!impl_->running.empty()) {
+    impl_->perform();
+    if (impl_->running.size() < before) return;
+    const long left = maxMs - elapsedMs(since);
+    if (left <= 0) return;
+    int ignored = 0;
+    curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(std::min(left, kWaitSliceMs)), &ignored);
+  }
+}
+
+void Http::waitForAll() {
+  const auto since = std::chrono::steady_clock::now();
+  const long bound = impl_->longestTimeoutMs() + kWaitForAllMarginMs;
+  while (!impl_->running.empty()) {
+    const long left = bound - elapsedMs(since);
+    if (left <= 0) return;
+    waitForActivity(left);
+  }
+}
+
+}  // namespace engine

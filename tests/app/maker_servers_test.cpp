@@ -1,0 +1,85 @@
+#include "app/maker_servers.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "app/settings.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct ServerUrlCase {
+  const char* name;
+  const char* url;
+  std::vector<std::string> expected;  // empty: refused
+};
+
+std::vector<std::string> pointedAt(const std::string& scheme, const std::string& rest) {
+  return {"network_mode=" + scheme, "ads_server_host=" + rest, "house_ads_server_host=" + rest,
+          "consent_server_host=" + rest, "web_server_host=" + rest};
+}
+
+const ServerUrlCase kServerUrls[] = {
+    {"https with a port", "https://127.0.0.1:8443", pointedAt("https://", "127.0.0.1:8443/")},
+    {"plain http keeps its path", "http://localhost:8080/maker/", pointedAt("http://", "localhost:8080/maker/")},
+    {"scheme in capitals", "HTTPS://localhost", pointedAt("https://", "localhost/")},
+    {"another scheme", "ftp://127.0.0.1", {}},
+    {"no scheme", "127.0.0.1:8443", {}},
+    {"no host", "https://", {}},
+    {"a query", "https://127.0.0.1:8443/?x=1", {}},
+    {"a user part", "https://me@127.0.0.1", {}},
+    {"a blank", "https://127.0.0.1 :8443", {}},
+};
+
+TEST(MakerServers, ServerUrlsBecomeTheSchemeAndEveryHost) {
+  for (const ServerUrlCase& c : kServerUrls) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(app::serverOverrides(c.url), c.expected);
+  }
+}
+
+TEST(MakerServers, AddressesFollowTheSettingsThatServerOverridesWrite) {
+  engine::Json settings = app::buildSettings({});
+  EXPECT_EQ(app::makerUrl(settings, app::MakerServer::Ads, "ads/get_settings_v3.php"),
+            "https://ads.frostella.app/ads/get_settings_v3.php");
+  EXPECT_EQ(app::makerUrl(settings, app::MakerServer::Consent, "get_gdpr_config.php"),
+            "https://consent.frostella.app/get_gdpr_config.php");
+
+  EXPECT_TRUE(app::applyOverrides(settings, app::serverOverrides("http://127.0.0.1:9000")).empty());
+  EXPECT_EQ(app::makerUrl(settings, app::MakerServer::HouseAds, "zobrik_xp.php"),
+            "http://127.0.0.1:9000/zobrik_xp.php");
+  EXPECT_EQ(app::makerUrl(settings, app::MakerServer::Web, "cooking_games/list.php"),
+            "http://127.0.0.1:9000/cooking_games/list.php");
+}
+
+TEST(MakerServers, MissingOrWrongKeysReadAsTheBuiltInServers) {
+  const engine::Json settings = {{"network_mode", 3}, {"web_server_host", false}};
+  EXPECT_EQ(app::makerUrl(settings, app::MakerServer::Web, "cooking_games/version.php"),
+            "https://www.frostella.app/cooking_games/version.php");
+  EXPECT_EQ(app::makerUrl(engine::Json::object(), app::MakerServer::HouseAds, "zobrik_xp.php"),
+            "https://xp.frostella.app/zobrik_xp.php");
+}
+
+TEST(MakerServers, TheCommandLineChecksTheServerAndTheCertificateFile) {
+  test_support::TempFolder folder;
+  const std::string ca = (folder / "ca.pem").string();
+  std::ofstream(ca) << "-----BEGIN CERTIFICATE-----\n";
+
+  const auto good = app::parseOptions({"--server", "https://127.0.0.1:8443", "--ca-file", ca});
+  ASSERT_TRUE(good.options);
+  EXPECT_EQ(good.options->server, "https://127.0.0.1:8443");
+  EXPECT_EQ(good.options->caFile, ca);
+
+  const auto badServer = app::parseOptions({"--server", "127.0.0.1:8443"});
+  EXPECT_FALSE(badServer.options);
+  EXPECT_NE(badServer.error.find("bad server URL"), std::string::npos);
+  const auto noFile = app::parseOptions({"--ca-file", (folder / "missing.pem").string()});
+  EXPECT_FALSE(noFile.options);
+  EXPECT_NE(noFile.error.find("no certificate file"), std::string::npos);
+}
+
+}  // namespace
