@@ -65,8 +65,8 @@ void Adapter::chooseBridge() {
   }
 }
 
-bool Adapter::offers(Operation operation) const {
-  using O = Operation;
+bool Adapter::offers(ProviderOp operation) const {
+  using O = ProviderOp;
   switch (operation) {
     case O::Init:
     case O::OnSystemEvent:
@@ -82,11 +82,14 @@ bool Adapter::offers(Operation operation) const {
     case O::IsRewardedVideoReady:
       return row_.offers(Format::RewardedVideo);
     case O::LoadBanner:
-    case O::ShowBanner:
     case O::HideBanner:
       return row_.offers(Format::Banner);
     case O::DestroyBanner:
       return row_.offers(Format::Banner) && !row_.destroy_banner.operation.empty();
+    case O::LoadPanel:
+    case O::ShowPanel:
+    case O::HidePanel:
+      return false;  // no network of this system serves panels
   }
   return false;
 }

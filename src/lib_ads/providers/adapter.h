@@ -26,6 +26,7 @@
 #include "app/context.h"
 #include "engine/group.h"
 #include "engine/json.h"
+#include "lib_ads/provider_library.h"
 #include "lib_ads/providers/networks.h"
 
 namespace lib_ads {
@@ -54,40 +55,35 @@ struct PanelButton {
 };
 using PanelGroups = std::vector<std::vector<PanelButton>>;
 
-class Adapter {
+class Adapter : public ProviderLibrary {
  public:
-  enum class Operation {
-    Init, LoadInterstitial, ShowInterstitial, LoadVideo, ShowVideo, LoadRewardedVideo,
-    ShowRewardedVideo, IsRewardedVideoReady, LoadBanner, ShowBanner, HideBanner, DestroyBanner,
-    OnSystemEvent,
-  };
-
   // Module load: chooses the bridge once, switches its debug mode, reads the test devices.
   Adapter(AdapterEnvironment environment, NetworkRow row);
-  virtual ~Adapter();
+  ~Adapter() override;
   Adapter(const Adapter&) = delete;
   Adapter& operator=(const Adapter&) = delete;
 
   const std::string& key() const { return row_.key; }
   const NetworkRow& row() const { return row_; }
   // Whether the adapter has the operation (the manager skips the ones it has not).
-  virtual bool offers(Operation operation) const;
+  bool offers(ProviderOp operation) const override;
 
-  virtual void init(const engine::Json& params);
-  virtual void load_interstitial(const engine::Json& hook);
-  virtual void show_interstitial(const engine::Json& hook);
-  virtual void load_video(const engine::Json& hook);
-  virtual void show_video(const engine::Json& hook);
-  virtual void load_rewarded_video(const engine::Json& hook);
-  virtual void show_rewarded_video(const engine::Json& hook);
-  virtual bool is_rewarded_video_ready(const engine::Json& hook);
-  virtual void load_banner(const engine::Json& hook);
+  void init(const engine::Json& params) override;
+  void load_interstitial(const engine::Json& hook) override;
+  void show_interstitial(const engine::Json& hook) override;
+  void load_video(const engine::Json& hook) override;
+  void show_video(const engine::Json& hook) override;
+  void load_rewarded_video(const engine::Json& hook) override;
+  void show_rewarded_video(const engine::Json& hook) override;
+  bool is_rewarded_video_ready(const engine::Json& hook) override;
+  void load_banner(const engine::Json& hook) override;
+  // Shows a loaded banner again (the manager never calls it: a banner shows by loading).
   virtual void show_banner(const engine::Json& hook);
-  virtual void hide_banner(const engine::Json& hook);
-  virtual void destroy_banner(const engine::Json& hook);
+  void hide_banner(const engine::Json& hook) override;
+  void destroy_banner(const engine::Json& hook) override;
   // An application system event: {"type": "applicationStart" | "applicationExit" |
   // "applicationSuspend" | "applicationResume"}.
-  virtual void onSystemEvent(const engine::Json& event);
+  void onSystemEvent(const engine::Json& event) override;
 
   // The bridge-event listener: translates by the row's table.
   virtual void on_adsRequest(const engine::Json& event);
