@@ -34,6 +34,20 @@ TEST(AdapterInit, WithoutAnAppIdStartsNoNetworkButListens) {
   EXPECT_EQ(f.bridge().count("load_interstitial"), 1);
 }
 
+TEST(AdapterInit, SkipsWhatTheBridgeDoesNotOffer) {
+  AdmobFixture f;
+  f.bridge().missing = {"SetDebugMode", "init", "set_test_devices"};
+  auto env = lib_ads::basicEnvironment(f.context, &f.scripted);
+  lib_ads::LibAdsAdmob admob(env);
+  admob.init(kInitParams);
+  EXPECT_TRUE(admob.initialized());
+  EXPECT_TRUE(admob.listening());
+  const std::vector<std::string> calls = f.bridge().operations();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "init"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "set_test_devices"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetDebugMode"), 1) << "only the fixture's own adapter set it";
+}
+
 TEST(AdapterInit, TheDebugModeFollowsTheDebugSetting) {
   for (bool debug : {true, false}) {
     AdmobFixture f({.debug = debug});

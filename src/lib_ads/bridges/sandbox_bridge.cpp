@@ -62,6 +62,9 @@ engine::Json SandboxBridge::call(std::string_view operation, const engine::Json&
       break;
     case O::LoadVideo: load(Kind::Video, values); break;
     case O::ShowVideo: showVideo(); break;
+    case O::LoadSkippableVideo: load(Kind::Interstitial, values); break;
+    case O::IsSkippableVideoLoaded: return answerOf(found->second);
+    case O::ShowSkippableVideo: showSkippableVideo(); break;
   }
   return nullptr;
 }
@@ -78,7 +81,7 @@ void SandboxBridge::ask(std::string_view operation, const engine::Json& values, 
 }
 
 bool SandboxBridge::answerOf(SandboxOp op) const {
-  if (op == SandboxOp::IsInterstitialLoaded) return interstitialLoaded_;
+  if (op == SandboxOp::IsInterstitialLoaded || op == SandboxOp::IsSkippableVideoLoaded) return interstitialLoaded_;
   if (op == SandboxOp::IsVideoLoaded) return videoLoaded_;
   return false;
 }
@@ -176,7 +179,7 @@ void SandboxBridge::showVideo() {
   const SandboxViewerStep viewer = behaviour_.videoViewer;
   const bool fails = viewer.does == ViewerDoes::Error;
   views_.showVideo(
-      behaviour_.videoSeconds,
+      behaviour_.videoSeconds, true,
       [this, viewer] {
         if (!vocabulary_.video.finished.empty()) post(vocabulary_.videoType, vocabulary_.video.finished);
         if (viewer.does == ViewerDoes::Watch) afterViewer(viewer.afterMs, [this] { views_.closeVideo(); });
@@ -194,6 +197,27 @@ void SandboxBridge::showVideo() {
       views_.closeVideo();
     });
   } else if (viewer.does == ViewerDoes::Close) {
+    afterViewer(viewer.afterMs, [this] { views_.closeVideo(); });
+  }
+}
+
+// Plays the loaded skippable video; however it ends, the bridge reports it as an interstitial
+// that closed.
+void SandboxBridge::showSkippableVideo() {
+  if (!interstitialLoaded_ || views_.videoOpen()) return;
+  interstitialLoaded_ = false;
+  const SandboxViewerStep viewer = behaviour_.videoViewer;
+  views_.showVideo(
+      behaviour_.videoSeconds, false,
+      [this, viewer] {
+        if (viewer.does == ViewerDoes::Watch) afterViewer(viewer.afterMs, [this] { views_.closeVideo(); });
+      },
+      [this](bool) {
+        engine_.timers().cancel(viewerTimer_);
+        if (!vocabulary_.interstitial.closed.empty()) post(vocabulary_.interstitialType, vocabulary_.interstitial.closed);
+      });
+  if (!vocabulary_.interstitial.shown.empty()) post(vocabulary_.interstitialType, vocabulary_.interstitial.shown);
+  if (viewer.does == ViewerDoes::Close || viewer.does == ViewerDoes::Error) {
     afterViewer(viewer.afterMs, [this] { views_.closeVideo(); });
   }
 }

@@ -48,6 +48,7 @@ class SandboxBridge : public app::NativeBridge {
   void answerLoad(Kind kind, std::string edge);
   void showInterstitial();
   void showVideo();
+  void showSkippableVideo();
   void post(const std::string& type, const std::string& status, const engine::Json& info = nullptr);
   bool answerOf(SandboxOp op) const;
   void afterViewer(double ms, std::function<void()> step);

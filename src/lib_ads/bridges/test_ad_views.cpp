@@ -126,8 +126,10 @@ void TestAdViews::closeInterstitial() {
   if (closed) closed();
 }
 
-void TestAdViews::showVideo(double seconds, std::function<void()> onEnded, std::function<void(bool)> onClosed) {
+void TestAdViews::showVideo(double seconds, bool rewarded, std::function<void()> onEnded,
+                            std::function<void(bool)> onClosed) {
   closeVideo();
+  videoRewarded_ = rewarded;
   onVideoEnded_ = std::move(onEnded);
   onVideoClosed_ = std::move(onClosed);
   videoMs_ = std::max(0.0, seconds * 1000);
@@ -138,7 +140,7 @@ void TestAdViews::showVideo(double seconds, std::function<void()> onEnded, std::
   stage->x = 160 - video_->x;
   stage->y = 240 - video_->y;
   addText(*stage, network_, 26, -130, kWhite);
-  addText(*stage, "rewarded video", 16, -100, {0.75f, 0.75f, 0.8f, 1}, false);
+  addText(*stage, rewarded ? "rewarded video" : "video", 16, -100, {0.75f, 0.75f, 0.8f, 1}, false);
   auto ring = stage->add<engine::Circle>(58);
   ring->fill = {0.16f, 0.16f, 0.22f, 1};
   ring->stroke = kWarning;
@@ -173,10 +175,10 @@ void TestAdViews::tickVideo() {
   countdown_->setText(std::to_string(left));
   progress_->setSize(std::max(0.5f, static_cast<float>(240 * (videoMs_ > 0 ? played / videoMs_ : 1))), 10);
   if (left > 0) {
-    countdownLine_->setText("Reward in " + std::to_string(left) + " s");
+    countdownLine_->setText((videoRewarded_ ? "Reward in " : "Ends in ") + std::to_string(left) + " s");
     return;
   }
-  countdownLine_->setText("Reward earned - close with \u00d7");
+  countdownLine_->setText(videoRewarded_ ? "Reward earned - close with \u00d7" : "Video over - close with \u00d7");
   if (videoEnded_) return;
   videoEnded_ = true;
   if (onVideoEnded_) onVideoEnded_();

@@ -38,9 +38,11 @@ class TestAdViews {
   void closeInterstitial();
   bool interstitialOpen() const { return interstitial_ != nullptr; }
 
-  // Plays a video of `seconds`; `onEnded` when the countdown reaches 0, `onClosed(ended)`
-  // when the close button is pressed (ended: whether the countdown had run out).
-  void showVideo(double seconds, std::function<void()> onEnded, std::function<void(bool ended)> onClosed);
+  // Plays a video of `seconds` (with a reward, or a skippable one without); `onEnded` when the
+  // countdown reaches 0, `onClosed(ended)` when the close button is pressed (ended: whether
+  // the countdown had run out).
+  void showVideo(double seconds, bool rewarded, std::function<void()> onEnded,
+                 std::function<void(bool ended)> onClosed);
   void closeVideo();
   bool videoOpen() const { return video_ != nullptr; }
   bool videoEnded() const { return videoEnded_; }
@@ -77,6 +79,7 @@ class TestAdViews {
   double videoStartMs_ = 0;
   double videoMs_ = 0;
   bool videoEnded_ = false;
+  bool videoRewarded_ = true;
   engine::ListenerId videoTicker_ = 0;
   std::function<void()> onVideoEnded_;
   std::function<void(bool)> onVideoClosed_;

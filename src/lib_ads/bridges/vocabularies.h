@@ -17,6 +17,9 @@ enum class SandboxOp {
   LoadInterstitial, IsInterstitialLoaded, ShowInterstitial,
   LoadBanner, ShowBanner, HideBanner, DestroyBanner,
   LoadVideo, IsVideoLoaded, ShowVideo,
+  // A skippable video used as an interstitial: loaded and reported with the interstitial
+  // type and words, shown as a video without a reward.
+  LoadSkippableVideo, IsSkippableVideoLoaded, ShowSkippableVideo,
 };
 
 struct StatusWords {

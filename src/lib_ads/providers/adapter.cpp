@@ -169,7 +169,10 @@ void Adapter::show_rewarded_video(const engine::Json& hook) {
   const Call& show = row_.show_rewarded_video.show;
   if (!needsMet(show.needs, hook)) return;
   analytics(show.analytics);
-  if (!is_rewarded_video_ready(hook)) return;
+  if (!is_rewarded_video_ready(hook)) {
+    if (!row_.show_rewarded_video.notReadyLog.empty()) log(row_.show_rewarded_video.notReadyLog);
+    return;
+  }
   rewardedVideoPreloaded_ = false;
   Call call = show;
   call.analytics.clear();
@@ -218,8 +221,11 @@ void Adapter::showAfterCheck(const Show& show, const engine::Json& hook, const s
   analytics(show.show.analytics);
   Call showCall = show.show;
   showCall.analytics.clear();
-  auto go = [this, showCall, hook, kind](bool loaded) {
-    if (!loaded) return;
+  auto go = [this, showCall, hook, kind, notReady = show.notReadyLog](bool loaded) {
+    if (!loaded) {
+      if (!notReady.empty()) log(notReady);
+      return;
+    }
     if (perform(showCall, hook)) expectations_[kind].show = ShowState::Requested;
   };
   if (show.check.operation.empty() && show.check.command.word.empty()) {

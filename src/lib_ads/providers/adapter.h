@@ -125,6 +125,9 @@ class Adapter : public ProviderLibrary {
   bool settingTrue(std::string_view key) const;
   void setRewardedVideoPreloaded(bool ready) { rewardedVideoPreloaded_ = ready; }
   void listen();
+  // Whether a manager event answers a call the adapter made (a load waiting for its answer,
+  // a show not yet ended); keeps the bookkeeping. Made-up answers ask it too.
+  bool expected(const std::string& event, const std::string& action);
 
   AdapterEnvironment env_;
   NetworkRow row_;
@@ -136,7 +139,6 @@ class Adapter : public ProviderLibrary {
     bool loadPending = false;
     ShowState show = ShowState::Idle;
   };
-  bool expected(const std::string& event, const std::string& action);
   // An answer that is dropped when it arrives after the adapter is gone.
   std::function<void(bool)> guarded(std::function<void(bool)> answer) const;
   void chooseBridge();

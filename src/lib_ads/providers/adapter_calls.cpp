@@ -80,7 +80,7 @@ std::function<void(bool)> Adapter::guarded(std::function<void(bool)> answer) con
 }
 
 bool Adapter::perform(const Call& call, const engine::Json& source, std::function<void(bool)> answer) {
-  if (!needsMet(call.needs, source)) return false;
+  if (!needsMet(call.needs, source) || call.exceptEditions.contains(edition_)) return false;
   analytics(call.analytics);
   if (!bridge_) {
     if (!commandForm()) return false;

@@ -66,6 +66,7 @@ struct Call {
   Reply reply = Reply::Events;
   bool onlyWhenOffered = false;  // called only when the bridge offers it
   std::string notOfferedLog;     // logged when it is not offered ("" for nothing)
+  std::set<std::string> exceptEditions;  // editions on which the call is never made
   Command command;            // the command form of this call
   // Editions whose command differs, with their command.
   std::vector<std::pair<std::string, Command>> commandByEdition;
@@ -75,6 +76,7 @@ struct Call {
 struct Show {
   Call check;  // "" operation: no question, the show goes straight on
   Call show;
+  std::string notReadyLog;  // logged when the answer is no ("" for nothing)
 };
 
 enum class Format { Interstitial, InterstitialVideo, RewardedVideo, Banner };
