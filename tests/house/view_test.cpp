@@ -82,7 +82,10 @@ TEST(HouseView, CloseTargetClosesWithoutFollowing) {
   RunningGame game;
   Shown shown = showCreative(game, "snowpaw", 3);
   game.tap(centreOf(*shown.view, "hero").x, centreOf(*shown.view, "hero").y);  // not a target
+  game.tap(260, 305);  // the menu's start button, under the shield
+  game.wait(600);
   EXPECT_TRUE(shown.closes.empty());
+  EXPECT_EQ(game.engine->scenes().currentName(), "menu");
   const engine::Point close = centreOf(*shown.view, "close");
   game.tap(close.x, close.y);
   EXPECT_EQ(shown.closes, std::vector<std::string>{"closed"});
