@@ -292,6 +292,26 @@ TEST_F(HouseAdsTest, ServerFailuresBecomeNoAdsWithTheirTexts) {
   EXPECT_EQ(noads.size(), 5u);
 }
 
+// A show that cannot build its view tells only the provider's own event; the manager hears
+// nothing and the app's keys stay its own.
+TEST_F(HouseAdsTest, AShowWithoutItsTemplateIsADisplayErrorOnly) {
+  start();
+  ads_->init({});
+  ASSERT_EQ(load()["success"], true);
+  std::vector<Json> own;
+  game_->engine->events().addListener("ZobrikAdsEvent", [&own](const Json& e) { own.push_back(e); });
+  std::filesystem::remove(game_->engine->files().path("xpcache/portrait_card"));
+  const size_t before = events_.size();
+  ads_->show_interstitial(kHook);
+  game_->wait(50);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0]["status"], "display_error");
+  EXPECT_EQ(own[0]["info"], "Creative data error");
+  EXPECT_EQ(events_.size(), before);
+  EXPECT_FALSE(game_->context.KEY_EVENT_BLOCKED.value_or(false));
+  EXPECT_FALSE(ads_->is_interstitial_loaded());
+}
+
 TEST_F(HouseAdsTest, InstalledAppsAreSentShortenedAndCutAtAWholeId) {
   std::string packages = ";com.zobrik.snowpaw;;com.zobrikgames.berrytop;";
   for (int i = 0; i < 200; ++i) packages += "com.zobrik.game" + std::to_string(i) + ";";
