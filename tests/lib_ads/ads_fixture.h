@@ -60,6 +60,7 @@ struct AdsSetup {
   bool debug = false;
   std::vector<std::string> settings;  // --set items
   std::string platform = "desktop";
+  int apiLevel = 0;
   bool nativeUtils = true;
   bool savedAdid = true;  // "adid.json" written before the start, so no polling
   bool logLines = true;   // the debug log's lines, without debug's shorter waits
@@ -133,6 +134,7 @@ class AdsFixture {
   static test_support::DeviceProfile deviceFor(const AdsSetup& setup) {
     test_support::DeviceProfile device;
     device.platform = setup.platform;
+    device.apiLevel = setup.apiLevel;
     return device;
   }
   static app::LaunchOptions launchFor(const AdsSetup& setup) { return {setup.edition, setup.debug, setup.settings}; }
