@@ -64,11 +64,16 @@ struct AdsSetup {
   bool nativeUtils = true;
   bool savedAdid = true;  // "adid.json" written before the start, so no polling
   bool logLines = true;   // the debug log's lines, without debug's shorter waits
+  // The engine's HTTP in place of the hand-answered download, trusting this authority.
+  bool realHttp = false;
+  std::filesystem::path caFile;
+  long httpTimeoutMs = lib_ads::HttpSettingsDownloader::kTimeoutMs;
 };
 
 class AdsFixture {
  public:
-  explicit AdsFixture(const AdsSetup& setup = {}) : engine(deviceFor(setup)), context(*engine, launchFor(setup), log) {
+  explicit AdsFixture(const AdsSetup& setup = {})
+      : setup_(setup), engine(deviceFor(setup)), context(*engine, launchFor(setup), log) {
     if (setup.logLines) context.log.setEnabled(true);
     if (setup.savedAdid) context.persistence.saveTable({{"adid", "saved-adid"}, {"uuid", false}}, "adid.json");
     makeManager(setup.nativeUtils);
@@ -93,9 +98,14 @@ class AdsFixture {
     } else {
       spareUtils_ = std::move(utils);
     }
-    auto download = std::make_unique<HandDownloader>();
-    downloader = download.get();
-    bridges.downloader = std::move(download);
+    if (setup_.realHttp) {
+      downloader = nullptr;
+      bridges.downloader = std::make_unique<lib_ads::HttpSettingsDownloader>(engine->http(), setup_.httpTimeoutMs);
+    } else {
+      auto download = std::make_unique<HandDownloader>();
+      downloader = download.get();
+      bridges.downloader = std::move(download);
+    }
     auto manager = std::make_unique<lib_ads::LibAdsV2>(context, std::move(bridges));
     ads = manager.get();
     context.lib_ads = std::move(manager);
@@ -122,6 +132,7 @@ class AdsFixture {
   // The document held in "lib_ads_settings.json", as a downloaded and cached one would be.
   void cacheSettings(const engine::Json& document) { context.persistence.saveTable(document, "lib_ads_settings.json"); }
 
+  AdsSetup setup_;
   std::ostringstream log;
   test_support::HeadlessEngine engine;
   app::Context context;
@@ -135,6 +146,7 @@ class AdsFixture {
     test_support::DeviceProfile device;
     device.platform = setup.platform;
     device.apiLevel = setup.apiLevel;
+    device.caFile = setup.caFile;
     return device;
   }
   static app::LaunchOptions launchFor(const AdsSetup& setup) { return {setup.edition, setup.debug, setup.settings}; }
