@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -88,6 +89,7 @@ class AdsFixture {
       bridges.providerFactories[lib_ads::moduleNameOf(key)] = [this, key] {
         auto library = std::make_unique<lib_ads::ScriptedProvider>(engine->events(), key);
         providers[key] = library.get();
+        if (onProviderMade) onProviderMade(*library);
         return library;
       };
     }
@@ -138,6 +140,8 @@ class AdsFixture {
   app::Context context;
   lib_ads::LibAdsV2* ads = nullptr;
   std::map<std::string, lib_ads::ScriptedProvider*> providers;
+  // Runs on every test-double library as the manager loads it.
+  std::function<void(lib_ads::ScriptedProvider&)> onProviderMade;
   lib_ads::ScriptedNativeUtils* nativeUtils = nullptr;
   HandDownloader* downloader = nullptr;
 
