@@ -3,6 +3,8 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 ARGS ?=
+# `make run` starts the maker-server kit beside the game; SERVER=none runs the game alone.
+SERVER ?= kit
 
 .PHONY: run test build deps bench assets clean
 
@@ -14,7 +16,11 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
+ifeq ($(SERVER),none)
 	$(BUILD)/frostella $(ARGS)
+else
+	@bash tools/maker-server/run-with-game.sh $(BUILD) $(ARGS)
+endif
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -54,6 +54,28 @@ std::string systemCaPath() {
   return result;
 }
 
+// The address with the bytes that may not stand in a URL (blanks, control bytes, bytes past
+// ASCII and the few characters URLs leave out) percent-encoded, so that a value put into a
+// query as plain text (a version string with a blank, say) is sent instead of refused.
+// Everything else, "%" included, is sent as given.
+std::string sendableUrl(std::string_view url) {
+  constexpr std::string_view kLeftOut = "\"<>\\^`{|}";
+  constexpr const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(url.size());
+  for (const char c : url) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F || kLeftOut.find(c) != std::string_view::npos) {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 long elapsedMs(std::chrono::steady_clock::time_point since) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - since)
@@ -216,7 +238,8 @@ bool Http::Impl::configure(Transfer& t) {
   t.easy = curl_easy_init();
   if (!t.easy) return false;
   CURL* e = t.easy;
-  bool ok = curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str()) == CURLE_OK;
+  const std::string url = sendableUrl(t.request.url);  // libcurl copies it
+  bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kAllowedSchemes) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedSchemes) == CURLE_OK;
   if (!ok) {

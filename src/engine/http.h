@@ -23,6 +23,8 @@
 namespace engine {
 
 struct HttpRequest {
+  // An http or https address. Bytes that may not stand in a URL (blanks, control bytes, bytes
+  // past ASCII, and " < > \ ^ ` { | }) are sent percent-encoded; the rest goes as given.
   std::string url;
   long connectTimeoutMs = 10000;
   long timeoutMs = 20000;                 // the whole transfer

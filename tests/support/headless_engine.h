@@ -23,6 +23,7 @@ struct DeviceProfile {
   int apiLevel = 0;
   std::string model = "Test Phone";
   std::filesystem::path documents;  // empty: a fresh folder of the engine's own
+  std::filesystem::path caFile;     // a certificate authority the engine's HTTP trusts
 };
 
 class HeadlessEngine {
@@ -45,6 +46,7 @@ class HeadlessEngine {
     options.device.model = device.model;
     options.device.simulator = device.platform == "simulator";
     options.platformOut = &platform_;
+    options.caFile = device.caFile;
     engine_ = std::make_unique<engine::Engine>(options);
   }
 

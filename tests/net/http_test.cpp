@@ -1,0 +1,268 @@
+// The engine's HTTP against the maker-server kit: answers, failures, certificates, cancel,
+// downloads and the time at which answers arrive.
+#include "engine/http.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/maker_server.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using engine::Http;
+using engine::HttpRequest;
+using engine::HttpResponse;
+using test_support::MakerServer;
+
+constexpr const char* kSettingsPath = "ads/get_settings_v3.php";
+constexpr long kShortTimeoutMs = 700;
+
+std::string kitContent(const std::string& relative) {
+  std::ifstream in(std::filesystem::path(FROSTELLA_MAKER_SERVER_CONTENT) / relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs one request to its end and returns what its callback got (nothing if it never ran).
+std::optional<HttpResponse> fetch(Http& http, const HttpRequest& request) {
+  std::optional<HttpResponse> got;
+  int calls = 0;
+  http.get(request, [&](const HttpResponse& r) {
+    got = r;
+    ++calls;
+  });
+  http.waitForAll();
+  http.poll();
+  EXPECT_EQ(calls, 1);
+  return got;
+}
+
+HttpRequest shortRequest(const std::string& url) {
+  HttpRequest request{url};
+  request.connectTimeoutMs = kShortTimeoutMs;
+  request.timeoutMs = kShortTimeoutMs;
+  request.maxBodyBytes = 1024 * 1024;
+  return request;
+}
+
+class HttpAgainstKit : public ::testing::Test {
+ protected:
+  MakerServer kit;
+  Http http{MakerServer::caFile()};
+};
+
+struct AnswerCase {
+  const char* name;
+  const char* fault;  // the control endpoint's query; "" for none
+  bool ok;
+  long status;
+  bool jsonBody;
+};
+
+const AnswerCase kAnswers[] = {
+    {"the document", "", true, 200, true},
+    {"a server error is an answer", "status=500", true, 500, false},
+    {"garbage is an answer", "body=garbage", true, 200, false},
+    {"only slow is still in time", "delay_ms=100", true, 200, true},
+    {"a truncated body", "body=truncate", false, 200, false},
+    {"past the cap with a length", "body=oversize&bytes=3000000", false, 200, false},
+    {"past the cap in chunks", "body=oversize_chunked&bytes=3000000", false, 200, false},
+    {"slower than the total timeout", "delay_ms=1500", false, 0, false},
+    {"a redirect to another scheme", "location=ftp://127.0.0.1/settings.json", false, 302, false},
+};
+
+TEST_F(HttpAgainstKit, AnswersAndFailuresReachTheCallback) {
+  for (const AnswerCase& c : kAnswers) {
+    SCOPED_TRACE(c.name);
+    kit.resetFaults();
+    if (*c.fault) kit.setFault(kSettingsPath, c.fault);
+    const auto response = fetch(http, shortRequest(kit.https(std::string(kSettingsPath) + "?store=play")));
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->ok, c.ok) << response->error;
+    EXPECT_EQ(response->ok, response->error.empty()) << response->error;
+    if (c.status) {
+      EXPECT_EQ(response->status, c.status);
+    }
+    EXPECT_EQ(engine::parseJson(response->body).has_value(), c.jsonBody) << response->body.substr(0, 80);
+    if (!c.ok) {
+      EXPECT_TRUE(response->body.empty());
+    }
+  }
+}
+
+TEST_F(HttpAgainstKit, TheAnswerCarriesItsHeadersAndFollowsHttpRedirects) {
+  kit.setFault(kSettingsPath, "location=" + MakerServer::encoded(kit.http("cooking_games/banners.php?store=itunes")));
+  const auto response = fetch(http, shortRequest(kit.https(std::string(kSettingsPath) + "?store=play")));
+  ASSERT_TRUE(response && response->ok) << (response ? response->error : "");
+  EXPECT_EQ(response->status, 200);
+  EXPECT_EQ(response->headers.at("content-type"), "application/json");
+  EXPECT_FALSE(response->headers.contains("location")) << "headers of the redirect itself";
+  EXPECT_EQ(response->body, kitContent("cooking_games/banners_itunes.json"));
+}
+
+TEST_F(HttpAgainstKit, ASilentServerIsGivenUpOnAtTheTimeout) {
+  kit.setFault(kSettingsPath, "body=silence");
+  const auto start = std::chrono::steady_clock::now();
+  const auto response = fetch(http, shortRequest(kit.https(kSettingsPath)));
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_TRUE(response);
+  EXPECT_FALSE(response->ok);
+  EXPECT_EQ(response->status, 0);
+  EXPECT_GE(waited.count(), kShortTimeoutMs - 50);
+  EXPECT_LT(waited.count(), kShortTimeoutMs + 1000);
+}
+
+TEST_F(HttpAgainstKit, TheLogHoldsTheQueryExactlyAsSent) {
+  // Base64 text travels with its "+", "/" and "=", as the maker's servers expect; a blank,
+  // which may not stand in a URL, is sent as "%20".
+  const std::string query = "app=frostella&store=play&version=8&app_version=1.37&adid=ab+c/d==&v=1.37 (7)";
+  fetch(http, shortRequest(kit.https(std::string(kSettingsPath) + "?" + query)));
+  const auto lines = kit.requests();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].at("path"), kSettingsPath);
+  EXPECT_EQ(lines[0].at("scheme"), "https");
+  EXPECT_EQ(lines[0].at("query"), "app=frostella&store=play&version=8&app_version=1.37&adid=ab+c/d==&v=1.37%20(7)");
+  EXPECT_EQ(lines[0].at("params").at("store"), "play");
+  EXPECT_EQ(lines[0].at("params").at("v"), "1.37 (7)");
+}
+
+struct CertificateCase {
+  const char* name;
+  const char* serverCertificate;
+  std::filesystem::path trusted;  // empty: the system's authorities only
+  bool ok;
+};
+
+const CertificateCase kCertificates[] = {
+    {"signed by the trusted authority", "server", MakerServer::caFile(), true},
+    {"signed by another authority", "other-server", MakerServer::caFile(), false},
+    {"the other authority trusted instead", "other-server", MakerServer::otherCaFile(), true},
+    {"no extra authority", "server", {}, false},
+};
+
+TEST(HttpCertificates, OnlyAServerSignedByATrustedAuthorityIsAnswered) {
+  for (const CertificateCase& c : kCertificates) {
+    SCOPED_TRACE(c.name);
+    MakerServer kit({.certificate = c.serverCertificate});
+    Http http(c.trusted);
+    const auto response = fetch(http, shortRequest(kit.https(kSettingsPath)));
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->ok, c.ok) << response->error;
+    if (!c.ok) {
+      EXPECT_NE(response->error.find("certificate"), std::string::npos) << response->error;
+    }
+  }
+}
+
+TEST_F(HttpAgainstKit, CallbacksRunOnlyFromPoll) {
+  int calls = 0;
+  http.get({"ftp://127.0.0.1/refused-at-once"}, [&](const HttpResponse& r) {
+    EXPECT_FALSE(r.ok);
+    ++calls;
+  });
+  http.get(shortRequest(kit.https(kSettingsPath)), [&](const HttpResponse&) { ++calls; });
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(http.inFlight(), 2u);
+  http.waitForAll();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(http.running(), 0u);
+  http.poll();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(http.inFlight(), 0u);
+}
+
+TEST_F(HttpAgainstKit, ACancelledTransferNeverCallsBack) {
+  std::vector<std::string> called;
+  const auto first = http.get(shortRequest(kit.https(kSettingsPath)), [&](const HttpResponse&) { called.push_back("first"); });
+  engine::HttpId third = 0;
+  http.get(shortRequest(kit.https(kSettingsPath)), [&](const HttpResponse&) {
+    called.push_back("second");
+    http.cancel(third);  // finished too, waiting its turn in this same poll
+    http.cancel(third);
+  });
+  third = http.get(shortRequest(kit.https(kSettingsPath)), [&](const HttpResponse&) { called.push_back("third"); });
+  http.cancel(first);
+  http.cancel(first);
+  http.cancel(12345);
+  http.waitForAll();
+  http.poll();
+  EXPECT_EQ(called, std::vector<std::string>{"second"});
+  EXPECT_EQ(http.inFlight(), 0u);
+}
+
+class HttpDownloads : public HttpAgainstKit {
+ protected:
+  test_support::TempFolder folder;
+  const std::string picture = "cooking_games/banners/frostella_more_games_portrait.png";
+
+  std::optional<HttpResponse> download(const std::filesystem::path& target) {
+    std::optional<HttpResponse> got;
+    http.download(shortRequest(kit.https(picture)), target, [&](const HttpResponse& r) { got = r; });
+    http.waitForAll();
+    http.poll();
+    return got;
+  }
+  std::vector<std::string> filesInFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+    return names;
+  }
+};
+
+TEST_F(HttpDownloads, AWholeBodyIsWrittenUnderTheTargetName) {
+  const auto target = folder / "banner.png";
+  const auto response = download(target);
+  ASSERT_TRUE(response && response->ok) << (response ? response->error : "");
+  EXPECT_EQ(response->file, target);
+  EXPECT_TRUE(response->body.empty());
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kitContent(picture));
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"banner.png"});
+}
+
+struct FailedDownloadCase {
+  const char* name;
+  const char* fault;
+  bool ok;
+};
+
+TEST_F(HttpDownloads, AFailedDownloadLeavesTheOldFileWholeAndNoPartBehind) {
+  const FailedDownloadCase cases[] = {
+      {"truncated", "body=truncate", false},
+      {"past the cap", "body=oversize_chunked&bytes=3000000", false},
+      {"not found", "status=404", true},
+  };
+  const auto target = folder / "banner.png";
+  for (const FailedDownloadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(target) << "the picture from before";
+    kit.setFault(picture, c.fault);
+    const auto response = download(target);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->ok, c.ok) << response->error;
+    EXPECT_TRUE(response->file.empty());
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the picture from before");
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"banner.png"});
+  }
+}
+
+TEST_F(HttpDownloads, ACancelledDownloadLeavesNothing) {
+  kit.setFault(picture, "delay_ms=300");
+  bool called = false;
+  const auto id = http.download(shortRequest(kit.https(picture)), folder / "banner.png", [&](const HttpResponse&) { called = true; });
+  http.poll();
+  http.cancel(id);
+  http.waitForAll();
+  http.poll();
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(filesInFolder().empty());
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The maker-server kit for a test: started on free ports of 127.0.0.1 in a folder of its own,
+// stopped when the test ends. Faults are set through its control endpoint; its request log
+// is read back as JSON lines.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/http.h"
+#include "engine/json.h"
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace test_support {
+
+inline const std::filesystem::path kMakerServerProgram = FROSTELLA_MAKER_SERVER;
+inline const std::filesystem::path kMakerServerCerts = FROSTELLA_MAKER_SERVER_CERTS;
+
+struct MakerServerOptions {
+  // The server certificate: "server" (signed by ca.pem) or "other-server" (signed only by
+  // other-ca.pem, for the refused-certificate cases).
+  std::string certificate = "server";
+  std::string faultsJson;  // a faults file's content; empty: none
+};
+
+class MakerServer {
+ public:
+  explicit MakerServer(const MakerServerOptions& options = {}) : folder_("frostella-kit") {
+    std::vector<std::string> args{kMakerServerProgram.string(),
+                                  "--port-file", (folder_ / "ports.json").string(),
+                                  "--log", logFile().string(),
+                                  "--cert", (kMakerServerCerts / (options.certificate + ".pem")).string(),
+                                  "--key", (kMakerServerCerts / (options.certificate + ".key")).string()};
+    if (!options.faultsJson.empty()) {
+      std::ofstream(folder_ / "faults.json") << options.faultsJson;
+      args.insert(args.end(), {"--faults", (folder_ / "faults.json").string()});
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder_ / "out.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) throw std::runtime_error("cannot start " + kMakerServerProgram.string());
+    readPorts();
+  }
+  ~MakerServer() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  MakerServer(const MakerServer&) = delete;
+  MakerServer& operator=(const MakerServer&) = delete;
+
+  int httpsPort() const { return httpsPort_; }
+  int httpPort() const { return httpPort_; }
+  // "https://127.0.0.1:PORT/" followed by `path`.
+  std::string https(const std::string& path = "") const {
+    return "https://127.0.0.1:" + std::to_string(httpsPort_) + "/" + path;
+  }
+  std::string http(const std::string& path = "") const {
+    return "http://127.0.0.1:" + std::to_string(httpPort_) + "/" + path;
+  }
+  static std::filesystem::path caFile() { return kMakerServerCerts / "ca.pem"; }
+  static std::filesystem::path otherCaFile() { return kMakerServerCerts / "other-ca.pem"; }
+  std::filesystem::path logFile() const { return folder_ / "requests.log"; }
+
+  // A value for a control query (a redirect address, say): all but letters, digits and
+  // "-._~" percent-encoded.
+  static std::string encoded(const std::string& value) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : value) {
+      if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        out += static_cast<char>(c);
+      } else {
+        out += {'%', hex[c >> 4], hex[c & 15]};
+      }
+    }
+    return out;
+  }
+  // `query` as the control endpoint takes it, e.g. "status=500&body=garbage".
+  void setFault(const std::string& path, const std::string& query) { control("_kit/fault?path=" + path + "&" + query); }
+  void resetFaults() { control("_kit/reset"); }
+
+  // The request log, one JSON object a request.
+  std::vector<engine::Json> requests() const {
+    std::vector<engine::Json> lines;
+    std::ifstream in(logFile());
+    for (std::string line; std::getline(in, line);) {
+      if (auto json = engine::parseJson(line)) lines.push_back(std::move(*json));
+    }
+    return lines;
+  }
+
+ private:
+  void readPorts() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      if (auto ports = engine::readJsonFile(folder_ / "ports.json")) {
+        httpsPort_ = ports->value("https", 0);
+        httpPort_ = ports->value("http", 0);
+        return;
+      }
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) throw std::runtime_error("the maker-server kit ended at start");
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    throw std::runtime_error("the maker-server kit wrote no port file");
+  }
+
+  void control(const std::string& pathAndQuery) {
+    engine::Http client;
+    bool answered = false;
+    client.get({http(pathAndQuery)}, [&answered](const engine::HttpResponse& r) { answered = r.ok && r.status == 200; });
+    client.waitForAll();
+    client.poll();
+    if (!answered) throw std::runtime_error("the kit refused " + pathAndQuery);
+  }
+
+  TempFolder folder_;
+  pid_t pid_ = 0;
+  int httpsPort_ = 0;
+  int httpPort_ = 0;
+};
+
+}  // namespace test_support
