@@ -15,7 +15,7 @@ using bench_support::millisecondsOf;
 using bench_support::ScratchFolder;
 
 struct StartedGame {
-  explicit StartedGame(const ScratchFolder& folder)
+  explicit StartedGame(const ScratchFolder& folder, bool withManager = true)
       : engine(makeHeadlessEngine(folder)),
         context(*engine, app::LaunchOptions{"play", false, {}}, log),
         effects(context),
@@ -24,7 +24,7 @@ struct StartedGame {
         photos(*engine, folder.path() / "photos"),
         permissions(context),
         services{context, effects, gate, physics, photos, permissions} {
-    context.lib_ads = lib_ads::makeDesktopManager(context);
+    if (withManager) context.lib_ads = lib_ads::makeDesktopManager(context);
     engine->scenes().add("menu", [this] { return std::make_unique<scenes::Menu>(services); });
     engine->scenes().add("game", [this] { return std::make_unique<scenes::game::Workshop>(services); });
     app::StartUp(context).run();
@@ -57,17 +57,18 @@ void BM_StartUpToFirstMenuFrame(benchmark::State& state) {
     ScratchFolder folder;
     std::unique_ptr<StartedGame> game;
     const double ms = millisecondsOf([&] {
-      game = std::make_unique<StartedGame>(folder);
+      game = std::make_unique<StartedGame>(folder, state.range(0) != 0);
       while (game->engine->scenes().currentName() != "menu") game->engine->frame();
       game->engine->frame();
       game->drawAndWait();
     });
     state.SetIterationTime(ms / 1000);
-    if (!game->context.lib_ads || game->engine->scenes().currentName() != "menu") state.SkipWithError("no menu");
+    if (game->engine->scenes().currentName() != "menu") state.SkipWithError("no menu");
     game.reset();
   }
 }
-BENCHMARK(BM_StartUpToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+// Argument 1: with the manager; 0: with the app's empty stand-in, for comparison.
+BENCHMARK(BM_StartUpToFirstMenuFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_ManagerStartWithBuiltInDocument(benchmark::State& state) {
   for (auto _ : state) {
