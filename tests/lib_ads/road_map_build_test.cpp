@@ -121,6 +121,19 @@ TEST(RoadMapBuild, FormatsPriorityAndParameters) {
   EXPECT_TRUE(ads.logged("initializing provider: inmobi"));
 }
 
+TEST(RoadMapBuild, ParametersCannotSetTheManagersOwnFields) {
+  AdsFixture ads;
+  startOn(ads, documentWith("play", Json::array({entry("admob", "interstitial", 1,
+                                                       {{"par", R"({"success":true,"last_try":1,"p_orig":"x","url_params":"a=1"})"}})})));
+  const Json& hook = ads.interstitials().hooks.at(0);
+  EXPECT_FALSE(hook.contains("success"));
+  EXPECT_FALSE(hook.contains("last_try"));
+  EXPECT_FALSE(hook.contains("p_orig"));
+  EXPECT_EQ(hook["url_params"], "a=1");
+  ads.wait(17100);
+  EXPECT_FALSE(ads.ads->is_interstitial_available()) << "ready only once its provider says so";
+}
+
 TEST(RoadMapBuild, InitParametersFollowEachProvidersRule) {
   AdsFixture ads(AdsSetup{.edition = "amazon",
                           .settings = {"showAds=true", "ads_provider_mode=config", "more_games_app_id=frostella"}});
