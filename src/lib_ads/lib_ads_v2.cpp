@@ -56,9 +56,9 @@ LibAdsV2::LibAdsV2(app::Context& context, ManagerBridges bridges)
   provider_mode = textSetting(s, "ads_provider_mode");
   banners_disabled = app::isTrue(s, "banners_disabled");
   show_rewarded = app::isTrue(s, "force_show_rewarded");
-  const bool debug = app::isTrue(s, "debug");
-  MAX_SUSPEND_TIME = debug ? kMaxSuspendTimeDebug : kMaxSuspendTime;
-  RETRY_WAIT = debug ? kRetryWaitDebug : kRetryWait;
+  debug_ = app::isTrue(s, "debug");
+  MAX_SUSPEND_TIME = debug_ ? kMaxSuspendTimeDebug : kMaxSuspendTime;
+  RETRY_WAIT = debug_ ? kRetryWaitDebug : kRetryWait;
   for (const PreloadTime& time : kPreloadTimes) PRELOAD_TIMES[time.format] = app::numberOr(s, time.setting, time.seconds);
 }
 
@@ -78,7 +78,7 @@ void LibAdsV2::load() {
   engine::Json map = engine::Json::object();
   for (const auto& [key, module] : provider_libs) map[key] = module;
   logValue("provider_libs:", map);
-  if (bridges_.nativeUtils) bridges_.nativeUtils->setDebugMode(context_.debug());
+  if (bridges_.nativeUtils) bridges_.nativeUtils->setDebugMode(debug_);
   context_.engine.timers().cancel(autoinit_timer);
   autoinit_timer = context_.engine.timers().performWithDelay(kAutoStartDelayMs, [this](const engine::TimerEvent&) {
     autoinit_timer = 0;

@@ -183,6 +183,7 @@ class LibAdsV2 : public app::AdsService {
   ManagerBridges bridges_;
   std::string store_;
   std::string appId_;
+  bool debug_ = false;  // the settings' `debug`: shorter waits, a download at every start
   std::map<std::string, std::unique_ptr<ProviderLibrary>> loadedLibraries_;
   engine::ListenerId systemListener_ = 0;
   std::map<std::string, engine::ListenerId> resultListeners_;

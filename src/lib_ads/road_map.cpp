@@ -29,6 +29,10 @@ void copyIds(const Json& entry, Json& params) {
   }
 }
 
+// The fields the manager itself keeps on a hook while the app runs; a server's "par" cannot
+// set them, so it cannot make a hook look loaded or shown.
+const std::set<std::string> kRunTimeFields{"displayed", "success", "last_try", "p_orig"};
+
 // Copies each key of the entry's "par" object that the hook lacks (or holds as false).
 void mergeParameters(Json& hook) {
   const auto par = hook.find("par");
@@ -36,6 +40,7 @@ void mergeParameters(Json& hook) {
   const std::optional<Json> extra = engine::parseJson(par->get<std::string>());
   if (!extra || !extra->is_object()) return;
   for (const auto& [key, value] : extra->items()) {
+    if (kRunTimeFields.contains(key)) continue;
     const auto own = hook.find(key);
     if (own == hook.end() || *own == Json(false)) hook[key] = value;
   }

@@ -161,7 +161,7 @@ bool LibAdsV2::should_update_settings() {
     const int64_t since = std::llabs(now() - last->get<int64_t>());
     log("Time since last settings update: " + std::to_string(since));
     const double hours = numericField(settings, "uh").value_or(0);
-    if (!context_.debug() && static_cast<double>(since) < kSecondsPerHour * hours) update = false;
+    if (!debug_ && static_cast<double>(since) < kSecondsPerHour * hours) update = false;
   }
   if (remote_settings_disabled) {
     log("get_remote_settings FORCE DISABLED !!!");

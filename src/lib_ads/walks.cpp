@@ -206,7 +206,8 @@ void LibAdsV2::rotate(const std::string& format, bool advance) {
   const bool banner = format == kBanner;
   const int count = static_cast<int>(map.hooks.size());
   bool move = advance || map.counter == 0;
-  for (int step = 0; step <= count; ++step) {
+  // At most the current hook and one full circle; the bound only guards the invariant.
+  for (int step = 0; step < 2 * count + 2; ++step) {
     if (move) {
       const int position = map.counter + 1 > count ? 1 : map.counter + 1;
       if (position == map.starting_id) {

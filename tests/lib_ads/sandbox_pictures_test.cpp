@@ -18,6 +18,8 @@ struct Phone {
   int height;
 };
 
+void PrintTo(const Phone& phone, std::ostream* out) { *out << phone.width << "x" << phone.height; }
+
 class SandboxPictures : public testing::TestWithParam<Phone> {
  protected:
   SandboxPictures()

@@ -2,9 +2,15 @@
 // and that can be said as data. The shared adapter core (adapter.h) reads a row and carries
 // the contract; a network with a mechanism of its own adds code for that mechanism only.
 //
-// Adding a network: write a function returning its NetworkRow (start from the fields' defaults,
-// which are AdMob's where AdMob has one), list it in networkRows(), give its bridge a sandbox
-// vocabulary (bridges/vocabularies.*), and register its factory in the provider library map.
+// Adding a network:
+//   1. a function returning its NetworkRow here (start from admobRow() or from the defaults;
+//      its translation table may be AdMob's edited with renameStatus / drop / put);
+//   2. when it has a mechanism of its own, a class deriving from Adapter that overrides only
+//      the operation concerned, in a file of its own (lib_ads_<key>.*); otherwise a factory
+//      that makes a plain Adapter from the row;
+//   3. its factory in the list of adapter_factories.cpp (the manager finds it by module name);
+//   4. its bridge's vocabulary in bridges/vocabularies.cpp, so that the ads sandbox speaks
+//      for it (event name, status words, operation names).
 #pragma once
 
 #include <optional>
