@@ -1,7 +1,8 @@
 # The ads manager's debug log of a first start on the "play" edition with the built-in
 # document and no reachable server, line for line: module load, advertising id, settings,
 # road map, provider libraries, warm-up, and the first walk: the desktop's stand-in networks
-# answer "no fill" until AdMob, whose adapter's sandbox bridge fills after 1 s. The advertising
+# answer "no fill" until AdMob, whose adapter's sandbox bridge fills after 1 s; the house ads
+# find no server and answer "noads" too. The advertising
 # id is random and compared as <ADID>.
 set(docs "${OUT}/ads_start_log_docs")
 file(REMOVE_RECURSE "${docs}")
@@ -25,6 +26,9 @@ set(got "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^(LIB_ADS|\\[)" AND NOT line MATCHES "^\\[first_run\\]")
     string(REGEX REPLACE "[0-9a-f]+-[0-9a-f]+-4[0-9a-f]+-[0-9a-f]+-[0-9a-f]+" "<ADID>" line "${line}")
+    # The house ads' identifier is made from that id, and a refused connection's time varies.
+    string(REGEX REPLACE "aaid=[^&]*&" "aaid=<AAID>&" line "${line}")
+    string(REGEX REPLACE "after [0-9]+ ms" "after <N> ms" line "${line}")
     string(APPEND got "${line}\n")
   endif()
 endforeach()
