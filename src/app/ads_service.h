@@ -1,10 +1,21 @@
 // What the scenes and the shell ask of the advertising manager. The app holds it as
-// `lib_ads`; until the manager is plugged in every operation does nothing.
+// `lib_ads`; this base does nothing, so a run without the manager (and the app layer's own
+// tests) needs no ads at all. The manager (lib_ads) implements it.
 #pragma once
 
 #include <string>
 
 namespace app {
+
+struct ShowBannerOptions {
+  bool advance = false;    // move on to the next banner hook
+  bool keepState = false;  // leave keep_banner_hidden as it is
+};
+
+struct HideBannerOptions {
+  bool destroy = false;    // remove the provider banners for good
+  bool keepState = false;  // leave keep_banner_hidden as it is (the photo hides it only for the capture)
+};
 
 class AdsService {
  public:
@@ -16,12 +27,15 @@ class AdsService {
 
   // Called when the manager is loaded at start-up; it starts itself later.
   virtual void load() {}
-  // True when an interstitial was shown for the hook.
-  virtual bool show_interstitial(const std::string& /*hookName*/) { return false; }
-  // `keepState` leaves keep_banner_hidden as it is (the photo hides the banner only for the
-  // capture).
-  virtual void show_banner(bool /*keepState*/ = false) {}
-  virtual void hide_banner(bool /*keepState*/ = false) {}
+  // True when an interstitial was handed to a provider for the hook. `force` skips the
+  // first-show and spacing rules; `disablePanelOnce` keeps the next panel from showing.
+  virtual bool show_interstitial(const std::string& /*hookName*/, bool /*force*/ = false,
+                                 bool /*disablePanelOnce*/ = false) {
+    return false;
+  }
+  // False when nothing was done.
+  virtual bool show_banner(const ShowBannerOptions& /*options*/ = {}) { return false; }
+  virtual void hide_banner(const HideBannerOptions& /*options*/ = {}) {}
 };
 
 }  // namespace app

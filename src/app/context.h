@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ad_bridges.h"
 #include "app/ads_service.h"
 #include "app/analytics.h"
 #include "app/console.h"
@@ -20,6 +21,7 @@
 #include "app/snow_properties.h"
 #include "app/sound_registry.h"
 #include "app/utils.h"
+#include "app/zobrik_lib.h"
 #include "engine/engine.h"
 #include "engine/json.h"
 
@@ -58,6 +60,11 @@ class Context {
 
   std::unique_ptr<SoundRegistry> sounds;
   std::unique_ptr<AdsService> lib_ads = std::make_unique<AdsService>();
+  // The maker's native library; absent (null) in builds without it.
+  std::unique_ptr<ZobrikLib> zobrikLib;
+  // The ad networks' native bridges this build carries (the ads sandbox on the desktop);
+  // absent in a build without the native ad plugins.
+  std::unique_ptr<NativeAdPlugins> ad_plugins;
   // The debug console and the unhandled-error handler, made by utils.handleErrors().
   std::unique_ptr<Console> console;
   std::unique_ptr<ErrorHandler> errorHandler;

@@ -17,4 +17,6 @@ void Log::plain(std::string_view text) const {
   *out_ << text << '\n' << std::flush;
 }
 
+void Log::always(std::string_view text) const { *out_ << text << '\n' << std::flush; }
+
 }  // namespace app

@@ -23,6 +23,8 @@ class Log {
 
   void line(std::string_view tag, std::string_view message) const;
   void plain(std::string_view text) const;
+  // The few lines printed whether or not debug is on.
+  void always(std::string_view text) const;
 
  private:
   bool enabled_;

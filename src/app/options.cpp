@@ -34,11 +34,16 @@ std::string usage() {
          "                 [--screen WxH] [--platform desktop|android|ios|simulator]\n"
          "                 [--api-level N] [--model NAME] [--documents DIR] [--photos DIR]\n"
          "                 [--resources DIR] [--server URL] [--ca-file FILE]\n"
+         "                 [--installed-apps \"id;id\"] [--ads-sandbox FILE|off]\n"
          "                 [--headless] [--script FILE] [--now EPOCH] [--seed N]\n"
          "                 [--set KEY=VALUE ...]\n"
          "  --server URL     send every request to the maker's servers to this one server\n"
          "                   (http:// or https://, host and port: https://127.0.0.1:8443)\n"
-         "  --ca-file FILE   also trust this certificate authority (a PEM file)\n";
+         "  --ca-file FILE   also trust this certificate authority (a PEM file)\n"
+         "  --installed-apps \"id;id\"  the maker's apps the maker's native library reports as\n"
+         "                   installed (without it the desktop has no such library)\n"
+         "  --ads-sandbox FILE|off  how the simulated ad networks answer (a JSON file), or\n"
+         "                   off for a build without the native ad plugins\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -76,6 +81,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       std::error_code error;
       if (!std::filesystem::is_regular_file(value, error)) return fail("no certificate file " + value);
       o.caFile = value;
+    } else if (flag == "--installed-apps") {
+      o.installedApps = value;
+    } else if (flag == "--ads-sandbox") {
+      if (value.empty()) return fail("--ads-sandbox needs a file or off");
+      o.adsSandbox = value;
     } else if (flag == "--resources") {
       o.resources = value;
     } else if (flag == "--script") {

@@ -3,7 +3,7 @@
 //   frostella [--edition play|amazon|itunes|windows|velmora] [--debug]
 //             [--screen WxH] [--platform desktop|android|ios|simulator] [--api-level N]
 //             [--model NAME] [--documents DIR] [--photos DIR] [--resources DIR]
-//             [--server URL] [--ca-file FILE]
+//             [--server URL] [--ca-file FILE] [--installed-apps "id;id"] [--ads-sandbox FILE|off]
 //             [--headless] [--script FILE] [--now EPOCH] [--seed N] [--set KEY=VALUE ...]
 //
 // `--server URL` (http or https, with host and port) sends every request to the maker's
@@ -32,6 +32,11 @@ struct Options {
   std::string server;      // empty: the maker's servers; else an http or https URL
   std::string caFile;      // empty: the system's certificate authorities only
   std::string resources;   // empty: the built-in resource folder
+  // The package ids the maker's native library reports as installed; absent: no such library.
+  std::optional<std::string> installedApps;
+  // The simulated ad networks: empty for the defaults (every network fills after 1 s), a
+  // JSON file setting them, or "off" for a build without the native ad plugins.
+  std::string adsSandbox;
   bool headless = false;
   std::string script;
   int64_t now = 0;         // epoch seconds for the virtual clock; 0 = the real time

@@ -34,6 +34,8 @@ constexpr int kRateAfterFirstRunAdsFreeItunes = 3600;
 // The banner band the iOS edition keeps free at the top of the canvas, in points.
 constexpr int kItunesAdsOffset = 50;
 
+constexpr const char* kHouseAdsFallbackId = "00000000-0000-0000-0000-000000000000";
+
 constexpr const char* kAdsAppId = "frostella";
 constexpr const char* kAdsFreeAppId = "frostella_ads_free";
 
@@ -145,6 +147,15 @@ void setMessages(Json& settings) {
   settings["rate_dialog_message"] = kRateDialogMessage;
 }
 
+// The house ads' configuration. The fallback id stands in for the advertising id (and so is the
+// cipher's password) while the device has none; the server knows it as "no id". The store-id
+// prefixes of the maker's apps are sent in the installed-apps text by their short codes.
+void setHouseAds(Json& settings) {
+  settings["house_ads_fallback_id"] = kHouseAdsFallbackId;
+  settings["house_ads_store_prefixes"] = Json::array({Json::array({"com.zobrik.", "z."}),
+                                                     Json::array({"com.zobrikgames.", "g."})});
+}
+
 // The review page is one of the store pages setStoreIdentity chose; an edition not named
 // here (such as the partner edition) gets neither a review page nor a tracking id.
 void setReviewAndTracking(Json& settings, const std::string& edition,
@@ -228,6 +239,7 @@ Json buildSettings(const SettingsOptions& options) {
   setStoreIdentity(settings, options.edition, options.identity);
   setMessages(settings);
   setReviewAndTracking(settings, options.edition, options.identity);
+  setHouseAds(settings);
   return settings;
 }
 

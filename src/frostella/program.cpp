@@ -10,6 +10,9 @@
 #include "app/context.h"
 #include "app/startup.h"
 #include "safety/lib_gdpr_notice.h"
+#include "app/zobrik_lib.h"
+#include "lib_ads/desktop_manager.h"
+#include "lib_ads/bridges/ads_sandbox.h"
 #include "safety/parental_gate.h"
 #include "scenes/menu.h"
 #include "scenes/services.h"
@@ -54,7 +57,34 @@ engine::DeviceInfo deviceFor(const app::Options& options) {
 
 }  // namespace
 
+namespace {
+
+// The simulated ad networks of the run, or absent with `--ads-sandbox off`.
+struct SandboxChoice {
+  bool on = true;
+  lib_ads::bridges::SandboxConfig config;
+  std::string error;
+};
+
+SandboxChoice sandboxFor(const app::Options& options) {
+  SandboxChoice choice;
+  if (options.adsSandbox == "off") {
+    choice.on = false;
+  } else if (!options.adsSandbox.empty()) {
+    auto config = lib_ads::bridges::SandboxConfig::load(options.adsSandbox, choice.error);
+    if (config) choice.config = std::move(*config);
+  }
+  return choice;
+}
+
+}  // namespace
+
 int runProgram(const app::Options& options) {
+  SandboxChoice sandbox = sandboxFor(options);
+  if (!sandbox.error.empty()) {
+    std::cerr << "frostella: --ads-sandbox: " << sandbox.error << '\n';
+    return 1;
+  }
   engine::EngineOptions eo;
   eo.headless = options.headless;
   eo.screenWidth = options.screenWidth;
@@ -75,6 +105,11 @@ int runProgram(const app::Options& options) {
     if (key.phase == "down") engine.native().platform().line("key " + key.keyName + " left to the system");
   };
   app::Context context(engine, {options.edition, options.debug, app::settingOverrides(options)}, std::cout);
+  if (options.installedApps) context.zobrikLib = std::make_unique<app::DesktopZobrikLib>(*options.installedApps);
+  context.lib_ads = lib_ads::makeDesktopManager(context);
+  if (sandbox.on) {
+    context.ad_plugins = std::make_unique<lib_ads::bridges::AdsSandbox>(engine, context.metrics, std::move(sandbox.config));
+  }
   ui::UiEffects effects(context);
   safety::ParentalGate gate(context);
   engine::Physics physics(engine);

@@ -14,8 +14,11 @@ using test_support::RunningGame;
 // Counts the banner calls of the notice.
 class BannerRecorder : public app::AdsService {
  public:
-  void show_banner(bool) override { ++shows; }
-  void hide_banner(bool) override { ++hides; }
+  bool show_banner(const app::ShowBannerOptions&) override {
+    ++shows;
+    return true;
+  }
+  void hide_banner(const app::HideBannerOptions&) override { ++hides; }
   int shows = 0;
   int hides = 0;
 };

@@ -15,11 +15,11 @@ using test_support::RunningGame;
 // Counts what the menu asks of the ads manager.
 class RecordingAds : public app::AdsService {
  public:
-  bool show_interstitial(const std::string& hook) override {
+  bool show_interstitial(const std::string& hook, bool, bool) override {
     interstitials.push_back(hook);
     return false;
   }
-  void hide_banner(bool) override { ++bannerHides; }
+  void hide_banner(const app::HideBannerOptions&) override { ++bannerHides; }
   std::vector<std::string> interstitials;
   int bannerHides = 0;
 };

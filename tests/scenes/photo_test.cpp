@@ -49,12 +49,15 @@ size_t filesIn(const fs::path& folder) {
 class RecordingAds : public app::AdsService {
  public:
   explicit RecordingAds(fs::path folder) : folder_(std::move(folder)) {}
-  bool show_interstitial(const std::string& hookName) override {
+  bool show_interstitial(const std::string& hookName, bool, bool) override {
     calls.push_back("show_interstitial " + hookName);
     return false;
   }
-  void show_banner(bool keepState) override { record("show_banner", keepState); }
-  void hide_banner(bool keepState) override { record("hide_banner", keepState); }
+  bool show_banner(const app::ShowBannerOptions& options) override {
+    record("show_banner", options.keepState);
+    return true;
+  }
+  void hide_banner(const app::HideBannerOptions& options) override { record("hide_banner", options.keepState); }
   std::vector<std::string> calls;
 
  private:

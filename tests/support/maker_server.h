@@ -34,6 +34,7 @@ struct MakerServerOptions {
   // other-ca.pem, for the refused-certificate cases).
   std::string certificate = "server";
   std::string faultsJson;  // a faults file's content; empty: none
+  std::filesystem::path content;  // the answers; empty: the kit's own content folder
 };
 
 class MakerServer {
@@ -44,6 +45,7 @@ class MakerServer {
                                   "--log", logFile().string(),
                                   "--cert", (kMakerServerCerts / (options.certificate + ".pem")).string(),
                                   "--key", (kMakerServerCerts / (options.certificate + ".key")).string()};
+    if (!options.content.empty()) args.insert(args.end(), {"--content", options.content.string()});
     if (!options.faultsJson.empty()) {
       std::ofstream(folder_ / "faults.json") << options.faultsJson;
       args.insert(args.end(), {"--faults", (folder_ / "faults.json").string()});

@@ -13,8 +13,11 @@
 
 namespace maker_server {
 
+class RequestLog;
+
 struct Kit {
   std::filesystem::path content;  // the content folder
+  RequestLog* log = nullptr;      // for endpoints that note what they found
 };
 
 using RegisterEndpoints = void (*)(httplib::Server& server, const Kit& kit);
@@ -22,6 +25,7 @@ using RegisterEndpoints = void (*)(httplib::Server& server, const Kit& kit);
 void registerAdsEndpoints(httplib::Server& server, const Kit& kit);
 void registerConsentEndpoints(httplib::Server& server, const Kit& kit);
 void registerWebEndpoints(httplib::Server& server, const Kit& kit);
+void registerHouseEndpoints(httplib::Server& server, const Kit& kit);
 
 // A query value that may name a content file: letters, digits, "_", "-" and "." only, not
 // empty and not starting with "."; nothing otherwise (so it never leaves its folder).

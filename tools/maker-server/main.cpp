@@ -33,6 +33,7 @@ constexpr RegisterEndpoints kEndpointSets[] = {
     registerAdsEndpoints,
     registerConsentEndpoints,
     registerWebEndpoints,
+    registerHouseEndpoints,
 };
 
 // Enough workers for many slow or silent requests at once.
@@ -144,7 +145,6 @@ bool writePortFile(const std::string& file, int https, int http) {
 }
 
 int run(const KitOptions& options) {
-  Kit kit{options.content};
   Faults faults;
   if (!options.faults.empty()) {
     std::string error;
@@ -159,6 +159,7 @@ int run(const KitOptions& options) {
     std::cerr << "maker-server: cannot write the log " << options.log << '\n';
     return 2;
   }
+  const Kit kit{options.content, &log};
   httplib::SSLServer https(options.cert.c_str(), options.key.c_str());
   if (!https.is_valid()) {
     std::cerr << "maker-server: cannot use the certificate " << options.cert << " and key " << options.key

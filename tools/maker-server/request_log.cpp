@@ -59,4 +59,13 @@ void RequestLog::write(const std::string& scheme, const httplib::Request& reques
   std::fflush(out_);
 }
 
+void RequestLog::note(const std::string& path, const nlohmann::json& fields) {
+  if (!out_) return;
+  const nlohmann::json line{{"time", epochSeconds()}, {"path", path}, {"note", fields}};
+  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::lock_guard lock(mutex_);
+  std::fprintf(out_, "%s\n", text.c_str());
+  std::fflush(out_);
+}
+
 }  // namespace maker_server

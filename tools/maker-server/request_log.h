@@ -15,6 +15,7 @@
 #include <string>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 namespace maker_server {
 
@@ -28,6 +29,9 @@ class RequestLog {
 
   bool ok() const { return file_.empty() || out_ != nullptr; }
   void write(const std::string& scheme, const httplib::Request& request);
+  // A line of what an endpoint found in a request (identifiers it decrypted, say), written
+  // after the request's own line: {"time", "path", "note": {...}}.
+  void note(const std::string& path, const nlohmann::json& fields);
 
  private:
   std::string file_;

@@ -33,9 +33,9 @@ void Photo::takePhoto() {
   if (!permissions_.check_storage()) return;  // taken again when the permission arrives
   hideButtons();
   const auto logo = addLogo(context_.engine.stage());
-  context_.lib_ads->hide_banner(true);
+  context_.lib_ads->hide_banner({.keepState = true});
   capture();
-  context_.lib_ads->show_banner(true);
+  context_.lib_ads->show_banner({.keepState = true});
   context_.playSound(kCameraSound);
   startFlash();
   showButtons();

@@ -1,0 +1,87 @@
+#include "lib_ads/house/fill_pictures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace house {
+
+namespace {
+
+// Larger rectangles would only cost memory: the screen is never bigger.
+constexpr int kMaxPicturePixels = 4096;
+
+Pixels pixelsOf(SDL_Surface* surface) {
+  Pixels pixels;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  if (rgba == nullptr) return pixels;
+  pixels.width = rgba->w;
+  pixels.height = rgba->h;
+  pixels.rgba.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+  SDL_LockSurface(rgba);
+  for (int row = 0; row < rgba->h; ++row) {
+    std::memcpy(pixels.rgba.data() + static_cast<size_t>(row) * static_cast<size_t>(rgba->w) * 4,
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(row) * rgba->pitch,
+                static_cast<size_t>(rgba->w) * 4);
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return pixels;
+}
+
+engine::TexturePtr textureOf(engine::Graphics& graphics, Pixels& pixels) {
+  if (pixels.width <= 0 || pixels.height <= 0) return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height, 32,
+                                                            pixels.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (surface == nullptr) return nullptr;
+  auto texture = engine::Texture::fromSurface(graphics.renderer(), surface);
+  SDL_FreeSurface(surface);
+  return texture;
+}
+
+uint8_t byteOf(float fraction) { return static_cast<uint8_t>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 255)); }
+
+}  // namespace
+
+std::filesystem::path pictureFile(const engine::Graphics& graphics, const std::filesystem::path& file) {
+  if (!graphics.highDensity()) return file;
+  std::filesystem::path hd = file;
+  hd.replace_filename(file.stem().string() + "-hd" + file.extension().string());
+  std::error_code ignored;
+  return std::filesystem::exists(hd, ignored) ? hd : file;
+}
+
+engine::TexturePtr effectPicture(engine::Graphics& graphics, const std::filesystem::path& file,
+                                 const FillEffect& effect, float width) {
+  SDL_Surface* loaded = IMG_Load(pictureFile(graphics, file).c_str());
+  if (loaded == nullptr) return nullptr;
+  Pixels pixels = pixelsOf(loaded);
+  SDL_FreeSurface(loaded);
+  // A blur's size is in points of the object as it is drawn.
+  applyFillEffect(effect, pixels, width > 0 ? pixels.width / width : 1.0);
+  return textureOf(graphics, pixels);
+}
+
+RectPicture effectRect(engine::Graphics& graphics, float width, float height, engine::Color fill,
+                       const FillEffect& effect) {
+  const float scale = graphics.contentScale();
+  const int margin = effectMargin(effect, scale);
+  Pixels pixels;
+  pixels.width = std::clamp(static_cast<int>(std::lround(width * scale)), 0, kMaxPicturePixels) + 2 * margin;
+  pixels.height = std::clamp(static_cast<int>(std::lround(height * scale)), 0, kMaxPicturePixels) + 2 * margin;
+  pixels.rgba.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height) * 4, 0);
+  const uint8_t colour[4] = {byteOf(fill.r), byteOf(fill.g), byteOf(fill.b), byteOf(fill.a)};
+  for (int y = margin; y < pixels.height - margin; ++y) {
+    for (int x = margin; x < pixels.width - margin; ++x) {
+      std::memcpy(&pixels.rgba[(static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + static_cast<size_t>(x)) * 4],
+                  colour, 4);
+    }
+  }
+  applyFillEffect(effect, pixels, scale);
+  return {textureOf(graphics, pixels), static_cast<float>(margin) / scale};
+}
+
+}  // namespace house

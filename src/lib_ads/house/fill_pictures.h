@@ -1,0 +1,31 @@
+// Pictures for the creative view's fill effects: the platform draws fills plainly, so an
+// image or rectangle with an effect is drawn from a picture made here, on the CPU, once.
+#pragma once
+
+#include <filesystem>
+
+#include "engine/geometry.h"
+#include "engine/graphics.h"
+#include "engine/texture.h"
+#include "lib_ads/house/fill_effects.h"
+
+namespace house {
+
+// The picture file's "-hd" variant on high-density screens when there is one, else the file.
+std::filesystem::path pictureFile(const engine::Graphics& graphics, const std::filesystem::path& file);
+
+// The picture in `file`, drawn `width` points wide, with the effect applied; null when it
+// cannot be read.
+engine::TexturePtr effectPicture(engine::Graphics& graphics, const std::filesystem::path& file,
+                                 const FillEffect& effect, float width);
+
+// A rectangle of `width` x `height` points in `fill` with the effect applied, drawn on a
+// picture `margin` points larger on every side so a blur can fade out.
+struct RectPicture {
+  engine::TexturePtr texture;
+  float margin = 0;
+};
+RectPicture effectRect(engine::Graphics& graphics, float width, float height, engine::Color fill,
+                       const FillEffect& effect);
+
+}  // namespace house

@@ -1,0 +1,195 @@
+// `lib_ads_v2`: the advertising manager, published to the app as `lib_ads`.
+//
+// It starts itself 5 s after it is loaded: settles the advertising id, loads its data file
+// and the ads settings document (the downloaded copy when valid, else the built-in one),
+// downloads a fresh document when its refresh interval has passed, and applies the document:
+// builds the road map of every ad format, listens for provider results, initialises the
+// provider libraries and starts one warm-up timer per format. It restarts after a long
+// suspension.
+//
+// The work is split by concern: startup.cpp (start, advertising id, download, refresh,
+// system events), road_map.cpp (building the road map, the rules), walks.cpp (the preload
+// walks, load results, banner and panel rotation), showing.cpp (preload timers, showing,
+// provider results), banners.cpp (banner and panel operations).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "app/ads_service.h"
+#include "engine/events.h"
+#include "engine/json.h"
+#include "engine/timers.h"
+#include "lib_ads/bridges/native_utils.h"
+#include "lib_ads/lib_ads_utils.h"
+#include "lib_ads/provider_library.h"
+#include "lib_ads/road_map.h"
+#include "lib_ads/settings_downloader.h"
+#include "lib_ads/settings_document.h"
+
+namespace app {
+class Context;
+}
+
+namespace lib_ads {
+
+// What lies outside the manager: the provider libraries (by module name), the native
+// utilities bridge (absent in builds without the maker's plugins) and the download.
+struct ManagerBridges {
+  ProviderFactories providerFactories;
+  std::unique_ptr<NativeUtilsBridge> nativeUtils;
+  std::unique_ptr<SettingsDownloader> downloader;
+};
+
+class LibAdsV2 : public app::AdsService {
+ public:
+  static constexpr int64_t DEFAULT_MIN_TIME_BETWEEN_ADS = 60;
+  static constexpr int64_t ROUND_RETRY_DELAY = 45;
+  static constexpr double kAutoStartDelayMs = 5000;
+  static constexpr int kAdvertisingIdPolls = 10;
+  static constexpr double kAdvertisingIdPollMs = 1000;
+  static constexpr const char* kSettingsPath = "ads/get_settings_v3.php";
+
+  LibAdsV2(app::Context& context, ManagerBridges bridges);
+  ~LibAdsV2() override;
+
+  // --- The app's view (app::AdsService) ---
+  // Module load: the provider library map, the state, the auto-start timer.
+  void load() override;
+  bool show_interstitial(const std::string& hookName, bool force = false, bool disablePanelOnce = false) override;
+  bool show_banner(const app::ShowBannerOptions& options = {}) override;
+  void hide_banner(const app::HideBannerOptions& options = {}) override;
+
+  // --- Start-up and refresh ---
+  void init();
+  void on_settings_updated();
+  bool should_update_settings();
+  void on_system_event(engine::SystemEvent event);
+
+  // --- Road map ---
+  bool ad_unit_enabled(const std::string& format) const;
+  bool can_serve(const std::string& format) const;
+  bool is_valid_hook_name(const std::string& name) const { return hook_names.contains(name); }
+  void reset_road_map(const std::string& format);
+  bool should_show_interstitial(engine::Json& hook);
+  bool is_provider_ready(const std::string& provider) const;
+
+  // --- Preloading and showing ---
+  void preload_interstitial();
+  void preload_video();
+  void preload_panel(bool advance = false);
+  bool is_interstitial_available();
+  // Without seconds it only cancels the format's pending timer.
+  void set_preload_timer(const std::string& format, std::optional<double> seconds = std::nullopt);
+  bool show_panel(bool hide = false, bool keepState = false);
+  void hide_panel(bool keepState = false);
+
+  // --- Public state ---
+  engine::Json data = engine::Json::object();
+  engine::Json settings = engine::Json::object();
+  std::map<std::string, ProviderRecord> providers_data;
+  std::map<std::string, FormatRoadMap> road_map;
+  std::set<std::string> hook_names;
+  ProviderLibs provider_libs;
+  std::optional<std::string> provider_mode;
+  bool auto_load_video = true;
+  bool banners_disabled = false;
+  bool interstitials_disabled = false;
+  bool keep_panel_hidden = true;
+  bool zobrik_banner_disabled = true;
+  bool show_rewarded = false;
+  bool is_eu = false;
+  bool initialized = false;
+  std::optional<std::map<std::string, bool>> can_serve_ads;
+  std::optional<int64_t> global_last_ad_shown;
+  bool was_tried_before = false;
+  std::optional<int64_t> last_suspended;
+  std::map<std::string, engine::TimerHandle> preload_timers;
+  engine::TimerHandle autoinit_timer = 0;
+  engine::TimerHandle check_adid_timer = 0;
+  // Set by the debug panel to stop downloads.
+  bool remote_settings_disabled = false;
+  bool panel_disabled_on_next_show = false;
+  bool rewarded_video_success = false;
+  int change_scene_counter = 0;
+
+  int64_t MIN_TIME_BETWEEN_ADS = DEFAULT_MIN_TIME_BETWEEN_ADS;
+  int64_t MAX_SUSPEND_TIME = 3600;
+  int64_t RETRY_WAIT = 60;
+  std::map<std::string, double> PRELOAD_TIMES;
+  std::map<std::string, double> NEXT_PRELOAD_DELAY{{kInterstitial, 5}, {kVideo, 3}};
+  std::map<std::string, double> DEFAULT_CAP{{kInterstitial, 1}, {kVideo, 1}};
+
+  LibAdsUtils lib_ads_utils;
+
+  // The store key and the catalogue id the manager works for.
+  const std::string& store() const { return store_; }
+  const std::string& appId() const { return appId_; }
+
+ private:
+  // startup.cpp
+  void registerSystemListener();
+  void obtain_advertising_id();
+  void pollAdvertisingId(int poll);
+  void start_with_settings();
+  void cancel_timers();
+  void load_data_file();
+  void load_settings();
+  void get_remote_settings();
+  std::optional<std::string> settingsUrl();
+  void on_remote_settings(const engine::HttpResponse& response);
+  void registerResultListeners();
+  void init_providers();
+  void restartAfterSuspend();
+  void dispatchInit(const std::string& result, const std::string& info = {});
+
+  // road_map.cpp
+  void parse_settings();
+  bool remapProvider(engine::Json& entry);
+  std::optional<std::string> removalReason(const engine::Json& entry) const;
+  void updateProviderRecord(const engine::Json& entry);
+  ProviderLibrary* loadLibrary(const std::string& providerKey);
+  void buildFormatRecords(std::map<std::string, std::vector<engine::Json>> hooks);
+
+  // walks.cpp
+  void preload(const std::string& format);
+  bool eligibleForPreload(FormatRoadMap& map, int position, const std::string& format);
+  void on_load_result(const std::string& format, const engine::Json& event);
+  void show_bookkeeping(const std::string& format, FormatRoadMap& map);
+  void rotate(const std::string& format, bool advance);
+
+  // showing.cpp
+  void on_interstitial_event(const engine::Json& event);
+  void on_video_event(const engine::Json& event);
+  void on_banner_event(const engine::Json& event);
+  void on_panel_event(const engine::Json& event);
+  void on_preload_timer(const std::string& format, double seconds);
+  void on_ios_ads_event(bool adGone);
+
+  void log(std::string_view message) const;
+  void logValue(std::string_view header, const engine::Json& value) const;
+  int64_t now() const;
+  bool showAds() const;
+  bool adsOn() const { return showAds() || show_rewarded; }
+  void saveData();
+
+  app::Context& context_;
+  ManagerBridges bridges_;
+  std::string store_;
+  std::string appId_;
+  bool debug_ = false;  // the settings' `debug`: shorter waits, a download at every start
+  std::map<std::string, std::unique_ptr<ProviderLibrary>> loadedLibraries_;
+  engine::ListenerId systemListener_ = 0;
+  std::map<std::string, engine::ListenerId> resultListeners_;
+};
+
+// Formats a number as the log shows it: whole numbers without a decimal point.
+std::string numberText(double value);
+
+}  // namespace lib_ads

@@ -1,0 +1,150 @@
+// One table row per ad network: everything in which one network adapter differs from another
+// and that can be said as data. The shared adapter core (adapter.h) reads a row and carries
+// the contract; a network with a mechanism of its own adds code for that mechanism only.
+//
+// Adding a network:
+//   1. a function returning its NetworkRow here (start from admobRow() or from the defaults;
+//      its translation table may be AdMob's edited with renameStatus / drop / put);
+//   2. when it has a mechanism of its own, a class deriving from Adapter that overrides only
+//      the operation concerned, in a file of its own (lib_ads_<key>.*); otherwise a factory
+//      that makes a plain Adapter from the row;
+//   3. its factory in the list of adapter_factories.cpp (the manager finds it by module name);
+//   4. its bridge's vocabulary in bridges/vocabularies.cpp, so that the ads sandbox speaks
+//      for it (event name, status words, operation names).
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lib_ads/providers/translation.h"
+
+namespace lib_ads {
+
+// A value passed to a bridge operation or a command, in its position.
+enum class Value {
+  Pid, Sid, Tid,           // the ids of the hook (or of the init parameters)
+  TestMode,                // settings `ads_test_mode`
+  ChildDirected,           // settings `child_directed`
+  Dff,                     // settings `dff`
+  Edge,                    // hook `yAlign`, "top" when absent
+  Size,                    // hook `size`, "small" when absent
+  Orientation,             // settings `orientation`, "portrait" when absent
+  GdprConsent, GdprRequest,// the consent flags of the ads utilities
+  TestDevices,             // the edition's test-device list
+  Debug,                   // settings `debug`
+  // Words of the command form:
+  ModeWord,                // "test" with ads_test_mode, else "production"
+  ChildWord,               // "child_directed", else absent
+  ChildWordOrNo,           // "child_directed", else "no"
+  DffWord,                 // "dff", else absent
+  BannerSizeWord,          // "smart_p", or "smart_l" in landscape
+  Zero,                    // the number 0
+  Absent,                  // an absent value
+  EmptyList,               // an empty list
+};
+
+// A hook field without which a call does nothing at all.
+enum class Need { Pid, Sid, Tid, Bridge };
+
+// How a bridge operation answers.
+enum class Reply {
+  Events,  // later, through the bridge's events (or not at all)
+  AtOnce,  // a boolean returned by the call
+  Later,   // a boolean through a callback, on a later turn of the loop
+};
+
+// A command of the maker's native library, standing in for a bridge operation.
+struct Command {
+  std::string word;  // "" when the operation has no command
+  std::vector<Value> values;
+  Reply reply = Reply::Events;
+  std::string answerLog;  // logged before a boolean answer ("is loaded: ")
+};
+
+// One operation of the contract as one network performs it.
+struct Call {
+  std::string operation;      // the bridge operation; "" when there is none
+  std::vector<Value> values;  // its arguments, in order
+  std::vector<Need> needs;    // without these, nothing happens (no analytics, no call)
+  std::string analytics;      // the analytics action sent before the call ("" for none)
+  Reply reply = Reply::Events;
+  bool onlyWhenOffered = false;  // called only when the bridge offers it
+  std::string notOfferedLog;     // logged when it is not offered ("" for nothing)
+  std::set<std::string> exceptEditions;  // editions on which the call is never made
+  Command command;            // the command form of this call
+  // Editions whose command differs, with their command.
+  std::vector<std::pair<std::string, Command>> commandByEdition;
+};
+
+// A show preceded by a readiness question.
+struct Show {
+  Call check;  // "" operation: no question, the show goes straight on
+  Call show;
+  std::string notReadyLog;  // logged when the answer is no ("" for nothing)
+};
+
+enum class Format { Interstitial, InterstitialVideo, RewardedVideo, Banner };
+enum class Readiness { Cache, Bridge };
+
+// A button of the debug panel beyond the ones every adapter has.
+struct PanelButtonRow {
+  std::string label;
+  Call call;  // the bridge operation it calls
+};
+
+struct NetworkRow {
+  std::string key;          // the provider key: "admob"
+  std::string network;      // the network's name, as test ads show it: "AdMob"
+  std::string bridgeEvent;  // the bridge's event name: "AdmobEvent"
+  // Editions on which a bridge serves the network ("android" stands for "play" and "amazon",
+  // and counts only where the ads utilities say the Android plugins are in use).
+  std::set<std::string> bridgeEditions{"itunes", "android"};
+  // The maker's native library object of the command form ("" when the network has none).
+  std::string commandObject;
+  // On "windows" the adapter puts the Windows shim under the name of the native library.
+  bool windowsShim = false;
+  std::set<Format> formats;
+
+  // `SetDebugMode` at module load: tested for first, or called directly.
+  bool testsDebugMode = true;
+  // Only bridge events with this name and provider are considered (false: every event of the
+  // bridge's name is).
+  bool checksEventIdentity = true;
+  // The title the bridge events are dumped under: "ADMOB ADS EVENT:".
+  std::string dumpTitle;
+
+  // init: the calls made on the first call, in order.
+  std::vector<Call> initCalls;
+  // The init parameters without which the adapter stays uninitialised (empty: always set).
+  std::vector<Need> initNeeds;
+  bool listenerNeedsBridge = false;
+
+  Call load_interstitial;
+  Show show_interstitial;
+  Call load_video;  // interstitial video
+  Show show_video;
+  Call load_rewarded_video;
+  Show show_rewarded_video;
+  Readiness readiness = Readiness::Cache;
+  Call is_rewarded_video_ready;        // the bridge's readiness (Readiness::Bridge)
+  Call is_rewarded_video_ready_async;  // refreshes the cache from the bridge (on resume)
+  Call load_banner;
+  Call show_banner;
+  Call hide_banner;
+  Call destroy_banner;  // "" operation: not offered
+
+  TranslationTable translation;
+  std::vector<std::vector<PanelButtonRow>> extraPanelButtons;
+
+  bool offers(Format format) const { return formats.contains(format); }
+};
+
+// The reference row.
+NetworkRow admobRow();
+
+// Every network row the build knows.
+std::vector<NetworkRow> networkRows();
+
+}  // namespace lib_ads

@@ -1,0 +1,403 @@
+// The house-ads provider against the kit's endpoint: loading through the creative, template
+// and image steps, the failures and their texts, showing, the click, and the install report.
+#include <gtest/gtest.h>
+
+#include "app/maker_servers.h"
+#include "house_fixture.h"
+#include "lib_ads/house/cipher.h"
+#include "lib_ads/house/house_ads.h"
+#include "support/maker_server.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using engine::Json;
+using house::HouseAds;
+using test_support::DeviceProfile;
+using test_support::RunningGame;
+
+constexpr const char* kZeroId = "00000000-0000-0000-0000-000000000000";
+
+const Json kHook = {{"pid", "3"}, {"url_params", "&creative=snowpaw"}};
+const Json kBerrytopHook = {{"pid", "3"}, {"url_params", "&creative=berrytop"}};
+
+// The kit's log: the request lines of the house-ads server and the notes of what its
+// endpoint found in them.
+class KitLog {
+ public:
+  explicit KitLog(const test_support::MakerServer& kit) : kit_(kit) {}
+
+  // Requests by kind: "install_report", "statistics", "template", "creative" or "image".
+  std::vector<Json> requests(const std::string& kind) const {
+    std::vector<Json> lines;
+    for (const Json& line : kit_.requests()) {
+      if (line.contains("note")) continue;
+      const std::string path = line.value("path", ""), query = line.value("query", "");
+      const std::string found = path.starts_with("house/images/") ? "image"
+                                : path != "zobrik_xp.php"         ? ""
+                                : query.starts_with("ref=ref")    ? "install_report"
+                                : query.find("&cn=") != std::string::npos  ? "statistics"
+                                : query.find("&tpl=") != std::string::npos ? "template"
+                                                                           : "creative";
+      if (found == kind) lines.push_back(line);
+    }
+    return lines;
+  }
+  // What the endpoint noted about the requests of one kind, with their queries.
+  std::vector<Json> notes(const std::string& kind) const {
+    std::vector<Json> notes;
+    for (const Json& line : kit_.requests()) {
+      if (line.contains("note") && line["note"].value("kind", "") == kind) notes.push_back(line["note"]);
+    }
+    return notes;
+  }
+
+ private:
+  const test_support::MakerServer& kit_;
+};
+
+class HouseAdsTest : public ::testing::Test {
+ protected:
+  HouseAdsTest() { std::filesystem::copy(house_test::kKitContent, content(), std::filesystem::copy_options::recursive); }
+
+  std::filesystem::path content() const { return folder_.path() / "content"; }
+  std::filesystem::path house() const { return content() / "house"; }
+
+  // A 320 x 480 screen by default: plain pictures, no "-hd".
+  void start(DeviceProfile device = {.width = 320, .height = 480},
+             std::optional<std::string> packages = std::nullopt,
+             std::optional<std::string> advertisingId = std::nullopt) {
+    ads_.reset();
+    game_.reset();
+    device.caFile = test_support::MakerServer::caFile();
+    game_ = std::make_unique<RunningGame>(
+        device, app::LaunchOptions{"play", true, app::serverOverrides("https://127.0.0.1:" + std::to_string(kit_.httpsPort()))});
+    game_->context.log.setEnabled(true);
+    events_.clear();
+    game_->engine->events().addListener("interstitial_event", [this](const Json& e) { events_.push_back(e); });
+    house::HouseEnvironment environment{game_->context, [this](const Json& e) { analytics_.push_back(e); },
+                                        advertisingId, nullptr};
+    if (packages) environment.packages = [packages] { return packages; };
+    ads_ = std::make_unique<HouseAds>(environment);
+  }
+  void TearDown() override {
+    ads_.reset();
+    game_.reset();
+  }
+
+  // Loads and waits for the answer; returns the last "preload" event.
+  Json load(const Json& hook = kHook) {
+    const size_t before = events_.size();
+    ads_->load_interstitial(hook);
+    game_->wait(300);
+    for (size_t i = events_.size(); i > before; --i) {
+      if (events_[i - 1].value("action", "") == "preload") return events_[i - 1];
+    }
+    return nullptr;
+  }
+  // Shows the loaded creative and closes it, so that the next load asks for a new one.
+  void showAndClose() {
+    ads_->show_interstitial(kHook);
+    game_->wait(50);
+    ASSERT_TRUE(ads_->interstitial()->view());
+    ads_->interstitial()->view()->close();
+  }
+  std::vector<std::string> cacheFiles() const {
+    std::vector<std::string> files;
+    const auto cache = game_->engine->files().path("xpcache");
+    if (!std::filesystem::exists(cache)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(cache)) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  std::string log() const { return game_->log.str(); }
+  void writeCreatives(const Json& document) const { std::ofstream(house() / "creatives.json") << document.dump(); }
+
+  test_support::TempFolder folder_{"frostella-house-content"};
+  test_support::MakerServer kit_{{.content = content()}};
+  KitLog kitLog_{kit_};
+  std::unique_ptr<RunningGame> game_;
+  std::unique_ptr<HouseAds> ads_;
+  std::vector<Json> events_;
+  std::vector<Json> analytics_;
+};
+
+TEST_F(HouseAdsTest, ALoadBeforeInitAnswersNotInitialized) {
+  start();
+  const Json preload = load();
+  EXPECT_EQ(preload["success"], false);
+  EXPECT_EQ(preload["info"], "not initialized");
+  EXPECT_EQ(preload["provider"], "zobrik");
+  EXPECT_TRUE(kitLog_.notes("creative").empty());
+}
+
+TEST_F(HouseAdsTest, ALoadFetchesCreativeTemplateAndImagesThenAnswersAlreadyLoaded) {
+  start();
+  ads_->init({{"pid", "3"}});
+  game_->wait(100);
+  const Json preload = load();
+  EXPECT_EQ(preload["success"], true) << preload.dump();
+  EXPECT_TRUE(ads_->is_interstitial_loaded());
+
+  const auto creative = kitLog_.notes("creative");
+  ASSERT_EQ(creative.size(), 1u);
+  EXPECT_EQ(creative[0]["aaid_decrypted"], kZeroId);  // the kit read the identifier back
+  const std::string query = creative[0]["query"];
+  EXPECT_EQ(query.rfind("o=portrait&s=play&aaid=" + ads_->AAID() + "&w=320&h=480&a=3&q=&app_version=1.37"
+                        "&app_version_string=1.37&build=1&creative=snowpaw", 0), 0u) << query;
+  EXPECT_EQ(kitLog_.notes("template").size(), 1u);
+  EXPECT_EQ(kitLog_.requests("image").size(), 5u);
+  const auto statistics = kitLog_.notes("statistics");
+  ASSERT_EQ(statistics.size(), 1u);
+  EXPECT_EQ(statistics[0]["cn"], "loaded");
+  EXPECT_EQ(statistics[0]["rid"], creative[0]["request_id"]);
+  EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"bg_snowpaw.png", "button_play.png", "close_x.png",
+                                                    "hero_snowpaw.png", "portrait_card", "title_snowpaw.png"}));
+
+  const size_t requests = kit_.requests().size();
+  const Json again = load();
+  EXPECT_EQ(again["success"], true);
+  EXPECT_EQ(again["info"], "already loaded");
+  EXPECT_EQ(kit_.requests().size(), requests);
+}
+
+TEST_F(HouseAdsTest, CachedTemplateServesUntilACreativeNeedsANewerVersion) {
+  std::filesystem::remove(house() / "templates" / "portrait_card.v4.json");
+  start();
+  ads_->init({});
+  ASSERT_EQ(load()["success"], true);
+  EXPECT_EQ(kitLog_.notes("template").back()["version"], 3);
+  ads_->show_interstitial(kHook);  // shown: the next load asks for a new creative
+  game_->wait(50);
+  ads_->interstitial()->view()->close();
+
+  ASSERT_EQ(load()["success"], true);  // snowpaw again: tpl_version 3 <= cached 3
+  EXPECT_EQ(kitLog_.notes("template").size(), 1u);
+  EXPECT_NE(log().find("download template: no need all ok"), std::string::npos);
+
+  std::filesystem::copy(house_test::kHouseContent / "templates" / "portrait_card.v4.json",
+                        house() / "templates" / "portrait_card.v4.json");
+  ads_->show_interstitial(kHook);
+  game_->wait(50);
+  ads_->interstitial()->view()->close();
+  ASSERT_EQ(load(kBerrytopHook)["success"], true);  // tpl_version 4 > cached 3
+  ASSERT_EQ(kitLog_.notes("template").size(), 2u);
+  EXPECT_EQ(game_->context.utils.loadTable("xpcache/portrait_card").value_or(Json())["version"], 4);
+  // Pictures already cached are not fetched again.
+  EXPECT_NE(log().find("asset exists: button_play.png"), std::string::npos);
+}
+
+TEST_F(HouseAdsTest, HighDensityScreensFetchAndCacheTheHdPictures) {
+  start({.width = 1080, .height = 2340});
+  ads_->init({});
+  ASSERT_EQ(load()["success"], true);
+  const auto images = kitLog_.requests("image");
+  ASSERT_EQ(images.size(), 5u);
+  for (const Json& image : images) EXPECT_NE(image["path"].get<std::string>().find("-hd.png"), std::string::npos);
+  const std::string query = kitLog_.notes("creative")[0]["query"];
+  EXPECT_NE(query.find("&w=320&h=693.33333333333&a=3&q=-hd&"), std::string::npos) << query;
+  for (const std::string& file : cacheFiles()) {
+    if (file != "portrait_card") {
+      EXPECT_NE(file.find("-hd.png"), std::string::npos) << file;
+    }
+  }
+}
+
+struct RefusedCase {
+  const char* name;
+  Json creative;  // fields replacing snowpaw's
+  std::string info;
+};
+
+// A creative naming a path, or a picture that is not one, fails with its text and leaves the
+// cache as it was.
+TEST_F(HouseAdsTest, RefusedCreativesLeaveTheCacheAsItWas) {
+  const RefusedCase cases[] = {
+      {"SlashInTemplateName", {{"template", "sub/portrait_card"}}, "Error: template failed"},
+      {"DotsForTemplateName", {{"template", ".."}}, "Error: template failed"},
+      {"BackslashInTemplateName", {{"template", "a\\b"}}, "Error: template failed"},
+      {"NoTemplate", {{"template", nullptr}}, "Error: template failed"},
+      {"AssetWithoutFileName", {{"assets", {{"bg", "house/images/"}}}}, "Error: bad asset data"},
+      {"AssetNotText", {{"assets", {{"bg", 7}}}}, "Error: bad asset data"},
+      {"NoAssets", {{"assets", nullptr}}, "Error: missing assets data"},
+  };
+  start();
+  ads_->init({});
+  ASSERT_EQ(load()["success"], true);  // the template and pictures are cached
+  ads_->show_interstitial(kHook);
+  game_->wait(50);
+  ads_->interstitial()->view()->close();
+  const Json original = house_test::readJson(house() / "creatives.json");
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json document = original;
+    for (const auto& [key, value] : c.creative.items()) {
+      if (value.is_null()) {
+        document["creatives"][0].erase(key);
+      } else {
+        document["creatives"][0][key] = value;
+      }
+    }
+    std::ofstream(house() / "creatives.json") << document.dump();
+    const auto before = cacheFiles();
+    const Json preload = load();
+    EXPECT_EQ(preload["success"], false);
+    EXPECT_EQ(preload["info"].get<std::string>().rfind(c.info, 0), 0u) << preload.dump();
+    EXPECT_EQ(cacheFiles(), before);
+  }
+}
+
+TEST_F(HouseAdsTest, APictureOfTheWrongTypeIsDeletedAndFailsTheLoad) {
+  // A page saved under a picture's name: the kit sends it as the page it is.
+  std::ofstream(house() / "images" / "close_x.png") << "<html>moved</html>";
+  start();
+  ads_->init({});
+  const Json preload = load();
+  EXPECT_EQ(preload["success"], false);
+  EXPECT_EQ(preload["info"], "asset content_type error: text/html");
+  // The picture before it stays; the queue stops at the failure.
+  EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"bg_snowpaw.png", "portrait_card"}));
+  EXPECT_EQ(kitLog_.requests("image").size(), 2u);
+
+  std::filesystem::copy_file(house_test::kHouseContent / "images" / "close_x.png", house() / "images" / "close_x.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  kit_.setFault("house/images/hero_snowpaw.png", "status=200&body=garbage&times=1");
+  const Json second = load();
+  EXPECT_EQ(second["info"], "asset content_type error: application/json");
+  EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"bg_snowpaw.png", "close_x.png", "portrait_card"}));
+  EXPECT_EQ(load()["success"], true);  // the next load reuses what it has and fetches the rest
+}
+
+TEST_F(HouseAdsTest, ServerFailuresBecomeNoAdsWithTheirTexts) {
+  Json document = house_test::readJson(house() / "creatives.json");
+  document["creatives"][0]["template"] = "no_such_template";
+  writeCreatives(document);
+  start();
+  ads_->init({});
+  game_->wait(50);
+  kit_.setFault("zobrik_xp.php", "status=500&times=1");
+  const Json failed = load();
+  EXPECT_EQ(failed["info"], "creative status: 500");
+  EXPECT_EQ(load({{"pid", "3"}, {"url_params", "&creative=nosuch"}})["info"], "Creative request failed");
+  EXPECT_EQ(load()["info"], "Error: layout template failed");
+  kit_.setFault("zobrik_xp.php", "status=200&body=garbage&times=1");
+  EXPECT_EQ(load()["info"], "Creative request failed");
+  kit_.setFault("house/images/*", "status=503");
+  EXPECT_EQ(load(kBerrytopHook)["info"], "asset status: 503");
+  EXPECT_TRUE(load({{"url_params", "x"}}).is_null());  // no pid: nothing happens
+  std::vector<std::string> noads;
+  for (const Json& e : analytics_) {
+    if (e["action"] == "interstitial_noads") noads.push_back(e["action"]);
+  }
+  EXPECT_EQ(noads.size(), 5u);
+}
+
+// A show that cannot build its view tells only the provider's own event; the manager hears
+// nothing and the app's keys stay its own.
+TEST_F(HouseAdsTest, AShowWithoutItsTemplateIsADisplayErrorOnly) {
+  start();
+  ads_->init({});
+  ASSERT_EQ(load()["success"], true);
+  std::vector<Json> own;
+  game_->engine->events().addListener("ZobrikAdsEvent", [&own](const Json& e) { own.push_back(e); });
+  std::filesystem::remove(game_->engine->files().path("xpcache/portrait_card"));
+  const size_t before = events_.size();
+  ads_->show_interstitial(kHook);
+  game_->wait(50);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0]["status"], "display_error");
+  EXPECT_EQ(own[0]["info"], "Creative data error");
+  EXPECT_EQ(events_.size(), before);
+  EXPECT_FALSE(game_->context.KEY_EVENT_BLOCKED.value_or(false));
+  EXPECT_FALSE(ads_->is_interstitial_loaded());
+}
+
+TEST_F(HouseAdsTest, InstalledAppsAreSentShortenedAndCutAtAWholeId) {
+  std::string packages = ";com.zobrik.snowpaw;;com.zobrikgames.berrytop;";
+  for (int i = 0; i < 200; ++i) packages += "com.zobrik.game" + std::to_string(i) + ";";
+  start({.width = 320, .height = 480}, packages);
+  ads_->init({});
+  ASSERT_EQ(load()["success"], true);
+  const std::string query = kitLog_.notes("creative")[0]["query"];
+  const size_t from = query.find("&ia=") + 4;
+  const std::string ia = query.substr(from, query.find("&creative=") - from);
+  EXPECT_EQ(ia.rfind("z.snowpaw;;g.berrytop;z.game0;", 0), 0u) << ia;
+  EXPECT_LE(ia.size(), 1250u);
+  EXPECT_EQ(ia.back(), ';');
+  // The next id would not have fitted.
+  const size_t last = ia.rfind("z.game");
+  const int next = std::stoi(ia.substr(last + 6)) + 1;
+  EXPECT_GT(ia.size() + ("z.game" + std::to_string(next) + ";").size(), 1250u);
+  EXPECT_NE(log().find("to many installed apps"), std::string::npos);
+}
+
+TEST_F(HouseAdsTest, AClickReportsClickedThenClosedWithTheStatistics) {
+  const std::string adid = "38400000-8cf0-11bd-b23e-10b96e40000d";
+  start({.width = 320, .height = 480}, std::nullopt, adid);
+  ads_->init({});
+  ASSERT_EQ(load()["success"], true);
+  ads_->show_interstitial(kHook);
+  game_->wait(50);
+  ASSERT_TRUE(ads_->interstitial()->view());
+  EXPECT_EQ(game_->context.KEY_EVENT_BLOCKED, true);
+  const auto& view = *ads_->interstitial()->view();
+  const house::Layout& layout = view.layout();
+  engine::Point play;
+  for (const auto& [index, node] : layout.items) {
+    if (layout.nodes[static_cast<size_t>(node)].name != "play") continue;
+    const auto box = house::viewBounds(layout, node);
+    play = {view.object()->view()->x + (box.xMin + box.xMax) / 2, view.object()->view()->y + (box.yMin + box.yMax) / 2};
+  }
+  game_->tap(play.x, play.y);
+  game_->wait(100);
+  std::vector<std::string> actions;
+  for (const Json& e : events_) actions.push_back(e["action"]);
+  EXPECT_EQ(actions, (std::vector<std::string>{"preload", "displayed", "clicked", "closed"}));
+  EXPECT_EQ(game_->context.KEY_EVENT_BLOCKED, false);
+  EXPECT_FALSE(ads_->interstitial()->view());
+
+  std::vector<std::string> reported;
+  for (const Json& line : kitLog_.notes("statistics")) reported.push_back(line["cn"]);
+  EXPECT_EQ(reported, (std::vector<std::string>{"loaded", "displayed", "clicked"}));
+  const Json click = kitLog_.notes("statistics").back();
+  EXPECT_EQ(click["asku_decrypted"], adid + "com.zobrik.snowpaw");
+  EXPECT_EQ(click["aaid_decrypted"], adid);
+  EXPECT_NE(game_->engine.platformLines().find("com.zobrik.snowpaw"), std::string::npos);
+  const bool clickCounted = std::any_of(analytics_.begin(), analytics_.end(), [](const Json& e) {
+    return e["category"] == "ads_zobrik" && e["action"] == "interstitial_clicked";
+  });
+  EXPECT_TRUE(clickCounted);
+}
+
+TEST_F(HouseAdsTest, TheInstallReportRepeatsAtEachStartUntilAccepted) {
+  const std::filesystem::path documents = std::filesystem::temp_directory_path() /
+                                          ("frostella-house-docs-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(documents);
+  start({.width = 320, .height = 480, .documents = documents});
+  kit_.setFault("zobrik_xp.php", "status=500&times=1");
+  ads_->init({});
+  game_->wait(100);
+  EXPECT_FALSE(std::filesystem::exists(documents / "lab_ref.json"));
+  EXPECT_NE(log().find("on_referrer_request status error: 500"), std::string::npos);
+  ads_->init({});  // a second init sends nothing more
+  game_->wait(100);
+  EXPECT_EQ(kitLog_.requests("install_report").size(), 1u);
+
+  start({.width = 320, .height = 480, .documents = documents});  // the next start
+  ads_->init({});
+  game_->wait(100);
+  ASSERT_EQ(kitLog_.requests("install_report").size(), 2u);
+  const auto reports = kitLog_.notes("install_report");
+  ASSERT_EQ(reports.size(), 1u);  // the kit noted the one it answered
+  EXPECT_EQ(reports[0]["asku_decrypted"], std::string(kZeroId) + "com.frostella.icecream");
+  EXPECT_EQ(house_test::readJson(documents / "lab_ref.json"), (Json{{"checked", true}}));
+
+  start({.width = 320, .height = 480, .documents = documents});
+  ads_->init({});
+  game_->wait(100);
+  EXPECT_EQ(kitLog_.requests("install_report").size(), 2u);
+  EXPECT_NE(log().find("referrer already checked"), std::string::npos);
+  std::filesystem::remove_all(documents);
+}
+
+}  // namespace

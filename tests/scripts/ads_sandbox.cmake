@@ -1,0 +1,39 @@
+# The ads sandbox from the command line: a file it cannot use stops the run with a message;
+# a file it can use sets how AdMob answers; "off" is a build without the native ad plugins,
+# where the AdMob adapter only logs.
+file(MAKE_DIRECTORY "${OUT}")
+set(script "${OUT}/ads_sandbox.txt")
+file(WRITE "${script}" "wait 25000\nquit\n")
+
+file(WRITE "${OUT}/ads_sandbox_bad.json" "{\"admob\": {\"fill_rate\": 2}}")
+execute_process(
+  COMMAND "${FROSTELLA}" --headless --ads-sandbox "${OUT}/ads_sandbox_bad.json" --script "${script}"
+  RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 60)
+if(NOT status EQUAL 1 OR NOT errors MATCHES "admob.fill_rate must be a number from 0 to 1")
+  message(FATAL_ERROR "a bad sandbox file: exit ${status}\n${errors}")
+endif()
+
+file(WRITE "${OUT}/ads_sandbox_nofill.json" "{\"admob\": {\"fill_rate\": 0, \"delay_ms\": 300}}")
+execute_process(
+  COMMAND "${FROSTELLA}" --headless --debug --documents "${OUT}/ads_sandbox_docs1"
+          --ads-sandbox "${OUT}/ads_sandbox_nofill.json" --script "${script}"
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 180)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "exit ${status}\n${errors}")
+endif()
+if(NOT output MATCHES "LIB_ADS_ADMOB \\([0-9]+\\): load_interstitial")
+  message(FATAL_ERROR "AdMob was never asked for an interstitial:\n${output}")
+endif()
+if(NOT output MATCHES "ADMOB ADS EVENT:    \\[info\\] => no fill \\(sandbox\\)")
+  message(FATAL_ERROR "the sandbox did not answer with no fill:\n${output}")
+endif()
+
+execute_process(
+  COMMAND "${FROSTELLA}" --headless --debug --documents "${OUT}/ads_sandbox_docs2" --ads-sandbox off --script "${script}"
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 180)
+if(NOT status EQUAL 0 OR NOT output MATCHES "LIB_ADS_ADMOB \\([0-9]+\\): load_interstitial")
+  message(FATAL_ERROR "without plugins: exit ${status}\n${output}\n${errors}")
+endif()
+if(output MATCHES "ADMOB ADS EVENT:")
+  message(FATAL_ERROR "without plugins no bridge may answer:\n${output}")
+endif()
