@@ -194,6 +194,7 @@ void LibAdsV2::get_remote_settings() {
   if (!url) return;
   log("Download url: " + *url);
   if (!isHttpAddress(*url) || !bridges_.downloader) {
+    log("not an http or https address, nothing sent");
     log("Remote settings download error!");
     on_settings_updated();
     return;
