@@ -188,6 +188,9 @@ class LibAdsV2 : public app::AdsService {
   std::string store_;
   std::string appId_;
   bool debug_ = false;  // the settings' `debug`: shorter waits, a download at every start
+  // True once parse_settings has remapped the provider keys of `settings`, so that applying
+  // the same document again does not remap a remapped key a second time.
+  bool settingsRemapped_ = false;
   std::map<std::string, std::unique_ptr<ProviderLibrary>> loadedLibraries_;
   engine::ListenerId systemListener_ = 0;
   std::map<std::string, engine::ListenerId> resultListeners_;

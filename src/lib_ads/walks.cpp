@@ -131,7 +131,7 @@ bool LibAdsV2::eligibleForPreload(FormatRoadMap& map, int position, const std::s
   }
   const auto lastTry = hook.find("last_try");
   if (!app::isTrue(hook, "success") && lastTry != hook.end() && lastTry->is_number() &&
-      now() - lastTry->get<int64_t>() < RETRY_WAIT) {
+      static_cast<double>(now()) - lastTry->get<double>() < static_cast<double>(RETRY_WAIT)) {
     return false;
   }
   const auto fpe = hook.find("fpe");
@@ -224,7 +224,7 @@ void LibAdsV2::rotate(const std::string& format, bool advance) {
     const Json& hook = *map.current();
     const auto lastTry = hook.find("last_try");
     const bool waiting = !app::isTrue(hook, "success") && lastTry != hook.end() && lastTry->is_number() &&
-                         now() - lastTry->get<int64_t>() < RETRY_WAIT;
+                         static_cast<double>(now()) - lastTry->get<double>() < static_cast<double>(RETRY_WAIT);
     const std::string provider = providerOf(hook);
     if (waiting || !is_provider_ready(provider)) continue;
     ProviderLibrary& library = *providers_data.at(provider).lib;
