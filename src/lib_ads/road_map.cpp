@@ -102,14 +102,17 @@ void LibAdsV2::parse_settings() {
   Json& list = settings["s"][store_];
   if (list.is_array()) {
     for (size_t i = list.size(); i-- > 0;) {
-      remapProvider(list[i]);
+      if (!settingsRemapped_) remapProvider(list[i]);
       if (const std::optional<std::string> reason = removalReason(list[i])) {
         log(*reason);
         list.erase(i);
       }
     }
+    settingsRemapped_ = true;
     for (const Json& entry : list) {
       Json hook = entry;
+      // The run-time fields are the manager's own, whatever the server's entry holds.
+      for (const char* field : {"displayed", "success", "last_try"}) hook.erase(field);
       updateProviderRecord(entry);
       const std::string format = formatOfType(typeOf(entry));
       if (format.empty()) continue;
@@ -121,10 +124,9 @@ void LibAdsV2::parse_settings() {
 }
 
 // Legacy and versioned keys become the current ones; a house-ads entry listed under
-// "chartboost" becomes "zobrik". An entry remapped once (it has "p_orig") is left alone, so
-// applying the same document twice gives the same road map.
+// "chartboost" becomes "zobrik". Only the manager sets "p_orig".
 bool LibAdsV2::remapProvider(Json& entry) {
-  if (entry.contains("p_orig")) return false;
+  entry.erase("p_orig");
   const std::string p = providerOf(entry);
   const std::string ty = typeOf(entry);
   const std::string tid = entry.contains("tid") ? textForm(entry["tid"]) : "";

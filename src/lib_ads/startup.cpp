@@ -2,6 +2,8 @@
 // data file and the settings document, the download and its caching, applying a document,
 // the provider libraries' init, and the system events with the restart after a long
 // suspension.
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/context.h"
@@ -147,21 +149,24 @@ void LibAdsV2::load_settings() {
     std::optional<engine::Json> cached = context_.persistence.loadTable(kSettingsFile);
     if (cached && is_valid_settings(*cached, store_, appId_)) {
       settings = std::move(*cached);
+      settingsRemapped_ = false;
       log("remote settings file loaded");
       return;
     }
   }
   settings = builtinSettings();
+  settingsRemapped_ = false;
   log("default settings file loaded");
 }
 
 bool LibAdsV2::should_update_settings() {
   bool update = true;
   if (const auto last = data.find("last_update"); last != data.end() && last->is_number()) {
-    const int64_t since = std::llabs(now() - last->get<int64_t>());
-    log("Time since last settings update: " + std::to_string(since));
+    // Read as a double: the data file is outside input too, and may hold any number.
+    const double since = std::fabs(static_cast<double>(now()) - last->get<double>());
+    log("Time since last settings update: " + numberText(since));
     const double hours = numericField(settings, "uh").value_or(0);
-    if (!debug_ && static_cast<double>(since) < kSecondsPerHour * hours) update = false;
+    if (!debug_ && since < kSecondsPerHour * hours) update = false;
   }
   if (remote_settings_disabled) {
     log("get_remote_settings FORCE DISABLED !!!");
@@ -193,6 +198,7 @@ void LibAdsV2::get_remote_settings() {
   if (!url) return;
   log("Download url: " + *url);
   if (!isHttpAddress(*url) || !bridges_.downloader) {
+    log("not an http or https address, nothing sent");
     log("Remote settings download error!");
     on_settings_updated();
     return;
@@ -216,6 +222,7 @@ void LibAdsV2::on_remote_settings(const engine::HttpResponse& response) {
       load_settings();
     } else {
       settings = std::move(*document);  // kept for this run although it could not be cached
+      settingsRemapped_ = false;
     }
     log("Settings updated!");
   } else {

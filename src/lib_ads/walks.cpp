@@ -131,7 +131,7 @@ bool LibAdsV2::eligibleForPreload(FormatRoadMap& map, int position, const std::s
   }
   const auto lastTry = hook.find("last_try");
   if (!app::isTrue(hook, "success") && lastTry != hook.end() && lastTry->is_number() &&
-      now() - lastTry->get<int64_t>() < RETRY_WAIT) {
+      static_cast<double>(now()) - lastTry->get<double>() < static_cast<double>(RETRY_WAIT)) {
     return false;
   }
   const auto fpe = hook.find("fpe");
@@ -173,7 +173,7 @@ void LibAdsV2::on_load_result(const std::string& format, const Json& event) {
   }
 }
 
-void LibAdsV2::show_bookkeeping(const std::string& format, FormatRoadMap& map) {
+void LibAdsV2::show_bookkeeping(FormatRoadMap& map) {
   Json* hook = map.current();
   if (!hook) return;
   map.last_provider_shown = providerOf(*hook);
@@ -194,7 +194,6 @@ void LibAdsV2::show_bookkeeping(const std::string& format, FormatRoadMap& map) {
     }
   }
   map.counter = 0;
-  (void)format;
 }
 
 // Banners and panels: one position that moves when asked to advance or when none is current;
@@ -225,7 +224,7 @@ void LibAdsV2::rotate(const std::string& format, bool advance) {
     const Json& hook = *map.current();
     const auto lastTry = hook.find("last_try");
     const bool waiting = !app::isTrue(hook, "success") && lastTry != hook.end() && lastTry->is_number() &&
-                         now() - lastTry->get<int64_t>() < RETRY_WAIT;
+                         static_cast<double>(now()) - lastTry->get<double>() < static_cast<double>(RETRY_WAIT);
     const std::string provider = providerOf(hook);
     if (waiting || !is_provider_ready(provider)) continue;
     ProviderLibrary& library = *providers_data.at(provider).lib;

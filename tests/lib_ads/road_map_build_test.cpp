@@ -134,6 +134,18 @@ TEST(RoadMapBuild, ParametersCannotSetTheManagersOwnFields) {
   EXPECT_FALSE(ads.ads->is_interstitial_available()) << "ready only once its provider says so";
 }
 
+TEST(RoadMapBuild, AServersEntryCannotLookLoadedOrRemapped) {
+  AdsFixture ads(AdsSetup{.edition = "itunes"});
+  startOn(ads, documentWith("itunes", Json::array({entry("admob", "interstitial", 1, {{"success", true}, {"last_try", 1e300}}),
+                                                   entry("superawesome", "interstitial", 2, {{"p_orig", "x"}})})));
+  EXPECT_EQ(providersOf(ads.interstitials()), std::vector<std::string>{"admob"}) << "the legacy key is still disabled";
+  EXPECT_FALSE(ads.interstitials().hooks[0].contains("success"));
+  EXPECT_FALSE(ads.interstitials().hooks[0].contains("last_try"));
+  ads.wait(17100);
+  EXPECT_EQ(ads.provider("admob").loadCount(), 1);
+  EXPECT_FALSE(ads.ads->is_interstitial_available());
+}
+
 TEST(RoadMapBuild, InitParametersFollowEachProvidersRule) {
   AdsFixture ads(AdsSetup{.edition = "amazon",
                           .settings = {"showAds=true", "ads_provider_mode=config", "more_games_app_id=frostella"}});

@@ -128,6 +128,7 @@ TEST(Refresh, AnAddressThatIsNotHttpIsNeverRequested) {
   AdsFixture ads(AdsSetup{.settings = {"network_mode=file://"}});
   ads.loadAndStart();
   EXPECT_TRUE(ads.downloader->urls.empty());
+  EXPECT_TRUE(ads.logged("not an http or https address, nothing sent"));
   EXPECT_TRUE(ads.logged("Remote settings download error!"));
   EXPECT_TRUE(ads.ads->road_map.contains(lib_ads::kInterstitial));
 }
