@@ -72,7 +72,9 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-inline std::unique_ptr<engine::Engine> makeHeadlessEngine(const ScratchFolder& folder) {
+// `waitsForHttp` false: HTTP answers are taken as they come, as in a window's frame.
+inline std::unique_ptr<engine::Engine> makeHeadlessEngine(const ScratchFolder& folder, bool waitsForHttp = true,
+                                                          const std::filesystem::path& caFile = {}) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::EngineOptions options;
@@ -82,13 +84,16 @@ inline std::unique_ptr<engine::Engine> makeHeadlessEngine(const ScratchFolder& f
   options.folders = {folder.path() / "documents", folder.path() / "tmp", FROSTELLA_RESOURCE_DIR};
   options.startEpochMs = kStartEpochMs;
   options.seed = kSeed;
+  options.headlessWaitsForHttp = waitsForHttp;
+  options.caFile = caFile;
   return std::make_unique<engine::Engine>(options);
 }
 
 class BenchGame {
  public:
-  BenchGame()
-      : engine_(makeHeadlessEngine(folder_)),
+  // A network benchmark makes the game with `waitsForHttp` false and the kit's authority.
+  explicit BenchGame(bool waitsForHttp = true, const std::filesystem::path& caFile = {})
+      : engine_(makeHeadlessEngine(folder_, waitsForHttp, caFile)),
         context_(*engine_, app::LaunchOptions{"play", false, {}}, log_),
         effects_(context_),
         gate_(context_),

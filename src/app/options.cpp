@@ -104,4 +104,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   return {o, "", false};
 }
 
+std::vector<std::string> settingOverrides(const Options& options) {
+  std::vector<std::string> overrides = options.server.empty() ? std::vector<std::string>{}
+                                                              : serverOverrides(options.server);
+  overrides.insert(overrides.end(), options.settings.begin(), options.settings.end());
+  return overrides;
+}
+
 }  // namespace app

@@ -51,6 +51,9 @@ struct ParsedOptions {
 };
 
 ParsedOptions parseOptions(const std::vector<std::string>& args);
+// The settings overrides of a run: those of `--server` first, then the `--set` items, so that
+// an explicit `--set` wins.
+std::vector<std::string> settingOverrides(const Options& options);
 std::string usage();
 
 }  // namespace app

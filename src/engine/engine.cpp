@@ -247,7 +247,7 @@ void Engine::frame() {
 void Engine::deliverHttp() {
   // A window's frame never waits on the network. A headless frame waits for what is in
   // flight, so that an answer always lands at the first poll after its request.
-  if (options_.headless) http_->waitForAll();
+  if (options_.headless && options_.headlessWaitsForHttp) http_->waitForAll();
   http_->poll();
 }
 

@@ -50,6 +50,9 @@ struct EngineOptions {
   std::ostream* platformOut = nullptr;  // where "PLATFORM: " lines go (headless runs)
   std::string title = "Frostella";
   std::filesystem::path caFile;  // a certificate authority trusted beside the system's
+  // Headless runs only: false delivers HTTP answers as they come, without waiting, as a
+  // window's frame does (for benchmarks of that frame path).
+  bool headlessWaitsForHttp = true;
 };
 
 class Engine {

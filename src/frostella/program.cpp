@@ -8,7 +8,6 @@
 #include "engine/engine.h"
 #include "engine/script.h"
 #include "app/context.h"
-#include "app/maker_servers.h"
 #include "app/startup.h"
 #include "app/zobrik_lib.h"
 #include "lib_ads/desktop_manager.h"
@@ -104,12 +103,7 @@ int runProgram(const app::Options& options) {
     // On a device the system would act on a key the app leaves alone (back closes the app).
     if (key.phase == "down") engine.native().platform().line("key " + key.keyName + " left to the system");
   };
-  // --server points the maker's servers elsewhere like --set items that come first, so that
-  // an explicit --set still wins.
-  std::vector<std::string> overrides = options.server.empty() ? std::vector<std::string>{}
-                                                              : app::serverOverrides(options.server);
-  overrides.insert(overrides.end(), options.settings.begin(), options.settings.end());
-  app::Context context(engine, {options.edition, options.debug, overrides}, std::cout);
+  app::Context context(engine, {options.edition, options.debug, app::settingOverrides(options)}, std::cout);
   if (options.installedApps) context.zobrikLib = std::make_unique<app::DesktopZobrikLib>(*options.installedApps);
   context.lib_ads = lib_ads::makeDesktopManager(context);
   if (sandbox.on) {

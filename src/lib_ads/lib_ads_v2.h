@@ -91,26 +91,28 @@ class LibAdsV2 : public app::AdsService {
   void hide_panel(bool keepState = false);
 
   // --- Public state ---
-  engine::Json data = engine::Json::object();
-  engine::Json settings = engine::Json::object();
-  std::map<std::string, ProviderRecord> providers_data;
-  std::map<std::string, FormatRoadMap> road_map;
-  std::set<std::string> hook_names;
-  ProviderLibs provider_libs;
-  std::optional<std::string> provider_mode;
+  engine::Json data = engine::Json::object();      // "lib_ads_data.json", saved whole
+  engine::Json settings = engine::Json::object();  // the ads settings document in force
+  std::map<std::string, ProviderRecord> providers_data;  // by provider key
+  std::map<std::string, FormatRoadMap> road_map;         // by format; only formats with hooks
+  std::set<std::string> hook_names;                      // where interstitials may show
+  ProviderLibs provider_libs;                            // provider key -> module name
+  std::optional<std::string> provider_mode;              // the settings' `ads_provider_mode`
   bool auto_load_video = true;
   bool banners_disabled = false;
   bool interstitials_disabled = false;
   bool keep_panel_hidden = true;
   bool zobrik_banner_disabled = true;
-  bool show_rewarded = false;
+  bool show_rewarded = false;  // videos stay available without showAds
   bool is_eu = false;
   bool initialized = false;
+  // Formats whose warm-up has passed; absent while starting.
   std::optional<std::map<std::string, bool>> can_serve_ads;
+  // Epoch seconds of the last ad or allowed ad opportunity, and of the last suspension.
   std::optional<int64_t> global_last_ad_shown;
-  bool was_tried_before = false;
+  bool was_tried_before = false;  // the first-show rule has decided once; never reset
   std::optional<int64_t> last_suspended;
-  std::map<std::string, engine::TimerHandle> preload_timers;
+  std::map<std::string, engine::TimerHandle> preload_timers;  // at most one per format
   engine::TimerHandle autoinit_timer = 0;
   engine::TimerHandle check_adid_timer = 0;
   // Set by the debug panel to stop downloads.
@@ -161,16 +163,18 @@ class LibAdsV2 : public app::AdsService {
   void preload(const std::string& format);
   bool eligibleForPreload(FormatRoadMap& map, int position, const std::string& format);
   void on_load_result(const std::string& format, const engine::Json& event);
-  void show_bookkeeping(const std::string& format, FormatRoadMap& map);
+  void show_bookkeeping(FormatRoadMap& map);
   void rotate(const std::string& format, bool advance);
 
   // showing.cpp
   void on_interstitial_event(const engine::Json& event);
   void on_video_event(const engine::Json& event);
-  void on_banner_event(const engine::Json& event);
-  void on_panel_event(const engine::Json& event);
   void on_preload_timer(const std::string& format, double seconds);
   void on_ios_ads_event(bool adGone);
+
+  // banners.cpp
+  void on_banner_event(const engine::Json& event);
+  void on_panel_event(const engine::Json& event);
 
   void log(std::string_view message) const;
   void logValue(std::string_view header, const engine::Json& value) const;

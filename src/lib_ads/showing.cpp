@@ -87,7 +87,7 @@ bool LibAdsV2::show_interstitial(const std::string& hookName, bool force, bool d
   } else {
     return false;
   }
-  show_bookkeeping(kInterstitial, map);
+  show_bookkeeping(map);
   return true;
 }
 

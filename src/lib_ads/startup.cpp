@@ -2,6 +2,7 @@
 // data file and the settings document, the download and its caching, applying a document,
 // the provider libraries' init, and the system events with the restart after a long
 // suspension.
+#include <cctype>
 #include <cstdlib>
 
 #include "app/context.h"

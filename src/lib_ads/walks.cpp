@@ -173,7 +173,7 @@ void LibAdsV2::on_load_result(const std::string& format, const Json& event) {
   }
 }
 
-void LibAdsV2::show_bookkeeping(const std::string& format, FormatRoadMap& map) {
+void LibAdsV2::show_bookkeeping(FormatRoadMap& map) {
   Json* hook = map.current();
   if (!hook) return;
   map.last_provider_shown = providerOf(*hook);
@@ -194,7 +194,6 @@ void LibAdsV2::show_bookkeeping(const std::string& format, FormatRoadMap& map) {
     }
   }
   map.counter = 0;
-  (void)format;
 }
 
 // Banners and panels: one position that moves when asked to advance or when none is current;

@@ -82,4 +82,14 @@ TEST(MakerServers, TheCommandLineChecksTheServerAndTheCertificateFile) {
   EXPECT_NE(noFile.error.find("no certificate file"), std::string::npos);
 }
 
+TEST(MakerServers, AnExplicitSetWinsOverTheServersOverrides) {
+  const auto parsed = app::parseOptions({"--set", "network_mode=http://", "--server", "https://localhost:9443"});
+  ASSERT_TRUE(parsed.options);
+  engine::Json settings = app::buildSettings({});
+  app::applyOverrides(settings, app::settingOverrides(*parsed.options));
+  EXPECT_EQ(app::makerUrl(settings, app::MakerServer::Ads, "ads/get_settings_v3.php"),
+            "http://localhost:9443/ads/get_settings_v3.php");
+  EXPECT_EQ(app::settingOverrides(app::Options{}), std::vector<std::string>{});
+}
+
 }  // namespace

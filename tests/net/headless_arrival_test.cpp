@@ -1,5 +1,6 @@
 // A headless engine delivers every HTTP answer at the same frame and virtual time, however
 // long the network takes.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,27 @@ TEST(HeadlessHttp, AnswersArriveAtTheSameFrameWhateverTheDelay) {
   EXPECT_EQ(runs[0].firstFrame, 3) << "the frame after the request";
   EXPECT_EQ(runs[0].secondFrame, 4);
   for (const Arrival& run : runs) EXPECT_EQ(run, runs[0]);
+}
+
+// A window's frame takes answers as they come: a slow answer never holds a frame up.
+TEST(HeadlessHttp, AFrameThatDoesNotWaitIsNotHeldUpBySlowAnswers) {
+  MakerServer kit;
+  kit.setFault("ads/get_settings_v3.php", "delay_ms=400");
+  test_support::TempFolder folder;
+  engine::EngineOptions options;
+  options.folders = {folder.path(), folder.path(), FROSTELLA_RESOURCE_DIR};
+  options.startEpochMs = test_support::kTestEpochMs;
+  options.caFile = MakerServer::caFile();
+  options.headlessWaitsForHttp = false;
+  engine::Engine engine(options);
+  bool answered = false;
+  engine.http().get({kit.https("ads/get_settings_v3.php")}, [&](const engine::HttpResponse& r) { answered = r.ok; });
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) engine.frame();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_FALSE(answered);
+  while (!answered && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) engine.frame();
+  EXPECT_TRUE(answered);
 }
 
 }  // namespace

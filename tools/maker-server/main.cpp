@@ -36,6 +36,7 @@ constexpr RegisterEndpoints kEndpointSets[] = {
 // Enough workers for many slow or silent requests at once.
 constexpr size_t kWorkers = 64;
 constexpr const char* kHost = "127.0.0.1";
+constexpr size_t kKeepAliveRequests = 1000;
 // How often the accepting loops look up, so that a stop is quick.
 constexpr time_t kIdleIntervalUs = 50000;
 
@@ -115,6 +116,9 @@ void setUp(httplib::Server& server, const std::string& scheme, const Kit& kit, F
            RequestLog& log) {
   server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   server.set_idle_interval(0, kIdleIntervalUs);
+  // Clients keep their connections, as with a real server, instead of a new handshake every
+  // few requests.
+  server.set_keep_alive_max_count(kKeepAliveRequests);
   server.set_pre_routing_handler([scheme, &faults, &log](const httplib::Request& request,
                                                         httplib::Response& response) {
     if (request.path.starts_with("/_kit/")) return httplib::Server::HandlerResponse::Unhandled;
