@@ -15,7 +15,7 @@ constexpr int64_t kSecondsPerHour = 3600;
 
 }  // namespace
 
-engine::Json copy_table(const engine::Json& value) { return value; }
+engine::Json copy_table(const engine::Json& value) { return engine::copyJson(value); }
 
 std::array<double, 4> rgb2unit(const engine::Json& colour) {
   std::array<double, 4> unit{1, 1, 1, 1};

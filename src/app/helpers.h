@@ -11,7 +11,8 @@
 namespace app {
 
 // A deep copy. A JSON value owns all it holds, so the copy shares nothing with the original
-// (JSON records carry no attached behaviour record to copy along).
+// (JSON records carry no attached behaviour record to copy along). Made without recursion,
+// so a value of any depth copies.
 engine::Json copy_table(const engine::Json& value);
 
 // A colour of up to four components from 0 to 255 as fractions from 0 to 1 (r, g, b, a).
