@@ -1,6 +1,7 @@
 #include "app/database.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,20 @@ TEST_F(DatabaseTest, OtherKeysOfTheFileSurviveAndADamagedStoreIsRepaired) {
   EXPECT_TRUE(database_.setRateDialog(app::kRateDone, 42));
   EXPECT_EQ(stored(), Json::parse(R"({"theme": "snow", "rate_dialog_choice": 2,
                                       "rate_dialog_first_show_date": 42})"));
+}
+
+// One value holding ":" once made the whole store unsavable, so the answer was never kept.
+TEST_F(DatabaseTest, AStoredValueHoldingAColonDoesNotStopTheStoreFromSaving) {
+  put(documents() / "options.data",
+      "note<=>b:c~rate_dialog_choice<=>1~rate_dialog_first_show_date<=>100~");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(database_.setRateDialog(app::kRateDone, 200));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(stored(), Json::parse(R"({"rate_dialog_choice": 2, "rate_dialog_first_show_date": 200})"));
+  EXPECT_NE(said.find("options.data: left out 1 entry(ies) the key-value form cannot hold, the first "
+                      "\"note<=>b\""),
+            std::string::npos)
+      << said;
 }
 
 TEST_F(DatabaseTest, AnUnwritableFolderKeepsTheStateInMemory) {
