@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -225,6 +226,8 @@ TEST(FormatTime, GivesHoursMinutesAndSeconds) {
       {0, "0:00:00"},       {59, "0:00:59"},     {60, "0:01:00"},      {3599, "0:59:59"},
       {3600, "1:00:00"},    {3725, "1:02:05"},   {59.9, "0:00:59"},    {36000 + 61, "10:01:01"},
       {360000, "100:00:00"}, {-5, "-0:00:05"},
+      // No integer holds these: shown as no time rather than converted out of range.
+      {1e300, "0:00:00"},    {-1e300, "0:00:00"}, {std::numeric_limits<double>::quiet_NaN(), "0:00:00"},
   };
   for (const auto& [seconds, text] : cases) EXPECT_EQ(app::formatTime(seconds), text) << seconds;
 }
