@@ -69,15 +69,13 @@ bool Database::create() {
     if (stored.value.is_object()) record = std::move(stored.value);
     loadSave_->setAside(kOptionsFile, problem);
   }
-  // Values set earlier in this run (kept in memory while the file could not be written) win
-  // over a fresh start, which would move the date and postpone the dialog on every call.
-  if (rateStateProblem(options_).empty()) {
-    record[kChoice] = options_[kChoice];
-    record[kDate] = options_[kDate];
-  } else {
-    record[kChoice] = kRateNotYet;
-    record[kDate] = now_();
-  }
+  // Each value comes from the file when it holds a valid one, so nothing valid is lost; then
+  // from this run's memory (kept while the file could not be written), since a fresh start
+  // would move the date and postpone the dialog on every call; then from a fresh start.
+  const auto choice = storedChoice(record) ? storedChoice(record) : storedChoice(options_);
+  const auto date = storedDate(record) ? storedDate(record) : storedDate(options_);
+  record[kChoice] = choice.value_or(kRateNotYet);
+  record[kDate] = date.value_or(now_());
   return store(std::move(record));
 }
 

@@ -76,7 +76,13 @@ std::optional<Json> parseJson(std::string_view text, std::string* problem) {
   try {
     return Json::parse(*cleaned, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
   } catch (const Json::exception& error) {
-    setProblem(problem, error.what());
+    // "[json.exception.parse_error.101] parse error at ...": the tag says nothing to a reader.
+    std::string_view message = error.what();
+    if (const auto tag = message.find("] "); message.starts_with('[') && tag != std::string_view::npos) {
+      message.remove_prefix(tag + 2);
+    }
+    const bool blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    setProblem(problem, blank ? std::string("empty") : std::string(message));
     return std::nullopt;
   }
 }

@@ -68,8 +68,9 @@ TEST_F(DatabaseTest, AStoredValueHoldingAColonDoesNotStopTheStoreFromSaving) {
       << said;
 }
 
-// Stored numbers are checked before they become integers: one out of range is damage, and the
-// store starts afresh (choice 1, the wait counted from now) instead of wrapping or worse.
+// Stored numbers are checked before they become integers: one out of range is damage, and is
+// replaced by its fresh value (choice 1, the wait counted from now) instead of wrapping or
+// worse; the other value, when valid, is kept.
 TEST_F(DatabaseTest, OutOfRangeStoredNumbersAreRepaired) {
   struct Case {
     const char* choice;
@@ -93,10 +94,11 @@ TEST_F(DatabaseTest, OutOfRangeStoredNumbersAreRepaired) {
     put(documents() / "options.data", text);
     testing::internal::CaptureStderr();
     app::Database database(loadSave_, [this] { return now_; });
-    EXPECT_EQ(database.getRateDialog(), std::make_pair(app::kRateNotYet, app_test::kStartEpoch));
+    const int64_t date = std::string(c.date) == "100" ? 100 : app_test::kStartEpoch;
+    EXPECT_EQ(database.getRateDialog(), std::make_pair(app::kRateNotYet, date));
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(stored(), Json::parse(R"({"theme": "snow", "rate_dialog_choice": 1,
-                                        "rate_dialog_first_show_date": 1766498400})"));
+    EXPECT_EQ(stored(), Json({{"theme", "snow"}, {"rate_dialog_choice", 1},
+                              {"rate_dialog_first_show_date", date}}));
     EXPECT_EQ(contents(documents() / "options.data.damaged"), text);
     EXPECT_NE(said.find(std::string("options.data is damaged (") + c.named + ")"), std::string::npos)
         << said;
