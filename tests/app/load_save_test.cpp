@@ -1,6 +1,8 @@
 #include "app/load_save.h"
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "temp_folders.h"
 
 using engine::Json;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -94,6 +97,26 @@ TEST_F(LoadSaveTest, AMissingFileLogsAndReadsAsNothing) {
   log_.setEnabled(false);
   EXPECT_EQ(store_.Load("options.data"), std::nullopt);
   EXPECT_EQ(logged_.str(), "");
+}
+
+// 50 MB of "~" once took 1.2 GB to read; now more than a few MB is damage, kept aside.
+TEST_F(LoadSaveTest, LoadCapsWhatItReadsAndKeepsDamageAside) {
+  const std::pair<const char*, std::string> damaged[] = {
+      {"big.data", std::string(50 << 20, '~')},
+      {"nul.data", std::string("a<=>1~\0b<=>2~", 13)},
+  };
+  for (const auto& [name, text] : damaged) {
+    SCOPED_TRACE(name);
+    put(documents() / name, text);
+    EXPECT_EQ(store_.Load(name), std::nullopt);
+    EXPECT_FALSE(fs::exists(documents() / name));
+    EXPECT_EQ(contents(documents() / (std::string(name) + ".damaged")), text);
+  }
+  // Just under the cap still reads.
+  std::string full = "a<=>1~";
+  full.append(app::kMaxStoredFileBytes - full.size(), '~');
+  put(documents() / "full.data", full);
+  EXPECT_EQ(store_.Load("full.data"), Json({{"a", 1}}));
 }
 
 TEST_F(LoadSaveTest, LoadsFromTheResourceFolder) {

@@ -39,6 +39,33 @@ TEST_F(PersistenceTest, TablesRoundTripAndBadJsonReadsAsNothing) {
   EXPECT_EQ(persistence_.loadTable("missing.json"), std::nullopt);
 }
 
+// Any JSON state file, not only the session: more than a few MB, or nesting without end, is
+// damage, kept aside; a file that cannot be read is never written over.
+TEST_F(PersistenceTest, LoadTableCapsWhatItReadsAndKeepsDamageAside) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case damaged[] = {
+      {"big.json", "[" + std::string(50 << 20, ' ') + "1]"},
+      {"deep.json", std::string(1 << 20, '[')},
+      {"broken.json", "{\"a\": "},
+  };
+  for (const Case& c : damaged) {
+    SCOPED_TRACE(c.name);
+    put(documents() / c.name, c.text);
+    EXPECT_EQ(persistence_.loadTable(c.name), std::nullopt);
+    EXPECT_FALSE(fs::exists(documents() / c.name));
+    EXPECT_EQ(fs::file_size(documents() / (std::string(c.name) + ".damaged")), c.text.size());
+    EXPECT_TRUE(persistence_.saveTable(Json::object(), c.name));
+  }
+  fs::create_directory(documents() / "folder.json");
+  EXPECT_EQ(persistence_.loadTable("folder.json"), std::nullopt);
+  EXPECT_FALSE(persistence_.saveTable(Json::object(), "folder.json"));
+  EXPECT_TRUE(fs::is_directory(documents() / "folder.json"));
+  EXPECT_FALSE(fs::exists(documents() / "folder.json.damaged"));
+}
+
 TEST_F(PersistenceTest, LoadTableReadsTheResourceFolderWhenAsked) {
   put(resources() / "defaults.json", "[1]");
   EXPECT_EQ(persistence_.loadTable("defaults.json", engine::Folder::Resources), Json::parse("[1]"));
