@@ -13,6 +13,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -301,9 +302,28 @@ int removeLeftoverRunFolders(const fs::path& parent, std::string_view prefix) {
     std::error_code ignored;
     // symlink_status: a link named like a run folder is someone else's, never followed.
     if (!fs::is_directory(entry->symlink_status(ignored))) continue;
-    if (fs::remove_all(entry->path(), ignored) > 0 && !ignored) ++removed;
+    const int descriptor = ::open(entry->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    // Taken exclusively only when no live run holds its shared lock on the folder.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fs::remove_all(entry->path(), ignored) > 0 &&
+        !ignored) {
+      ++removed;
+    }
+    ::close(descriptor);
   }
   return removed;
+}
+
+RunFolderLock::RunFolderLock(const fs::path& folder)
+    : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (descriptor_ >= 0 && ::flock(descriptor_, LOCK_SH | LOCK_NB) != 0) {
+    ::close(descriptor_);
+    descriptor_ = -1;
+  }
+}
+
+RunFolderLock::~RunFolderLock() {
+  if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 std::optional<std::string> safeFileName(std::string_view name) {

@@ -78,9 +78,25 @@ bool processIsGone(long pid);
 // that had the same id. Temporary files of interrupted atomic writes
 // in `folder` and its subfolders whose writing process is gone; returns how many went.
 int removeLeftoverTemporaries(const std::filesystem::path& folder);
-// The per-run folders `parent`/`prefix`<pid> whose process is gone (never a live run's, never
-// a symbolic link); returns how many went.
+// The per-run folders `parent`/`prefix`<pid> whose process is gone and which no RunFolderLock
+// holds (never a live run's, never a symbolic link); returns how many went.
 int removeLeftoverRunFolders(const std::filesystem::path& parent, std::string_view prefix);
+
+// Held by a run on its own temporary folder while it lives. The process id in the folder's
+// name tells a leftover only when both runs see the same process ids; the lock tells it
+// across containers too, since the kernel drops it when the holder ends however it ends.
+class RunFolderLock {
+ public:
+  explicit RunFolderLock(const std::filesystem::path& folder);
+  ~RunFolderLock();
+  RunFolderLock(const RunFolderLock&) = delete;
+  RunFolderLock& operator=(const RunFolderLock&) = delete;
+
+  bool held() const { return descriptor_ >= 0; }
+
+ private:
+  int descriptor_ = -1;
+};
 
 // A file name that came from outside (a server's answer), cut to its last path segment.
 // Empty when the result is empty, ".", "..", or still holds a separator or a NUL.

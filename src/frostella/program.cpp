@@ -66,6 +66,7 @@ int runProgram(const app::Options& options) {
   eo.screenWidth = options.screenWidth;
   eo.screenHeight = options.screenHeight;
   eo.folders = foldersFor(options);
+  const engine::RunFolderLock runFolderLock(eo.folders.temporary);  // tells other runs it is live
   eo.startEpochMs = options.now * 1000;
   eo.seed = options.seed;
   eo.device = deviceFor(options);

@@ -47,7 +47,7 @@ TEST_F(PersistenceTest, LoadTableCapsWhatItReadsAndKeepsDamageAside) {
     std::string text;
   };
   const Case damaged[] = {
-      {"big.json", "[" + std::string(50 << 20, ' ') + "1]"},
+      {"big.json", std::string(50 << 20, ' ').append("[1]")},
       {"deep.json", std::string(1 << 20, '[')},
       {"broken.json", "{\"a\": "},
   };

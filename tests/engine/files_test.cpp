@@ -259,11 +259,16 @@ TEST_F(FilesTest, LeftoverRunFoldersOfEndedRunsAreRemoved) {
   put(root_ / "elsewhere" / "precious", "keep");
   const std::string otherEnded = std::to_string(endedProcessId());
   fs::create_directory_symlink(root_ / "elsewhere", parent / ("frostella-" + otherEnded));
+  // A run whose process id this process cannot see (another container) still holds its lock.
+  const std::string unseen = std::to_string(endedProcessId());
+  fs::create_directories(parent / ("frostella-" + unseen));
+  const engine::RunFolderLock unseenRun(parent / ("frostella-" + unseen));
+  ASSERT_TRUE(unseenRun.held());
 
   EXPECT_EQ(engine::removeLeftoverRunFolders(parent, "frostella-"), 1);
   EXPECT_EQ(entries(parent), (std::set<std::string>{"frostella-" + live, "frostella-" + ended + "-docs",
                                                      "frostella-0", "frostella-test-1",
-                                                     "frostella-" + otherEnded}));
+                                                     "frostella-" + otherEnded, "frostella-" + unseen}));
   EXPECT_TRUE(fs::exists(root_ / "elsewhere" / "precious"));
 }
 
