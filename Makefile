@@ -35,7 +35,7 @@ fuzz:
 	  mkdir -p build/fuzz/work/$$target build/fuzz/found; \
 	  echo "fuzzing $$target for $(FUZZ_SECONDS) s"; \
 	  build/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -print_final_stats=1 \
-	    -artifact_prefix=build/fuzz/found/$$target- \
+	    -dict=tests/fuzz/$$target.dict -artifact_prefix=build/fuzz/found/$$target- \
 	    build/fuzz/work/$$target tests/fuzz/corpus/$$target || exit 1; \
 	done
 

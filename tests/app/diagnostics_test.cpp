@@ -2,6 +2,7 @@
 // helpers, and the on-screen debug aids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "app/context.h"
 #include "app/helpers.h"
+#include "app/print_r.h"
 #include "support/headless_engine.h"
 
 namespace {
@@ -257,6 +259,21 @@ TEST(CopyTable, CopiesNestedRecordsDeeply) {
   EXPECT_EQ(original["a"]["b"][2]["c"], "d");
   EXPECT_EQ(original["n"], 1);
   EXPECT_EQ(app::copy_table(3), 3);
+}
+
+// Values nested far deeper than any document: copied, and printed down to the depth limit,
+// without recursing level by level (which once ran the stack out on a damaged session).
+TEST(CopyTableAndPrintR, HandleValuesOfAnyDepth) {
+  Json deep = Json::array();
+  for (int level = 1; level < 200000; ++level) deep = Json::object({{"k", std::move(deep)}});
+  const Json copy = app::copy_table(deep);
+  EXPECT_EQ(engine::jsonDepth(copy), 200000u);
+
+  const std::string printed = app::formatPrintR(deep);
+  EXPECT_EQ(printed.find("[k] => {...}"), printed.rfind("[k] => {"));
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2 * 63);
+  EXPECT_EQ(app::formatPrintR(Json::parse(R"({"a": {"b": 1}})"), "cap"),
+            "cap    [a] => {\ncap        [b] => 1\ncap    }");
 }
 
 TEST(GetTimezone, IsTheOffsetFromUtcInSeconds) {
