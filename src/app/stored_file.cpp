@@ -24,8 +24,10 @@ StoredText StoredFiles::read(std::string_view name, engine::Folder folder) const
     case engine::ReadStatus::Unreadable:
       stored.state = StoredState::Unreadable;
       if (folder == engine::Folder::Documents) unreadable_.emplace(name);
-      engine::warn(std::string(name) + " cannot be read (" + stored.problem +
-                   "); it is left as it is and this run keeps its state in memory only");
+      // Said once: the owners read their file again on every use.
+      engine::warnOnce(files_->path(name, folder).string() + "\n" + stored.problem,
+                       std::string(name) + " cannot be read (" + stored.problem +
+                           "); it is left as it is and this run keeps its state in memory only");
       break;
     case engine::ReadStatus::TooBig:
       stored.state = StoredState::Damaged;
