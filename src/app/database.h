@@ -25,8 +25,12 @@ class Database {
   Database(const LoadSave& loadSave, EpochSeconds now);
 
   // The store's `new` (a C++ keyword). Writes "options.data" with choice kRateNotYet and the
-  // date now when the file is missing, or when it no longer holds a numeric choice and date
-  // (other keys in it are kept). True when the store is in place afterwards.
+  // date now when the file is missing or damaged: too big, or no longer holding a choice (a
+  // whole number an int holds) and a date (whole seconds, no further from the epoch than
+  // the end of the year 9999).
+  // A damaged file is kept aside as "options.data.damaged"; its other keys are kept. A file
+  // that cannot be read is left alone and the state lives in memory. True when the store is
+  // in place afterwards.
   bool create();
 
   // Stores the choice and the date, keeping any other key of the file. False when the file

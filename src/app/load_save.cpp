@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
@@ -43,20 +44,22 @@ std::optional<std::string> scalarText(const Json& value) {
   return std::nullopt;
 }
 
-// Calls visit(key, value) for every field, stopping at the first false; the elements of an
-// array are the fields 1..n, the keys the reader turns back into a list.
+// Calls visit(key, value) for every field; the elements of an array are the fields 1..n, the
+// keys the reader turns back into a list.
 template <class Visit>
-bool forEachField(const Json& record, Visit&& visit) {
+void forEachField(const Json& record, Visit&& visit) {
   if (record.is_array()) {
-    for (std::size_t i = 0; i < record.size(); ++i) {
-      if (!visit(std::to_string(i + 1), record[i])) return false;
-    }
-    return true;
+    for (std::size_t i = 0; i < record.size(); ++i) visit(std::to_string(i + 1), record[i]);
+    return;
   }
-  for (auto field = record.begin(); field != record.end(); ++field) {
-    if (!visit(field.key(), field.value())) return false;
-  }
-  return true;
+  for (auto field = record.begin(); field != record.end(); ++field) visit(field.key(), field.value());
+}
+
+// How a dropped entry is named in a log line: its key, cut short.
+constexpr std::size_t kShownKeyLength = 40;
+
+void noteDropped(std::vector<std::string>* dropped, std::string_view key) {
+  if (dropped != nullptr) dropped->emplace_back(key.substr(0, kShownKeyLength));
 }
 
 void appendEntry(std::string& out, std::string_view key, std::string_view text) {
@@ -66,38 +69,38 @@ void appendEntry(std::string& out, std::string_view key, std::string_view text) 
   out += kEntryEnd;
 }
 
-bool appendNested(std::string& out, const std::string& outer, const Json& nested) {
+void appendNested(std::string& out, const std::string& outer, const Json& nested,
+                  std::vector<std::string>* dropped) {
   bool wroteField = false;
-  const bool ok = forEachField(nested, [&](const std::string& inner, const Json& value) {
-    if (value.is_null()) return true;
+  forEachField(nested, [&](const std::string& inner, const Json& value) {
+    if (value.is_null()) return;
+    const std::string key = outer + std::string(kNestedSeparator) + inner;
     const auto text = scalarText(value);
-    if (!text || holdsSeparator(inner)) return false;
-    appendEntry(out, outer + std::string(kNestedSeparator) + inner, *text);
+    if (!text || holdsSeparator(inner)) return noteDropped(dropped, key);
+    appendEntry(out, key, *text);
     wroteField = true;
-    return true;
   });
   // "outer:~" has no "<=>": the reader makes the nested record and sets nothing in it.
-  if (ok && !wroteField) {
+  if (!wroteField) {
     out += outer;
     out += kNestedSeparator;
     out += kEntryEnd;
   }
-  return ok;
 }
 
 // ---- reading ----
 
-// Every piece of `text` between separators, empty pieces included.
-std::vector<std::string_view> splitAll(std::string_view text, std::string_view separator) {
-  std::vector<std::string_view> pieces;
-  std::size_t start = 0;
-  for (auto at = text.find(separator); at != std::string_view::npos;
-       at = text.find(separator, start)) {
-    pieces.push_back(text.substr(start, at - start));
-    start = at + separator.size();
-  }
-  pieces.push_back(text.substr(start));
-  return pieces;
+// `text` up to the first `separator`, and what follows it (nothing when there is none).
+std::pair<std::string_view, std::optional<std::string_view>> cutAt(std::string_view text,
+                                                                    std::string_view separator) {
+  const auto at = text.find(separator);
+  if (at == std::string_view::npos) return {text, std::nullopt};
+  return {text.substr(0, at), text.substr(at + separator.size())};
+}
+
+// The piece of `text` before its first `separator` (all of it when there is none).
+std::string_view firstPiece(std::string_view text, std::string_view separator) {
+  return cutAt(text, separator).first;
 }
 
 // `text` read whole as a T, or nothing when any of it is left over or it does not fit.
@@ -143,21 +146,22 @@ std::string keyText(std::string_view key) {
 
 // "outer:inner<=>value:ignored". Also makes the nested record when there is no value, and
 // replaces a plain value stored earlier under the same outer key.
-void readNestedEntry(Json& record, std::string_view entry) {
-  const auto pieces = splitAll(entry, kNestedSeparator);
-  Json& nested = record[keyText(pieces[0])];
+void readNestedEntry(Json& record, std::string_view entry, std::vector<std::string>* dropped) {
+  const auto [outer, rest] = cutAt(entry, kNestedSeparator);
+  // "a<=>b:c" is a plain entry whose value held a ":": its key could never be written again.
+  if (outer.find(kValueSeparator) != std::string_view::npos) return noteDropped(dropped, outer);
+  Json& nested = record[keyText(outer)];
   if (!nested.is_object()) nested = Json::object();
-  if (pieces.size() < 2) return;
-  // Cut at every "<=>" like the entry at every ":"; pieces past the value are ignored.
-  const auto keyAndValue = splitAll(pieces[1], kValueSeparator);
-  if (keyAndValue.size() < 2) return;
-  nested[keyText(keyAndValue[0])] = readValue(keyAndValue[1]);
+  // Pieces past the second ":" and past the second "<=>" are ignored.
+  const auto [inner, value] = cutAt(firstPiece(*rest, kNestedSeparator), kValueSeparator);
+  if (!value) return;
+  nested[keyText(inner)] = readValue(firstPiece(*value, kValueSeparator));
 }
 
 void readPlainEntry(Json& record, std::string_view entry) {
-  const auto keyAndValue = splitAll(entry, kValueSeparator);
-  if (keyAndValue.size() < 2) return;
-  record[keyText(keyAndValue[0])] = readValue(keyAndValue[1]);
+  const auto [key, value] = cutAt(entry, kValueSeparator);
+  if (!value) return;
+  record[keyText(key)] = readValue(firstPiece(*value, kValueSeparator));
 }
 
 // How a list comes back: a record whose keys are exactly the whole numbers 1..n (n >= 1, keys
@@ -178,29 +182,29 @@ Json asListWhenNumbered(Json record) {
 
 }  // namespace
 
-std::optional<std::string> encodeKeyValue(const Json& record) {
+std::optional<std::string> encodeKeyValue(const Json& record, std::vector<std::string>* dropped) {
   if (!record.is_object() && !record.is_array()) return std::nullopt;
   std::string out;
-  const bool ok = forEachField(record, [&](const std::string& key, const Json& value) {
-    if (holdsSeparator(key)) return false;
-    if (value.is_null()) return true;
-    if (value.is_structured()) return appendNested(out, key, value);
+  forEachField(record, [&](const std::string& key, const Json& value) {
+    if (value.is_null()) return;
+    if (holdsSeparator(key)) return noteDropped(dropped, key);
+    if (value.is_structured()) return appendNested(out, key, value, dropped);
     const auto text = scalarText(value);
-    if (!text) return false;
+    if (!text) return noteDropped(dropped, key);
     appendEntry(out, key, *text);
-    return true;
   });
-  if (!ok) return std::nullopt;
   return out;
 }
 
-Json decodeKeyValue(std::string_view text) {
+Json decodeKeyValue(std::string_view text, std::vector<std::string>* dropped) {
   Json record = Json::object();
   // Empty pieces (a leading "~", "~~") hold no entry; text after the last "~" is an entry.
-  for (std::string_view entry : splitAll(text, kEntryEnd)) {
+  while (!text.empty()) {
+    const auto [entry, rest] = cutAt(text, kEntryEnd);
+    text = rest.value_or(std::string_view());
     if (entry.empty()) continue;
     if (entry.find(kNestedSeparator) != std::string_view::npos) {
-      readNestedEntry(record, entry);
+      readNestedEntry(record, entry, dropped);
     } else {
       readPlainEntry(record, entry);
     }
@@ -209,25 +213,56 @@ Json decodeKeyValue(std::string_view text) {
   return asListWhenNumbered(std::move(record));
 }
 
-LoadSave::LoadSave(const engine::Files& files, const Log& log) : files_(&files), log_(&log) {}
+LoadSave::LoadSave(const engine::Files& files, const Log& log)
+    : files_(&files), log_(&log), stored_(files) {}
+
+namespace {
+
+void warnDropped(std::string_view fileName, std::string_view doing,
+                 const std::vector<std::string>& dropped) {
+  if (dropped.empty()) return;
+  engine::warn(std::string(fileName) + ": " + std::string(doing) + " " +
+               std::to_string(dropped.size()) +
+               " entry(ies) the key-value form cannot hold, the first \"" + dropped.front() + "\"");
+}
+
+}  // namespace
 
 bool LoadSave::Save(const Json& record, std::string_view fileName) const {
-  const auto text = encodeKeyValue(record);
+  std::vector<std::string> dropped;
+  const auto text = encodeKeyValue(record, &dropped);
   if (!text) {
-    engine::warn("not saving " + std::string(fileName) +
-                 ": the record does not fit the key-value form");
+    engine::warn("not saving " + std::string(fileName) + ": the record is not a record or a list");
     return false;
   }
-  return files_->write(fileName, *text);
+  warnDropped(fileName, "not saving", dropped);
+  if (!stored_.mayReplace(fileName)) return false;
+  return files_->write(fileName, *text, engine::Folder::Documents, engine::Sync::Durable);
+}
+
+StoredRecord LoadSave::read(std::string_view fileName, engine::Folder folder) const {
+  StoredText text = stored_.read(fileName, folder);
+  StoredRecord result{text.state, Json(), std::move(text.problem)};
+  if (text.state != StoredState::Read) return result;
+  if (text.text.find('\0') != std::string::npos) {
+    result.state = StoredState::Damaged;
+    result.problem = "holds a NUL byte, which no text of the key-value form holds";
+    stored_.setAside(fileName, result.problem, folder);
+    return result;
+  }
+  std::vector<std::string> dropped;
+  result.value = decodeKeyValue(text.text, &dropped);
+  warnDropped(fileName, "left out", dropped);
+  return result;
 }
 
 std::optional<Json> LoadSave::Load(std::string_view fileName, engine::Folder folder) const {
-  const auto text = files_->read(fileName, folder);
-  if (!text) {
+  StoredRecord stored = read(fileName, folder);
+  if (stored.state != StoredState::Read) {
     log_->plain(kNothingToLoad);
     return std::nullopt;
   }
-  return decodeKeyValue(*text);
+  return std::move(stored.value);
 }
 
 }  // namespace app

@@ -7,12 +7,19 @@ namespace app {
 
 namespace {
 
-void appendRecord(std::string& out, const engine::Json& record, const std::string& indent) {
+// Records nested deeper than this print as "{...}": a stored document cannot nest deeper, and
+// a value built deeper in memory must not run the stack out through the log.
+constexpr std::size_t kDeepestPrinted = engine::kMaxJsonDepth;
+
+void appendRecord(std::string& out, const engine::Json& record, const std::string& indent,
+                  std::size_t depth) {
   auto field = [&](const std::string& key, const engine::Json& value) {
     if (!out.empty()) out += '\n';
-    if (value.is_object() || value.is_array()) {
+    if ((value.is_object() || value.is_array()) && depth >= kDeepestPrinted) {
+      out += indent + "[" + key + "] => {...}";
+    } else if (value.is_object() || value.is_array()) {
       out += indent + "[" + key + "] => {";
-      appendRecord(out, value, indent + "    ");
+      appendRecord(out, value, indent + "    ", depth + 1);
       out += '\n' + indent + "}";
     } else {
       out += indent + "[" + key + "] => " + valueText(value);
@@ -44,7 +51,7 @@ std::string formatPrintR(const engine::Json& value, std::string_view prefix) {
   const std::string indent = prefix.empty() ? "" : std::string(prefix) + "    ";
   if (!value.is_object() && !value.is_array()) return indent + valueText(value);
   std::string out;
-  appendRecord(out, value, indent);
+  appendRecord(out, value, indent, 1);
   return out;
 }
 

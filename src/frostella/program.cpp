@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/script.h"
 #include "app/context.h"
 #include "app/startup.h"
@@ -23,6 +24,9 @@ namespace frostella {
 
 namespace {
 
+// The per-run temporary folder is this prefix and the process id.
+constexpr const char* kRunFolderPrefix = "frostella-";
+
 std::filesystem::path defaultDocuments() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
     return std::filesystem::path(data) / "frostella";
@@ -36,9 +40,12 @@ std::filesystem::path defaultDocuments() {
 engine::Folders foldersFor(const app::Options& options) {
   engine::Folders folders;
   folders.documents = options.documents.empty() ? defaultDocuments() : std::filesystem::path(options.documents);
-  folders.temporary = std::filesystem::temp_directory_path() / ("frostella-" + std::to_string(getpid()));
+  folders.temporary = std::filesystem::temp_directory_path() / (kRunFolderPrefix + std::to_string(getpid()));
   folders.resources = options.resources.empty() ? std::filesystem::path(FROSTELLA_RESOURCE_DIR)
                                                 : std::filesystem::path(options.resources);
+  // Runs that were killed left their folder and half-written files behind; live runs' stay.
+  engine::removeLeftoverRunFolders(std::filesystem::temp_directory_path(), kRunFolderPrefix);
+  engine::removeLeftoverTemporaries(folders.documents);
   std::error_code ignored;
   std::filesystem::create_directories(folders.documents, ignored);
   std::filesystem::create_directories(folders.temporary, ignored);
@@ -90,6 +97,7 @@ int runProgram(const app::Options& options) {
   eo.screenWidth = options.screenWidth;
   eo.screenHeight = options.screenHeight;
   eo.folders = foldersFor(options);
+  const engine::RunFolderLock runFolderLock(eo.folders.temporary);  // tells other runs it is live
   eo.startEpochMs = options.now * 1000;
   eo.seed = options.seed;
   eo.device = deviceFor(options);

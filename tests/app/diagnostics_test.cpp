@@ -2,9 +2,11 @@
 // helpers, and the on-screen debug aids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -14,6 +16,7 @@
 
 #include "app/context.h"
 #include "app/helpers.h"
+#include "app/print_r.h"
 #include "support/headless_engine.h"
 
 namespace {
@@ -225,6 +228,8 @@ TEST(FormatTime, GivesHoursMinutesAndSeconds) {
       {0, "0:00:00"},       {59, "0:00:59"},     {60, "0:01:00"},      {3599, "0:59:59"},
       {3600, "1:00:00"},    {3725, "1:02:05"},   {59.9, "0:00:59"},    {36000 + 61, "10:01:01"},
       {360000, "100:00:00"}, {-5, "-0:00:05"},
+      // No integer holds these: shown as no time rather than converted out of range.
+      {1e300, "0:00:00"},    {-1e300, "0:00:00"}, {std::numeric_limits<double>::quiet_NaN(), "0:00:00"},
   };
   for (const auto& [seconds, text] : cases) EXPECT_EQ(app::formatTime(seconds), text) << seconds;
 }
@@ -254,6 +259,21 @@ TEST(CopyTable, CopiesNestedRecordsDeeply) {
   EXPECT_EQ(original["a"]["b"][2]["c"], "d");
   EXPECT_EQ(original["n"], 1);
   EXPECT_EQ(app::copy_table(3), 3);
+}
+
+// Values nested far deeper than any document: copied, and printed down to the depth limit,
+// without recursing level by level (which once ran the stack out on a damaged session).
+TEST(CopyTableAndPrintR, HandleValuesOfAnyDepth) {
+  Json deep = Json::array();
+  for (int level = 1; level < 200000; ++level) deep = Json::object({{"k", std::move(deep)}});
+  const Json copy = app::copy_table(deep);
+  EXPECT_EQ(engine::jsonDepth(copy), 200000u);
+
+  const std::string printed = app::formatPrintR(deep);
+  EXPECT_EQ(printed.find("[k] => {...}"), printed.rfind("[k] => {"));
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2 * 63);
+  EXPECT_EQ(app::formatPrintR(Json::parse(R"({"a": {"b": 1}})"), "cap"),
+            "cap    [a] => {\ncap        [b] => 1\ncap    }");
 }
 
 TEST(GetTimezone, IsTheOffsetFromUtcInSeconds) {

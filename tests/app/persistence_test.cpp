@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/print_r.h"
 #include "temp_folders.h"
 
 using engine::Json;
@@ -36,6 +37,33 @@ TEST_F(PersistenceTest, TablesRoundTripAndBadJsonReadsAsNothing) {
   put(documents() / "broken.json", "{\"a\": ");
   EXPECT_EQ(persistence_.loadTable("broken.json"), std::nullopt);
   EXPECT_EQ(persistence_.loadTable("missing.json"), std::nullopt);
+}
+
+// Any JSON state file, not only the session: more than a few MB, or nesting without end, is
+// damage, kept aside; a file that cannot be read is never written over.
+TEST_F(PersistenceTest, LoadTableCapsWhatItReadsAndKeepsDamageAside) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case damaged[] = {
+      {"big.json", std::string(50 << 20, ' ').append("[1]")},
+      {"deep.json", std::string(1 << 20, '[')},
+      {"broken.json", "{\"a\": "},
+  };
+  for (const Case& c : damaged) {
+    SCOPED_TRACE(c.name);
+    put(documents() / c.name, c.text);
+    EXPECT_EQ(persistence_.loadTable(c.name), std::nullopt);
+    EXPECT_FALSE(fs::exists(documents() / c.name));
+    EXPECT_EQ(fs::file_size(documents() / (std::string(c.name) + ".damaged")), c.text.size());
+    EXPECT_TRUE(persistence_.saveTable(Json::object(), c.name));
+  }
+  fs::create_directory(documents() / "folder.json");
+  EXPECT_EQ(persistence_.loadTable("folder.json"), std::nullopt);
+  EXPECT_FALSE(persistence_.saveTable(Json::object(), "folder.json"));
+  EXPECT_TRUE(fs::is_directory(documents() / "folder.json"));
+  EXPECT_FALSE(fs::exists(documents() / "folder.json.damaged"));
 }
 
 TEST_F(PersistenceTest, LoadTableReadsTheResourceFolderWhenAsked) {
@@ -79,6 +107,44 @@ TEST_F(PersistenceTest, AnUnusableSessionFileIsReplaced) {
     EXPECT_EQ(loaded.record(), fresh);
     EXPECT_EQ(sessionFile(), fresh);
   }
+}
+
+// A session that nests far deeper than any document (200 KB of lists) is damage: the start
+// neither crashes in the reader, the log nor the writer, and the file is kept aside.
+TEST_F(PersistenceTest, ADeeplyNestedSessionIsSetAsideAndReplaced) {
+  const std::string deep = "{\"first_run\": 100, \"sound\": " + std::string(100000, '[') +
+                           std::string(100000, ']') + "}";
+  put(documents() / "session.dat", deep);
+  testing::internal::CaptureStderr();
+  app::Session loaded = session();
+  loaded.load();
+  app::print_r(log_, loaded.record(), "session");
+  EXPECT_TRUE(loaded.saveSession());
+  const std::string said = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(loaded.record(), Json({{"first_run", app_test::kStartEpoch}}));
+  EXPECT_EQ(sessionFile(), loaded.record());
+  EXPECT_EQ(contents(documents() / "session.dat.damaged"), deep);
+  EXPECT_NE(said.find("session.dat is damaged (nested deeper than 64 levels); kept aside as "
+                      "session.dat.damaged"),
+            std::string::npos)
+      << said;
+}
+
+// The session keeps the two keys the game writes; anything else in the file is left out (the
+// file itself kept aside), and what was valid stays.
+TEST_F(PersistenceTest, TheSessionKeepsOnlyItsOwnKeys) {
+  const std::string stored = R"({"first_run": 100, "first_day_rate": 1, "sound": [[[1]]], "x": 2})";
+  put(documents() / "session.dat", stored);
+  testing::internal::CaptureStderr();
+  app::Session loaded = session();
+  loaded.load();
+  const std::string said = testing::internal::GetCapturedStderr();
+  const Json kept = {{"first_run", 100}, {"first_day_rate", 1}};
+  EXPECT_EQ(loaded.record(), kept);
+  EXPECT_EQ(sessionFile(), kept);
+  EXPECT_EQ(contents(documents() / "session.dat.damaged"), stored);
+  EXPECT_NE(said.find("holds 2 field(s) the session does not keep"), std::string::npos) << said;
 }
 
 TEST_F(PersistenceTest, ASecondStartKeepsFirstRun) {

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -202,6 +203,81 @@ TEST(SafeFileName, Cases) {
   for (const auto& c : cases) {
     EXPECT_EQ(engine::safeFileName(c.input), c.expected) << "input: \"" << c.input << "\"";
   }
+}
+
+// The id of a process that has just ended (and been reaped), so no process holds it now.
+long endedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(FilesTest, DurableWritesReplaceAndLeaveNoTemporaryFiles) {
+  const auto docs = files();
+  ASSERT_TRUE(docs.write("session.dat", "{}", engine::Folder::Documents, engine::Sync::Durable));
+  ASSERT_TRUE(docs.write("session.dat", "{\"a\":1}", engine::Folder::Documents, engine::Sync::Durable));
+  EXPECT_EQ(docs.read("session.dat"), "{\"a\":1}");
+  EXPECT_EQ(entries(root_ / "documents"), std::set<std::string>{"session.dat"});
+  EXPECT_FALSE(docs.write("missing/x.dat", "1", engine::Folder::Documents, engine::Sync::Durable));
+}
+
+// Leftovers of interrupted writes go at start when their writer is gone; a live writer's
+// temporary file and anything not named like one stay.
+TEST_F(FilesTest, LeftoverTemporaryFilesOfEndedRunsAreRemoved) {
+  const fs::path docs = root_ / "documents";
+  const std::string ended = std::to_string(endedProcessId());
+  const std::string live = std::to_string(::getppid());
+  fs::create_directories(docs / "downloads");
+  const std::set<std::string> gone = {
+      ".session.dat.tmp-" + ended + "-0-123456", "downloads/.icon.png.tmp-" + ended + "-4-99",
+      ".options.data.tmp-" + std::to_string(::getpid()) + "-1-5",  // an earlier run with our id
+  };
+  const std::set<std::string> stay = {
+      "session.dat", ".session.dat.tmp-" + live + "-0-1", "notes.tmp-" + ended + "-0-1",
+      ".x.tmp-" + ended + "-0", ".x.tmp-" + ended + "-a-1", ".x.tmp-0-1-1", ".x.tmp-99999999999-1-1",
+  };
+  for (const auto& name : gone) put(docs / name, "half");
+  for (const auto& name : stay) put(docs / name, "keep");
+  EXPECT_EQ(engine::removeLeftoverTemporaries(docs), 3);
+  for (const auto& name : gone) EXPECT_FALSE(fs::exists(docs / name)) << name;
+  for (const auto& name : stay) EXPECT_TRUE(fs::exists(docs / name)) << name;
+}
+
+TEST_F(FilesTest, LeftoverRunFoldersOfEndedRunsAreRemoved) {
+  const fs::path parent = root_ / "temporary";
+  const std::string ended = std::to_string(endedProcessId());
+  const std::string live = std::to_string(::getppid());
+  fs::create_directories(parent / ("frostella-" + ended) / "inside");
+  fs::create_directories(parent / ("frostella-" + live));
+  fs::create_directories(parent / ("frostella-" + ended + "-docs"));
+  fs::create_directories(parent / "frostella-0");
+  fs::create_directories(parent / "frostella-test-1");
+  // A link named like a run folder is not followed: what it points to stays.
+  fs::create_directories(root_ / "elsewhere");
+  put(root_ / "elsewhere" / "precious", "keep");
+  const std::string otherEnded = std::to_string(endedProcessId());
+  fs::create_directory_symlink(root_ / "elsewhere", parent / ("frostella-" + otherEnded));
+  // A run whose process id this process cannot see (another container) still holds its lock.
+  const std::string unseen = std::to_string(endedProcessId());
+  fs::create_directories(parent / ("frostella-" + unseen));
+  const engine::RunFolderLock unseenRun(parent / ("frostella-" + unseen));
+  ASSERT_TRUE(unseenRun.held());
+
+  EXPECT_EQ(engine::removeLeftoverRunFolders(parent, "frostella-"), 1);
+  EXPECT_EQ(entries(parent), (std::set<std::string>{"frostella-" + live, "frostella-" + ended + "-docs",
+                                                     "frostella-0", "frostella-test-1",
+                                                     "frostella-" + otherEnded, "frostella-" + unseen}));
+  EXPECT_TRUE(fs::exists(root_ / "elsewhere" / "precious"));
+}
+
+TEST(ProcessIsGone, TellsLiveProcessesFromEndedOnes) {
+  EXPECT_FALSE(engine::processIsGone(::getpid()));
+  EXPECT_FALSE(engine::processIsGone(1));
+  EXPECT_TRUE(engine::processIsGone(endedProcessId()));
+  EXPECT_TRUE(engine::processIsGone(0));
+  EXPECT_TRUE(engine::processIsGone(-1));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,62 @@ TEST(ToJson, RoundTrip) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, value);
   }
+}
+
+// `depth` lists inside each other around `inner`: "[[...inner...]]".
+std::string nestedLists(std::size_t depth, std::string_view inner = "") {
+  return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
+}
+
+// A value nested `depth` levels, built without the parser (which refuses such depths).
+Json nestedValue(std::size_t depth) {
+  Json value = Json::array();
+  for (std::size_t level = 1; level < depth; ++level) value = Json::array({std::move(value)});
+  return value;
+}
+
+TEST(ParseJson, DepthAndSizeAreBounded) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool decodes;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"at the depth limit", nestedLists(engine::kMaxJsonDepth), true, ""},
+      {"one level deeper", nestedLists(engine::kMaxJsonDepth + 1), false, "nested deeper than 64"},
+      {"200 KB of nesting", nestedLists(100000), false, "nested deeper than 64"},
+      {"unbalanced brackets", std::string(1 << 20, '['), false, "nested deeper than 64"},
+      {"brackets inside a string count nothing", "\"" + std::string(1000, '[') + "\"", true, ""},
+      {"objects count too", std::string(70, '{'), false, "nested deeper than 64"},
+      {"over the size cap", "[" + std::string(engine::kMaxJsonBytes, ' ') + "]", false, "larger than"},
+      {"not JSON", "{\"a\": ", false, "parse error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string problem;
+    const auto value = engine::parseJson(c.text, &problem);
+    EXPECT_EQ(value.has_value(), c.decodes);
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+  }
+}
+
+TEST(JsonWalks, DeepValuesAreMeasuredCopiedAndWrittenWithoutRecursion) {
+  const Json deep = nestedValue(200000);
+  EXPECT_EQ(engine::jsonDepth(deep), 200000u);
+  EXPECT_EQ(engine::jsonDepth(Json(5)), 0u);
+  EXPECT_EQ(engine::jsonDepth(Json::parse(R"({"a": [1, {"b": []}]})")), 4u);
+
+  const Json copy = engine::copyJson(deep);
+  EXPECT_EQ(engine::jsonDepth(copy), 200000u);
+  const Json cut = engine::copyJson(deep, 3);
+  EXPECT_EQ(cut, Json::parse("[[[null]]]"));
+
+  // Written with the parts below the limit left out, never by recursing 200000 levels.
+  const std::string text = engine::toJson(deep);
+  EXPECT_EQ(text, nestedLists(engine::kMaxJsonDepth, "null"));
+  const Json record = Json::parse(R"({"n": 1, "list": [1, "two", {"x": null}], "o": {}})");
+  EXPECT_EQ(engine::copyJson(record), record);
 }
 
 class ReadJsonFileTest : public ::testing::Test {

@@ -1,0 +1,16 @@
+// libFuzzer target: the key-value reader of "options.data" and the other small state files.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "reader_properties.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto fault = fuzz::checkKeyValueReader({reinterpret_cast<const char*>(data), size});
+  if (fault) {
+    std::fprintf(stderr, "key-value reader: %s\n", fault->c_str());
+    std::abort();
+  }
+  return 0;
+}
