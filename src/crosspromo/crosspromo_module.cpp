@@ -7,9 +7,9 @@
 
 namespace crosspromo {
 
-std::unique_ptr<CrossPromoModule> chooseModule(app::Context& context, InstalledPackages* installed) {
+std::unique_ptr<CrossPromoModule> chooseModule(app::Context& context) {
   if (app::textOr(context.zobrik_settings, "crosspromo_version", "") == "v2") {
-    return std::make_unique<LibCrosspromoV2>(context, installed);
+    return std::make_unique<LibCrosspromoV2>(context);
   }
   return std::make_unique<CrossPromo>(context);
 }

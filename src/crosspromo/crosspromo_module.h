@@ -16,7 +16,6 @@ class Context;
 
 namespace crosspromo {
 
-class InstalledPackages;
 
 struct InitOptions {
   float size_x = 0;          // the slider's icon size; 0 takes its defaults
@@ -41,8 +40,7 @@ class CrossPromoModule {
 };
 
 // The module the settings choose: the strip when `crosspromo_version` is "v2", else the
-// slider. `installed`, when given, tells the strip which games are installed; it must
-// outlive the module.
-std::unique_ptr<CrossPromoModule> chooseModule(app::Context& context, InstalledPackages* installed = nullptr);
+// slider.
+std::unique_ptr<CrossPromoModule> chooseModule(app::Context& context);
 
 }  // namespace crosspromo

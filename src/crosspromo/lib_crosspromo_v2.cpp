@@ -6,7 +6,7 @@
 #include "app/maker_servers.h"
 #include "app/record.h"
 #include "crosspromo/catalogue.h"
-#include "crosspromo/installed_packages.h"
+#include "app/zobrik_lib.h"
 #include "engine/image.h"
 #include "ui/lib_loading.h"
 #include "ui/ui.h"
@@ -33,8 +33,7 @@ double positiveOr(const engine::Json& record, std::string_view key, double fallb
 
 }  // namespace
 
-LibCrosspromoV2::LibCrosspromoV2(app::Context& context, InstalledPackages* installed)
-    : context_(context), installedSource_(installed) {}
+LibCrosspromoV2::LibCrosspromoV2(app::Context& context) : context_(context) {}
 
 LibCrosspromoV2::~LibCrosspromoV2() {
   destroy();
@@ -61,8 +60,9 @@ void LibCrosspromoV2::init(const InitOptions& options) {
 void LibCrosspromoV2::readInstalled() {
   installed_.reset();
   const std::string store = app::textOr(context_.zobrik_settings, "targetPlatform", "");
-  if ((store != "play" && store != "amazon") || !installedSource_ || !installedSource_->hasPackages()) return;
-  const auto text = installedSource_->Packages("get");
+  const app::ZobrikLib* zobrikLib = context_.zobrikLib.get();
+  if ((store != "play" && store != "amazon") || !zobrikLib || !zobrikLib->hasPackages()) return;
+  const auto text = zobrikLib->Packages("get");
   if (!text) return;
   installed_ = splitPackages(*text);
   const auto label = std::max<int>(0, static_cast<int>(installed_->size()) - 1);

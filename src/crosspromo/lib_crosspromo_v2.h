@@ -50,7 +50,7 @@ class LibCrosspromoV2 : public CrossPromoModule {
   static constexpr float kArrowX = 145;
   static constexpr float kCaptionY = -38.5f;
 
-  LibCrosspromoV2(app::Context& context, InstalledPackages* installed);
+  explicit LibCrosspromoV2(app::Context& context);
   ~LibCrosspromoV2() override;
 
   std::string lib_version() const override { return "v2"; }
@@ -99,7 +99,6 @@ class LibCrosspromoV2 : public CrossPromoModule {
   void arrowReleased(const std::string& direction);
 
   app::Context& context_;
-  InstalledPackages* installedSource_;
   bool active_ = false;
   engine::Group* parent_ = nullptr;
   std::function<void(const engine::Json&)> callback_;

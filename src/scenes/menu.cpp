@@ -42,7 +42,7 @@ ui::BounceOptions pressBounce(ui::EffectCallback done) {
 }  // namespace
 
 Menu::Menu(Services services) : services_(services), context_(services.context) {
-  crossPromo_ = crosspromo::chooseModule(context_, services.installed_packages);
+  crossPromo_ = crosspromo::chooseModule(context_);
 }
 
 bool Menu::highDensity() const { return context_.metrics.scale >= app::ScreenMetrics::kHighDensityScale; }

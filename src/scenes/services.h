@@ -4,7 +4,6 @@
 #include "app/context.h"
 #include "app/lib_permissions.h"
 #include "app/photo_library.h"
-#include "crosspromo/installed_packages.h"
 #include "engine/physics.h"
 #include "safety/lib_gdpr_notice.h"
 #include "safety/parental_gate.h"
@@ -22,8 +21,6 @@ struct Services {
   app::LibPermissions& permissions;
   // The privacy consent notice, loaded by the menu; none in runs that leave it out.
   safety::LibGdprNotice* gdpr_notice = nullptr;
-  // Which of the maker's games are installed, for the strip; none when unknown.
-  crosspromo::InstalledPackages* installed_packages = nullptr;
 };
 
 }  // namespace scenes

@@ -2,7 +2,7 @@
 // cache kept for a day, one game without arrows, the arrows' wrap-around and the rotation, the
 // installed-games filter and a tap through the gate to the store page.
 #include "crosspromo/crosspromo_fixture.h"
-#include "crosspromo/installed_packages.h"
+#include "app/zobrik_lib.h"
 
 namespace {
 
@@ -103,8 +103,8 @@ class StripInstalled : public StripOffline {
  protected:
   // A strip of its own, told which games are installed.
   std::vector<std::string> shownIds(const std::string& packages) {
-    crosspromo::FixedPackages installed(packages);
-    crosspromo::LibCrosspromoV2 own(game->context, &installed);
+    game->context.zobrikLib = std::make_unique<app::DesktopZobrikLib>(packages);
+    crosspromo::LibCrosspromoV2 own(game->context);
     auto parent = game->engine->stage().add<engine::Group>();
     own.init({.parent_group = parent.get()});
     game->wait(50);

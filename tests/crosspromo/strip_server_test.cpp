@@ -99,7 +99,7 @@ TEST_F(StripServer, AnAnswerAfterDestroyBuildsNothingAndFetchesNoPicture) {
   startWithKit("play", kit);
   fs::remove(documents / "crosspromo.json");
   fs::remove(documents / "v2_banner_cookie.png");
-  crosspromo::LibCrosspromoV2 own(game->context, nullptr);
+  crosspromo::LibCrosspromoV2 own(game->context);
   auto parent = game->engine->stage().add<engine::Group>();
   own.init({.parent_group = parent.get()});
   ASSERT_TRUE(own.requestRunning());

@@ -22,7 +22,7 @@ class RunningGame {
   explicit RunningGame(const DeviceProfile& device = {}, app::LaunchOptions launch = {"play", false, {}})
       : engine(device), context(*engine, launch, log), effects(context), gate(context), physics(*engine),
         photos(*engine, engine.folder() / "photos"), permissions(context), gdprNotice(context, gate),
-        services{context, effects, gate, physics, photos, permissions, &gdprNotice, &installed} {
+        services{context, effects, gate, physics, photos, permissions, &gdprNotice} {
     engine->scenes().add("menu", [this] { return std::make_unique<scenes::Menu>(services); });
     engine->scenes().add("game", [this] { return std::make_unique<scenes::game::Workshop>(services); });
     app::StartUp(context).run();
@@ -58,8 +58,6 @@ class RunningGame {
   app::PhotoLibrary photos;
   app::LibPermissions permissions;
   safety::LibGdprNotice gdprNotice;
-  // The strip is told that none of the maker's games is installed.
-  crosspromo::FixedPackages installed{""};
   scenes::Services services;
 };
 
