@@ -69,7 +69,7 @@ void Alerts::build() {
   shade->x = (visible_.xMin + visible_.xMax) / 2;
   shade->y = (visible_.yMin + visible_.yMax) / 2;
   shade->setFillColor(0, 0, 0, 0.45f);
-  shade->addTouchListener([](TouchEvent&) { return true; });
+  shade->swallowsTouches = true;
 
   auto panel = layer_->add<Group>();
   panel->x = 160;

@@ -113,7 +113,7 @@ void Puzzle::buildRoot(const engine::GroupPtr& parent) {
   background_->alpha = 0;
   background_->isHitTestable = true;
   // Swallows every touch, so that nothing below the puzzle reacts while it is open.
-  backgroundListener_ = background_->addTouchListener([](engine::TouchEvent&) { return true; });
+  background_->swallowsTouches = true;
   backgroundFade_ = engine_.transitions().to(background_, {.alpha = 1.0f}, {.time = kBackgroundFadeMs});
   root_->x = kCanvasCentre.x;
   root_->y = kCanvasCentre.y;
@@ -154,7 +154,7 @@ void Puzzle::takeDown() {
     group->reset();
   }
   engine_.transitions().cancel(backgroundFade_);
-  background_->removeTouchListener(backgroundListener_);
+  background_->swallowsTouches = false;
   background_->removeSelf();
   background_.reset();
   root_->removeSelf();
