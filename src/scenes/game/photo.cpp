@@ -48,6 +48,8 @@ void Photo::takePhoto() {
 }
 
 void Photo::capture() {
+  // The flash of the photo before, still fading, must not wash this one out.
+  removeFlash();
   // The capture is drawn, saved and freed in one call: nothing of it stays on screen.
   lastPhoto_ = library_.saveScreen();
 }
