@@ -76,8 +76,9 @@ void Alerts::build() {
   auto panel = layer_->add<Group>();
   panel->x = 160;
   panel->y = 240;
+  // Opaque: the scene must not ghost through the panel.
   auto background = panel->add<Rect>(kPanelWidth, 10, 14);
-  background->setFillColor(1, 1, 1, 0.97f);
+  background->setFillColor(1, 1, 1, 1);
   background->stroke = kInk;
   background->strokeWidth = 2;
 

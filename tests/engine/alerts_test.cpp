@@ -105,6 +105,14 @@ TEST_F(DrawAlerts, EveryButtonLabelFitsInsideItsButton) {
   }
 }
 
+// Nothing of the scene shows through the panel: over a black scene its face is pure white.
+TEST_F(DrawAlerts, ThePanelIsOpaque) {
+  start(640, 960);
+  addRect(stage(), 160, 240, 320, 480, engine::Color{0, 0, 0, 1});
+  open({"OK"});
+  EXPECT_THAT(pixel(32, 240), isColour(kWhite, 1));
+}
+
 TEST_F(DrawAlerts, TapOnAButtonAnswersWithItsNumber) {
   struct Case {
     std::vector<std::string> buttons;
