@@ -221,8 +221,8 @@ void Engine::deliverKey(const KeyEvent& key) {
 void Engine::guarded(const std::function<void()>& step) {
   try {
     step();
-  } catch (const std::exception& error) {
-    if (!onUnhandledError || !onUnhandledError(error)) throw;
+  } catch (...) {
+    if (!onUnhandledError || !onUnhandledError(currentError())) throw;
   }
 }
 

@@ -26,6 +26,7 @@
 #include "engine/group.h"
 #include "engine/native.h"
 #include "engine/scenes.h"
+#include "engine/thrown_trace.h"
 #include "engine/timers.h"
 #include "engine/touches.h"
 #include "engine/transitions.h"
@@ -96,10 +97,11 @@ class Engine {
   // game, and "back" cancels the alert.
   // Unhandled keys reach this hook (the operating system's turn); by default they do nothing.
   std::function<void(const KeyEvent&)> onUnhandledKey;
-  // Errors that escape a listener, a timer or a callback reach this hook between frames; it
+  // Errors that escape a listener, a timer or a callback (standard exceptions and any other
+  // thrown value) reach this hook between frames, with the stack where they were thrown; it
   // returns true when it dealt with the error. Without a hook, or on false, the error goes on
   // up and ends the run.
-  std::function<bool(const std::exception&)> onUnhandledError;
+  std::function<bool(const UnhandledError&)> onUnhandledError;
 
   // Draws the present state into the back buffer (and shows it in a window).
   void render();
