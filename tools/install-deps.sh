@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl
   libsndfile1-dev
+  libboost-stacktrace-dev libgcc-12-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   librsvg2-bin sox libsox-fmt-all
   fonts-dejavu-core fonts-comfortaa fonts-open-sans

@@ -94,21 +94,26 @@ def g_cross(a, cx, cy, k, pressed):
 
 
 def flip_toggle(on):
-    """40 x 56: a tall pill with two arrows facing apart over a mirror line; on = pushed in."""
+    """40 x 56: a tall pill with a dashed mirror line and one arrow across it.
+
+    Off: grape, standing up, the arrow pointing right (things are put down as drawn).
+    On: strawberry, pushed down onto its lip, the arrow pointing left (things are mirrored).
+    The two differ at a glance in colour and in the arrow's direction.
+    """
     a = Art(40, 56, 2.5, 1.6)
-    col = _shade(GRAPE, on)
+    col = STRAW if on else GRAPE
     x, y0, w, h = 4, 4, 32, 45
     a.add('<rect class="o" x="%s" y="%s" width="%s" height="%s" rx="15" fill="%s"/>' % (f(x), f(y0 + PRESS + 1), f(w), f(h), darker(col[1], 0.3)))
     y = y0 + (PRESS + 1 if on else 0)
     a.add('<rect class="o" x="%s" y="%s" width="%s" height="%s" rx="15" fill="%s"/>' % (f(x), f(y), f(w), f(h), a.lin(col)))
-    if not on:
-        a.hl(13, y + 9, 6, 3, -30, 0.5)
+    a.hl(13, y + 9, 6, 3, -30, 0.5)
     cy = y + h / 2
-    a.add('<path d="M20,%s L20,%s" stroke="#fff" stroke-width="2" stroke-dasharray="3 3" stroke-linecap="round"/>' % (f(cy - 16), f(cy + 16)))
-    fill = _glyph_style(on)
-    for s in (-1, 1):
-        p = [(20 + s * 3, cy - 7), (20 + s * 12, cy), (20 + s * 3, cy + 7)]
-        a.add('<path class="o" d="%s" fill="%s" style="stroke-width:1.8"/>' % (round_poly(p, 1.5), fill))
+    a.add('<path d="M20,%s L20,%s" stroke="#fff" stroke-width="2" stroke-dasharray="3 3" stroke-linecap="round" opacity="0.85"/>' % (f(cy - 17), f(cy + 17)))
+    # The arrow, drawn pointing right and turned about the pill's middle when on.
+    p = [(9, -3), (20, -3), (20, -10), (31, 0), (20, 10), (20, 3), (9, 3)]
+    if on:
+        p = [(40 - px, py) for px, py in p]
+    a.add('<path class="o" d="%s" fill="#FFFFFF" style="stroke-width:2"/>' % round_poly([(px, cy + py) for px, py in p], 1.4))
     return a
 
 

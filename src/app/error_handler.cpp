@@ -1,11 +1,5 @@
 #include "app/error_handler.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
-
 #include "app/record.h"
 
 namespace app {
@@ -15,15 +9,6 @@ namespace {
 constexpr const char* kHeaderStart = "-- RUNTIME ERROR ( ";
 constexpr const char* kHeaderEnd = " ) -------------------------------------------";
 constexpr const char* kFooter = "---------------------------------------------------------------";
-
-// The readable name of an exception's type, e.g. "std::out_of_range".
-std::string typeName(const std::exception& error) {
-  const char* mangled = typeid(error).name();
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                        &std::free);
-  return status == 0 && readable ? readable.get() : mangled;
-}
 
 }  // namespace
 
@@ -40,7 +25,9 @@ bool ErrorHandler::report(std::string_view message, std::string_view stackTrace)
   return true;
 }
 
-bool ErrorHandler::report(const std::exception& error) { return report(error.what(), typeName(error)); }
+bool ErrorHandler::report(const engine::UnhandledError& error) {
+  return report(error.message, error.type + "\n" + error.stackTrace);
+}
 
 void ErrorHandler::printOnConsole(std::string_view message, std::string_view stackTrace) {
   console_.print(kHeaderStart + std::to_string(counter_) + kHeaderEnd, kErrorColor);

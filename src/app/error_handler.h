@@ -7,13 +7,13 @@
 // handling ends the program where the fault happened.
 #pragma once
 
-#include <exception>
 #include <string>
 #include <string_view>
 
 #include "app/analytics.h"
 #include "app/console.h"
 #include "engine/json.h"
+#include "engine/thrown_trace.h"
 
 namespace app {
 
@@ -33,9 +33,9 @@ class ErrorHandler {
 
   // True when the error is handled and the app carries on; false to leave it to the platform.
   bool report(std::string_view message, std::string_view stackTrace);
-  // An exception caught by the engine: its message, and its type in place of a stack trace
-  // (a C++20 exception carries none).
-  bool report(const std::exception& error);
+  // An error caught by the engine: its message, and the stack where it was thrown, led by
+  // the thrown value's type.
+  bool report(const engine::UnhandledError& error);
 
   int counter() const { return counter_; }
 

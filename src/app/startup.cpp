@@ -56,6 +56,9 @@ void StartUp::loadModules() {
   const VisibleArea visible = VisibleArea::limit(context_.engine.letterbox(), designWidth, designHeight);
   context_.metrics.visible = visible;
   context_.lib_overlay = std::make_unique<LibOverlay>(context_.engine.stage(), visible);
+  // Photos and snapshots show the visible area, never the bars beyond it.
+  context_.engine.setPictureArea({static_cast<float>(visible.left), static_cast<float>(visible.top),
+                                  static_cast<float>(visible.right()), static_cast<float>(visible.bottom())});
 }
 
 void StartUp::loadAds() { context_.lib_ads->load(); }

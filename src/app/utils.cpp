@@ -81,7 +81,7 @@ void Utils::handleErrors(bool remove) {
   }
   context.errorHandler->listen(!remove);
   ErrorHandler& handler = *context.errorHandler;
-  context.engine.onUnhandledError = [&handler](const std::exception& error) { return handler.report(error); };
+  context.engine.onUnhandledError = [&handler](const engine::UnhandledError& error) { return handler.report(error); };
 }
 
 void Utils::print_r(const engine::Json& value, std::string_view prefix) const {

@@ -92,7 +92,7 @@ bool DisplayObject::dispatchTouch(TouchEvent& event) {
     if (fn(event)) return true;
     if (removed_) return false;
   }
-  return false;
+  return swallowsTouches;
 }
 
 bool DisplayObject::hitsLocal(Point local) const { return localBounds().contains(local); }

@@ -53,6 +53,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   BlendMode blendMode = BlendMode::Normal;
   // Receives touches even while invisible or fully transparent.
   bool isHitTestable = false;
+  // Takes every touch that lands on it, listeners or not, so that nothing below reacts: the
+  // mark of a modal panel (a picker, an alert's shade, the puzzle's backdrop).
+  bool swallowsTouches = false;
   std::string name;
 
   // The mask: a luminance picture whose centre sits at the object's origin moved by
@@ -93,7 +96,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void removeTouchListener(int id);
   void removeTouchListeners();
   bool hasTouchListeners() const { return !touchListeners_.empty(); }
-  // Calls the listeners with the event; true when one handled it.
+  // Whether hit tests offer touches to the object: it listens, or it swallows them.
+  bool takesTouches() const { return swallowsTouches || hasTouchListeners(); }
+  // Calls the listeners with the event; true when one handled it or the object swallows
+  // every touch.
   bool dispatchTouch(TouchEvent& event);
 
   // Whether a canvas point falls on the object (its box, its mask, its clip).

@@ -223,8 +223,8 @@ void Engine::deliverKey(const KeyEvent& key) {
 void Engine::guarded(const std::function<void()>& step) {
   try {
     step();
-  } catch (const std::exception& error) {
-    if (!onUnhandledError || !onUnhandledError(error)) throw;
+  } catch (...) {
+    if (!onUnhandledError || !onUnhandledError(currentError())) throw;
   }
 }
 
@@ -284,13 +284,24 @@ void Engine::render() {
   if (renderer_ && !options_.headless) SDL_RenderPresent(renderer_);
 }
 
-SDL_Surface* Engine::captureScreen() {
-  if (!renderer_) return nullptr;
-  drawFrame();
+SDL_Rect Engine::pictureRect() const {
   const int w = options_.screenWidth, h = options_.screenHeight;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (pictureArea_.empty()) return {0, 0, w, h};
+  const Bounds box = letterbox().canvasToScreen().applyToBox(pictureArea_);
+  auto pixel = [](float v) { return static_cast<int>(std::lround(v)); };
+  const int left = std::clamp(pixel(box.xMin), 0, w);
+  const int top = std::clamp(pixel(box.yMin), 0, h);
+  const int right = std::clamp(pixel(box.xMax), left, w);
+  const int bottom = std::clamp(pixel(box.yMax), top, h);
+  return {left, top, right - left, bottom - top};
+}
+
+SDL_Surface* Engine::readScreen(const SDL_Rect& area) {
+  if (!renderer_ || area.w <= 0 || area.h <= 0) return nullptr;
+  drawFrame();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ABGR8888);
   if (!surface) return nullptr;
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) != 0) {
+  if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) != 0) {
     SDL_FreeSurface(surface);
     return nullptr;
   }
@@ -300,8 +311,12 @@ SDL_Surface* Engine::captureScreen() {
   return surface;
 }
 
+SDL_Surface* Engine::captureScreen() { return readScreen(pictureRect()); }
+
+SDL_Surface* Engine::captureWholeScreen() { return readScreen({0, 0, options_.screenWidth, options_.screenHeight}); }
+
 bool Engine::saveScreen(const std::filesystem::path& file) {
-  SDL_Surface* surface = captureScreen();
+  SDL_Surface* surface = captureWholeScreen();
   const bool saved = Native::savePicture(surface, file);
   if (surface) SDL_FreeSurface(surface);
   return saved;
@@ -347,6 +362,33 @@ SDL_Surface* Engine::captureObject(const DisplayObject& object) {
   // The target holds premultiplied colour; a picture file holds straight colour.
   unpremultiply(surface);
   return surface;
+}
+
+SDL_Surface* Engine::captureObjectAsSeen(const DisplayObject& object) {
+  SDL_Surface* whole = captureObject(object);
+  if (!whole) return nullptr;
+  // captureObject() draws the object's box on screen from its top-left pixel.
+  const Bounds drawn = letterbox().canvasToScreen().applyToBox(object.contentBounds());
+  const SDL_Rect seen = pictureRect();
+  auto pixel = [](float v) { return static_cast<int>(std::lround(v)); };
+  const int left = std::clamp(seen.x - pixel(drawn.xMin), 0, whole->w);
+  const int top = std::clamp(seen.y - pixel(drawn.yMin), 0, whole->h);
+  const int right = std::clamp(seen.x + seen.w - pixel(drawn.xMin), left, whole->w);
+  const int bottom = std::clamp(seen.y + seen.h - pixel(drawn.yMin), top, whole->h);
+  SDL_Surface* part = nullptr;
+  if (right > left && bottom > top) {
+    part = SDL_CreateRGBSurfaceWithFormat(0, right - left, bottom - top, 32, whole->format->format);
+  }
+  if (part) {
+    SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+    SDL_Rect from{left, top, right - left, bottom - top};
+    if (SDL_BlitSurface(whole, &from, part, nullptr) != 0) {
+      SDL_FreeSurface(part);
+      part = nullptr;
+    }
+  }
+  SDL_FreeSurface(whole);
+  return part;
 }
 
 }  // namespace engine

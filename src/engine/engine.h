@@ -29,6 +29,7 @@
 #include "engine/http.h"
 #include "engine/native.h"
 #include "engine/scenes.h"
+#include "engine/thrown_trace.h"
 #include "engine/timers.h"
 #include "engine/touches.h"
 #include "engine/transitions.h"
@@ -36,6 +37,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -103,15 +105,23 @@ class Engine {
   // game, and "back" cancels the alert.
   // Unhandled keys reach this hook (the operating system's turn); by default they do nothing.
   std::function<void(const KeyEvent&)> onUnhandledKey;
-  // Errors that escape a listener, a timer or a callback reach this hook between frames; it
+  // Errors that escape a listener, a timer or a callback (standard exceptions and any other
+  // thrown value) reach this hook between frames, with the stack where they were thrown; it
   // returns true when it dealt with the error. Without a hook, or on false, the error goes on
   // up and ends the run.
-  std::function<bool(const std::exception&)> onUnhandledError;
+  std::function<bool(const UnhandledError&)> onUnhandledError;
 
   // Draws the present state into the back buffer (and shows it in a window).
   void render();
-  // What the screen shows now, drawn fresh; the caller frees the surface.
+  // The part of the canvas that pictures of the screen show: the visible area the game lays
+  // itself out in (beyond it the screen holds only bars). Unset or empty, the whole screen.
+  void setPictureArea(Bounds canvasArea) { pictureArea_ = canvasArea; }
+  // What the screen shows now inside the picture area, drawn fresh (a photo of the game);
+  // the caller frees the surface.
   SDL_Surface* captureScreen();
+  // The whole screen, bars and all, drawn fresh; the caller frees the surface.
+  SDL_Surface* captureWholeScreen();
+  // Saves the whole screen (a script's shot).
   bool saveScreen(const std::filesystem::path& file);
   // The colour of the screen pixel under a canvas point (0..255 each).
   struct Pixel {
@@ -120,8 +130,15 @@ class Engine {
   Pixel pixelAt(Point canvas);
   // Draws one display object alone into a picture of its size on screen (null on failure).
   SDL_Surface* captureObject(const DisplayObject& object);
+  // The same, cut to the part of it inside the picture area on screen: what the player sees
+  // of the object (null when none of it is there).
+  SDL_Surface* captureObjectAsSeen(const DisplayObject& object);
 
  private:
+  // The picture area in screen pixels, inside the screen.
+  SDL_Rect pictureRect() const;
+  SDL_Surface* readScreen(const SDL_Rect& area);
+
   struct QueuedInput {
     enum class Kind { Touch, Key, System } kind;
     TouchPhase phase = TouchPhase::Began;
@@ -159,6 +176,7 @@ class Engine {
   std::deque<QueuedInput> input_;
   std::set<std::string> keysHeldByAlert_;  // pressed while an alert was open, not yet released
   std::mt19937 random_;
+  Bounds pictureArea_;
   bool quitting_ = false;
   int frameCount_ = 0;
 };

@@ -101,8 +101,8 @@ void Group::collectTouchTargets(Point content, std::vector<DisplayObjectPtr>& ou
     if (!touchable) continue;
     if (auto* group = dynamic_cast<Group*>(child.get())) {
       group->collectTouchTargets(content, out);
-      if (group->hasTouchListeners() && group->hits(content)) out.push_back(child);
-    } else if (child->hasTouchListeners() && child->hits(content)) {
+      if (group->takesTouches() && group->hits(content)) out.push_back(child);
+    } else if (child->takesTouches() && child->hits(content)) {
       out.push_back(child);
     }
   }

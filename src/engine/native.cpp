@@ -22,6 +22,8 @@ namespace {
 constexpr float kPanelWidth = 272;
 constexpr float kButtonHeight = 40;
 constexpr float kPadding = 16;
+constexpr float kButtonGap = 8;
+constexpr float kLabelRoom = 8;  // at least this much of its button on each side of a label
 const Color kInk{0.357f, 0.227f, 0.333f, 1};      // the game's plum
 const Color kButton{0.620f, 0.847f, 1.0f, 1};     // sky
 const Color kButtonPressed{0.353f, 0.682f, 0.910f, 1};
@@ -69,24 +71,27 @@ void Alerts::build() {
   shade->x = (visible_.xMin + visible_.xMax) / 2;
   shade->y = (visible_.yMin + visible_.yMax) / 2;
   shade->setFillColor(0, 0, 0, 0.45f);
-  shade->addTouchListener([](TouchEvent&) { return true; });
+  shade->swallowsTouches = true;
 
   auto panel = layer_->add<Group>();
   panel->x = 160;
   panel->y = 240;
+  // Opaque: the scene must not ghost through the panel.
   auto background = panel->add<Rect>(kPanelWidth, 10, 14);
-  background->setFillColor(1, 1, 1, 0.97f);
+  background->setFillColor(1, 1, 1, 1);
   background->stroke = kInk;
   background->strokeWidth = 2;
 
   const float textWidth = kPanelWidth - 2 * kPadding;
   auto titleText = addText(graphics_, *panel, title_, "native.systemFontBold", 17, textWidth);
   auto messageText = addText(graphics_, *panel, message_, "native.systemFont", 13, textWidth);
-  const bool stacked = buttons_.size() > 2;
-  const float buttonsHeight =
-      stacked ? buttons_.size() * (kButtonHeight + 8) - 8 : kButtonHeight;
-  const float height = kPadding + titleText->height() + 8 + messageText->height() + kPadding +
-                       buttonsHeight + kPadding;
+  std::vector<std::shared_ptr<Text>> labels;
+  for (const std::string& name : buttons_) {
+    labels.push_back(addText(graphics_, *panel, name, "native.systemFontBold", 15, 0));
+  }
+  const ButtonRows rows = layOutButtons(labels, textWidth);
+  const float height = kPadding + titleText->height() + 8 + messageText->height() + kPadding + rows.height +
+                       kPadding;
   background->setSize(kPanelWidth, height);
   float top = -height / 2 + kPadding;
   titleText->anchorY = 0;
@@ -95,28 +100,49 @@ void Alerts::build() {
   messageText->anchorY = 0;
   messageText->y = top;
   top += messageText->height() + kPadding;
+  for (size_t i = 0; i < labels.size(); ++i) addButton(*panel, labels[i], rows, i, top);
+}
 
-  const float columnWidth = stacked ? textWidth : (textWidth - 8 * (buttons_.size() - 1)) / buttons_.size();
-  for (size_t i = 0; i < buttons_.size(); ++i) {
-    auto button = panel->add<Group>();
-    button->x = stacked ? 0 : -textWidth / 2 + columnWidth / 2 + i * (columnWidth + 8);
-    button->y = stacked ? top + kButtonHeight / 2 + i * (kButtonHeight + 8) : top + kButtonHeight / 2;
-    auto face = button->add<Rect>(columnWidth, kButtonHeight, 10);
-    face->fill = kButton;
-    face->stroke = kInk;
-    face->strokeWidth = 1.5f;
-    addText(graphics_, *button, buttons_[i], "native.systemFontBold", 15, 0);
-    const int number = static_cast<int>(i) + 1;
-    std::weak_ptr<Rect> weakFace = face;
-    button->addTouchListener([this, number, weakFace](TouchEvent& e) {
-      auto f = weakFace.lock();
-      if (!f) return true;
-      const bool inside = f->hits({e.x, e.y});
-      f->fill = inside && e.phase != TouchPhase::Ended ? kButtonPressed : kButton;
-      if (e.phase == TouchPhase::Ended && inside) close(number);
-      return true;
-    });
+Alerts::ButtonRows Alerts::layOutButtons(const std::vector<std::shared_ptr<Text>>& labels, float width) {
+  ButtonRows rows;
+  const float count = static_cast<float>(labels.size());
+  rows.columnWidth = (width - kButtonGap * (count - 1)) / count;
+  // Side by side while every label fits its column; else one button a row, the whole width.
+  for (const auto& label : labels) rows.stacked |= label->width() + 2 * kLabelRoom > rows.columnWidth;
+  if (labels.size() > 2) rows.stacked = true;
+  if (rows.stacked) rows.columnWidth = width;
+  rows.height = rows.stacked ? count * (kButtonHeight + kButtonGap) - kButtonGap : kButtonHeight;
+  // A label too long even for a whole row is drawn smaller, never past its button.
+  const float room = rows.columnWidth - 2 * kLabelRoom;
+  for (const auto& label : labels) {
+    if (label->width() > room) label->xScale = label->yScale = room / label->width();
   }
+  return rows;
+}
+
+void Alerts::addButton(Group& panel, const std::shared_ptr<Text>& label, const ButtonRows& rows, size_t index,
+                       float top) {
+  auto button = panel.add<Group>();
+  const float i = static_cast<float>(index);
+  const float textWidth = kPanelWidth - 2 * kPadding;
+  button->x = rows.stacked ? 0 : -textWidth / 2 + rows.columnWidth / 2 + i * (rows.columnWidth + kButtonGap);
+  button->y = top + kButtonHeight / 2 + (rows.stacked ? i * (kButtonHeight + kButtonGap) : 0);
+  auto face = button->add<Rect>(rows.columnWidth, kButtonHeight, 10);
+  face->fill = kButton;
+  face->stroke = kInk;
+  face->strokeWidth = 1.5f;
+  label->x = label->y = 0;
+  button->insert(label);
+  const int number = static_cast<int>(index) + 1;
+  std::weak_ptr<Rect> weakFace = face;
+  button->addTouchListener([this, number, weakFace](TouchEvent& e) {
+    auto f = weakFace.lock();
+    if (!f) return true;
+    const bool inside = f->hits({e.x, e.y});
+    f->fill = inside && e.phase != TouchPhase::Ended ? kButtonPressed : kButton;
+    if (e.phase == TouchPhase::Ended && inside) close(number);
+    return true;
+  });
 }
 
 void Alerts::close(int button) {

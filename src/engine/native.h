@@ -18,6 +18,7 @@ struct SDL_Surface;
 namespace engine {
 
 class Graphics;
+class Text;
 
 struct DeviceInfo {
   std::string platform = "desktop";  // "desktop", "android", "ios", "simulator"
@@ -67,7 +68,16 @@ class Alerts {
   void setVisibleArea(const Bounds& visible) { visible_ = visible; }
 
  private:
+  // Where the buttons go: side by side in equal columns, or one a row when a label would not
+  // fit its column.
+  struct ButtonRows {
+    bool stacked = false;
+    float columnWidth = 0;
+    float height = 0;
+  };
   void build();
+  ButtonRows layOutButtons(const std::vector<std::shared_ptr<Text>>& labels, float width);
+  void addButton(Group& panel, const std::shared_ptr<Text>& label, const ButtonRows& rows, size_t index, float top);
   void close(int button);
 
   Graphics& graphics_;

@@ -64,7 +64,7 @@ bool Touches::deliverByHit(TouchEvent& event) {
     if (!root || !root->isVisible) continue;
     std::vector<DisplayObjectPtr> targets;
     root->collectTouchTargets(p, targets);
-    if (root->hasTouchListeners() && root->hits(p)) targets.push_back(root);
+    if (root->takesTouches() && root->hits(p)) targets.push_back(root);
     for (const DisplayObjectPtr& target : targets) {
       if (target->isRemoved()) continue;
       if (target->dispatchTouch(event)) return true;

@@ -198,6 +198,32 @@ bool listsAreValid(const EffectsState& state, size_t timesLength, std::initializ
   return true;
 }
 
+// Where an object has to stand so that the middle of its box stays put at the given scales.
+// Only a group's box can lie off its origin (a toggle hangs from its top-left corner); for
+// anything centred on its origin there is nothing to move, and nothing is returned, so that a
+// squash never holds back an object that moves by other means.
+std::optional<engine::Point> placeKeepingMiddle(const DisplayObject& object, float xScale, float yScale) {
+  const engine::Bounds box = object.localBounds();
+  if (box.empty()) return std::nullopt;
+  const engine::Point middle{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
+  constexpr float kCentred = 1e-4f;
+  if (std::abs(middle.x) < kCentred && std::abs(middle.y) < kCentred) return std::nullopt;
+  const engine::Point fixed = object.localTransform().apply(middle);
+  const engine::Point reach =
+      (engine::Affine::rotateDegrees(object.rotation) * engine::Affine::scale(xScale, yScale)).apply(middle);
+  return engine::Point{fixed.x - reach.x, fixed.y - reach.y};
+}
+
+// Sets an object's scale about the middle of its box.
+void scaleInPlace(DisplayObject& object, float xScale, float yScale) {
+  if (const auto place = placeKeepingMiddle(object, xScale, yScale)) {
+    object.x = place->x;
+    object.y = place->y;
+  }
+  object.xScale = xScale;
+  object.yScale = yScale;
+}
+
 // One running stepped effect: its options and the way each step's target is worked out from
 // the object as it is when the step starts.
 struct StepChain {
@@ -277,10 +303,8 @@ UiEffects::UiEffects(app::Context& context) : UiEffects(context.engine, context.
 UiEffects::~UiEffects() = default;
 
 void UiEffects::bounce(const DisplayObjectPtr& object, const std::optional<BounceOptions>& options) {
-  const auto atStop = [&] {
-    object->xScale = options->end_scale_x;
-    object->yScale = options->end_scale_y;
-  };
+  // The object squashes about its middle, wherever its origin lies, as a pressed button does.
+  const auto atStop = [&] { scaleInPlace(*object, options->end_scale_x, options->end_scale_y); };
   if (!startRequested(*state_, object, options ? &*options : nullptr, atStop)) return;
   const BounceOptions& o = *options;
   const std::vector<float>& scalesX = o.scales_x ? *o.scales_x : o.scales;
@@ -289,15 +313,20 @@ void UiEffects::bounce(const DisplayObjectPtr& object, const std::optional<Bounc
                      {{scalesX.size(), kNoScalesX, kScalesLength}, {scalesY.size(), kNoScalesY, kScalesLength}})) {
     return;
   }
-  object->xScale = o.start_scale_x.value_or(object->xScale);
-  object->yScale = o.start_scale_y.value_or(object->yScale);
+  scaleInPlace(*object, o.start_scale_x.value_or(object->xScale), o.start_scale_y.value_or(object->yScale));
   object->isVisible = true;
   startChain(*state_, object, o,
-             [scalesX, scalesY, flipped = o.flipped, xFixed = o.x_fixed, yFixed = o.y_fixed](const DisplayObject&,
-                                                                                             size_t i) {
+             [scalesX, scalesY, flipped = o.flipped, xFixed = o.x_fixed, yFixed = o.y_fixed](
+                 const DisplayObject& now, size_t i) {
                engine::Tween tween;
                if (!xFixed) tween.xScale = scalesX[i] * flipped;
                if (!yFixed) tween.yScale = scalesY[i];
+               // Position and scale move together on the same curve, so the middle holds still.
+               if (const auto place =
+                       placeKeepingMiddle(now, tween.xScale.value_or(now.xScale), tween.yScale.value_or(now.yScale))) {
+                 tween.x = place->x;
+                 tween.y = place->y;
+               }
                return tween;
              });
 }

@@ -158,7 +158,8 @@ class UiEffects {
   UiEffects& operator=(const UiEffects&) = delete;
 
   // An absent object logs "No object!", absent options "No parameters provided!"; either
-  // does nothing else.
+  // does nothing else. `bounce` scales an object about the middle of its box, so that a
+  // group hanging from its top-left corner (a toggle) squashes in place.
   void bounce(const engine::DisplayObjectPtr& object, const std::optional<BounceOptions>& options);
   void bounce_alpha(const engine::DisplayObjectPtr& object, const std::optional<BounceAlphaOptions>& options);
   void bouncexy(const engine::DisplayObjectPtr& object, const std::optional<BounceXYOptions>& options);

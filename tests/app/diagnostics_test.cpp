@@ -99,22 +99,35 @@ TEST(ErrorHandler, ReleaseBuildAbsorbsEveryErrorSilently) {
   EXPECT_TRUE(run.context.console->lines().empty());
 }
 
-TEST(ErrorHandler, ReportsAnExceptionToAnalyticsUnderErrors) {
+[[gnu::noinline]] void lookUpAMissingItem() { throw std::out_of_range("no such item"); }
+[[gnu::noinline]] void throwAnErrorCode() { throw 42; }
+
+// An error thrown in a timer reaches analytics under "errors" with its message and, as its
+// stack trace, its type and the symbolised stack of the throw; a thrown value that is not a
+// standard exception is reported the same way.
+TEST(ErrorHandler, ReportsAnErrorToAnalyticsWithTheStackOfItsThrow) {
   AppRun run({"play", false, {}});
   run.context.utils.init_firebase_analytics();
   run.context.utils.handleErrors();
-  EXPECT_TRUE(run.context.errorHandler->report(std::out_of_range("no such item")));
+  run.context.engine.timers().performWithDelay(0, [](const engine::TimerEvent&) { lookUpAMissingItem(); });
+  run.context.engine.timers().performWithDelay(20, [](const engine::TimerEvent&) { throwAnErrorCode(); });
+  EXPECT_NO_THROW(run.context.engine.runFor(100));
   const std::vector<Json> lines = run.analyticsLines();
-  ASSERT_EQ(lines.size(), 2u);  // the start, then the error
+  ASSERT_EQ(lines.size(), 3u);  // the start, then the two errors
   EXPECT_EQ(lines[1]["type"], "error");
-  EXPECT_EQ(lines[1]["text"], "errorMessage: no such item stackTrace: std::out_of_range");
+  const std::string standard = lines[1]["text"];
+  EXPECT_EQ(standard.rfind("errorMessage: no such item stackTrace: std::out_of_range\n0# ", 0), 0u) << standard;
+  EXPECT_NE(standard.find("lookUpAMissingItem"), std::string::npos) << standard;
+  const std::string plain = lines[2]["text"];
+  EXPECT_NE(plain.find("stackTrace: int\n0# "), std::string::npos) << plain;
+  EXPECT_NE(plain.find("throwAnErrorCode"), std::string::npos) << plain;
 }
 
 TEST(ErrorHandler, AdsFreeEditionAbsorbsWithoutSending) {
   AppRun run({"amazon", false, {"google_firebase=true"}});
   run.context.utils.init_firebase_analytics();
   run.context.utils.handleErrors();
-  EXPECT_TRUE(run.context.errorHandler->report(std::runtime_error("boom")));
+  EXPECT_TRUE(run.context.errorHandler->report(engine::UnhandledError{"boom", "std::runtime_error", true, "0# here"}));
   EXPECT_EQ(run.analyticsLines().size(), 1u);  // only the start
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "draw_fixture.h"
+#include "engine/shapes.h"
+#include "engine/text.h"
 
 namespace engine_test {
 namespace {
@@ -42,9 +44,74 @@ class DrawAlerts : public DrawTest {
     });
   }
 
+  // Each button's face and label, in button order.
+  struct ButtonParts {
+    engine::Bounds face;
+    engine::Bounds label;
+  };
+  std::vector<ButtonParts> buttonParts() {
+    std::vector<ButtonParts> parts;
+    for (const auto& top : alerts().layer()->children()) {
+      auto* panel = dynamic_cast<engine::Group*>(top.get());
+      if (!panel) continue;
+      for (const auto& child : panel->children()) {
+        auto* button = dynamic_cast<engine::Group*>(child.get());
+        if (!button || !button->hasTouchListeners()) continue;
+        ButtonParts found;
+        for (const auto& piece : button->children()) {
+          if (dynamic_cast<engine::Rect*>(piece.get())) found.face = piece->contentBounds();
+          if (dynamic_cast<engine::Text*>(piece.get())) found.label = piece->contentBounds();
+        }
+        parts.push_back(found);
+      }
+    }
+    return parts;
+  }
+
   std::vector<int> answers_;
   int touchesBelow_ = 0;
 };
+
+// Every label stays inside its button, with room to spare, for the alerts the game shows and
+// for labels longer than any of them, on a small and on a large screen.
+TEST_F(DrawAlerts, EveryButtonLabelFitsInsideItsButton) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"OK"},
+      {"No", "Yes"},
+      {"Rate", "Remind me later"},
+      {"Remind me later", "Rate"},
+      {"Never", "Remind me later", "Rate"},
+      {"Open the settings of this device", "Not now"},
+      {"A label far too long for any button of this panel to hold at its size"},
+  };
+  constexpr float kRoom = 4;  // points between a label and its button's edge
+  for (const auto& [width, height] : {std::pair{320, 480}, std::pair{1080, 1920}}) {
+    start(width, height);
+    for (const auto& buttons : cases) {
+      SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + buttons.front());
+      open(buttons);
+      const auto parts = buttonParts();
+      ASSERT_EQ(parts.size(), buttons.size());
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const ButtonParts& part = parts[i];
+        ASSERT_FALSE(part.label.empty()) << buttons[i];
+        EXPECT_GE(part.label.xMin, part.face.xMin + kRoom) << buttons[i];
+        EXPECT_LE(part.label.xMax, part.face.xMax - kRoom) << buttons[i];
+        EXPECT_GE(part.label.yMin, part.face.yMin) << buttons[i];
+        EXPECT_LE(part.label.yMax, part.face.yMax) << buttons[i];
+      }
+      alerts().answer(0);
+    }
+  }
+}
+
+// Nothing of the scene shows through the panel: over a black scene its face is pure white.
+TEST_F(DrawAlerts, ThePanelIsOpaque) {
+  start(640, 960);
+  addRect(stage(), 160, 240, 320, 480, engine::Color{0, 0, 0, 1});
+  open({"OK"});
+  EXPECT_THAT(pixel(32, 240), isColour(kWhite, 1));
+}
 
 TEST_F(DrawAlerts, TapOnAButtonAnswersWithItsNumber) {
   struct Case {

@@ -230,6 +230,33 @@ TEST_F(TouchesTest, AListenerRemovingTheObjectBelowKeepsItFromTheTouch) {
   EXPECT_TRUE(seen_.empty());
 }
 
+// A modal panel with no listener of its own (and one whose listener declines) still keeps
+// every touch on it from what lies behind; its own buttons in front of it still act, and
+// beside it the touch goes through.
+TEST_F(TouchesTest, ASwallowingPanelTakesEveryTouchOnItButLetsItsButtonsAct) {
+  square(*root_, "behind", 100, 100);
+  auto panel = root_->add<Rect>(100, 100);
+  panel->x = panel->y = 100;
+  panel->swallowsTouches = true;
+  auto declining = root_->add<Rect>(40, 40);
+  declining->x = declining->y = 130;
+  declining->swallowsTouches = true;
+  declining->addTouchListener([](TouchEvent&) { return false; });
+  auto button = root_->add<Rect>(20, 20);
+  button->x = button->y = 70;
+  button->addTouchListener([this](TouchEvent& e) {
+    seen_.push_back({"button", e.phase, e.x, e.y});
+    return true;
+  });
+  tap(95, 95);    // the panel between its buttons
+  tap(130, 130);  // the declining swallower
+  tap(70, 70);    // the button
+  EXPECT_EQ(whoSaw(), (std::vector<std::string>{"button", "button"}));
+  panel->swallowsTouches = false;
+  tap(95, 95);
+  EXPECT_EQ(whoSaw().back(), "behind");
+}
+
 using EngineTouchesTest = engine_logic_test::EngineTest;
 
 TEST_F(EngineTouchesTest, AnOpenAlertTakesTouchesBeforeTheStage) {

@@ -78,6 +78,28 @@ TEST_F(MenuTest, TheMusicSwitchStaysOffAcrossAVisit) {
   EXPECT_TRUE(audio.isPaused(app::SoundRegistry::kMusicChannel));
 }
 
+// The switch squashes and stretches in place, as the start button does: its middle stays on
+// (35, 342) through every frame of the bounce, while its size does change.
+TEST_F(MenuTest, TheMusicSwitchBouncesAboutItsCentre) {
+  const auto& toggle = menu().musicToggle();
+  auto centre = [&] {
+    const engine::Bounds box = toggle->contentBounds();
+    return engine::Point{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
+  };
+  ASSERT_NEAR(centre().x, 35, 0.01);
+  ASSERT_NEAR(centre().y, 342, 0.01);
+  game.tap(35, 342);
+  float widest = 0;
+  for (int frame = 0; frame < 24; ++frame) {  // 400 ms: the whole bounce and its end
+    game.wait(1000.0 / 60);
+    widest = std::max(widest, toggle->contentBounds().width());
+    EXPECT_NEAR(centre().x, 35, 0.05) << "frame " << frame;
+    EXPECT_NEAR(centre().y, 342, 0.05) << "frame " << frame;
+  }
+  EXPECT_GT(widest, 55 * 1.1f);  // it did bounce
+  EXPECT_FLOAT_EQ(toggle->xScale, 1);
+}
+
 TEST_F(MenuTest, PrivacyAsksToConfirmWhenTheGateIsOff) {
   game.tap(160, game.context.utils.calcYBottom(480) - 120);
   ASSERT_TRUE(game.engine->native().alerts().isOpen());

@@ -18,6 +18,7 @@
 #include "engine/image.h"
 #include "engine/shapes.h"
 #include "support/headless_engine.h"
+#include "support/param_names.h"
 
 namespace {
 
@@ -189,7 +190,11 @@ TEST_P(PuzzleShuffleWalk, IsTheSameWalkForTheSameSeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PuzzleGrids, PuzzleShuffleWalk,
-                         testing::Values(WalkCase{{2, 3}, 15}, WalkCase{{3, 4}, 30}, WalkCase{{4, 5}, 50}));
+                         testing::Values(WalkCase{{2, 3}, 15}, WalkCase{{3, 4}, 30}, WalkCase{{4, 5}, 50}),
+                         [](const testing::TestParamInfo<WalkCase>& info) {
+                           const Grid& grid = info.param.grid;
+                           return "grid_" + std::to_string(grid.columns) + "x" + std::to_string(grid.rows);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // The puzzle on screen, opened over a hand-made picture: left half red, right half blue, over
@@ -527,7 +532,10 @@ TEST_P(PuzzleLevelButtons, ALevelButtonDuringTheShuffleStartsItsOwnBoardOfTheSam
 
 INSTANTIATE_TEST_SUITE_P(PuzzleLevels, PuzzleLevelButtons,
                          testing::Values(LevelCase{1, {2, 3}, 15}, LevelCase{2, {3, 4}, 30},
-                                         LevelCase{3, {4, 5}, 50}));
+                                         LevelCase{3, {4, 5}, 50}),
+                         [](const testing::TestParamInfo<LevelCase>& info) {
+                           return "level_" + std::to_string(info.param.level);
+                         });
 
 // Closing at every stage: everything goes, nothing runs afterwards, the callback runs once.
 enum class Stage { PopIn, Shuffle, PlayerSlide, WinFlash, FramesFading };
@@ -666,6 +674,7 @@ TEST_P(PuzzleScreen, ShowsTheFramedPictureOverTheBackdrop) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PuzzleLevels, PuzzleScreen, testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(PuzzleLevels, PuzzleScreen, testing::Values(1, 2, 3),
+                         [](const testing::TestParamInfo<int>& info) { return "level_" + std::to_string(info.param); });
 
 }  // namespace

@@ -253,6 +253,34 @@ TEST_F(EffectsTest, StoppingAMirroredBounceSetsTheEndScaleUnmirrored) {
   EXPECT_EQ(box->yScale, 0.7f);
 }
 
+// A group whose picture hangs from its top-left corner (a toggle's shape), turned a little,
+// squashes about the middle of its picture through every frame and after "stop"; a box centred
+// on its origin keeps whatever position something else gives it while it bounces.
+TEST_F(EffectsTest, BounceScalesAboutTheMiddleOfTheBox) {
+  auto hanging = engine->stage().add<engine::Group>();
+  auto picture = hanging->add<engine::Rect>(55, 55);
+  picture->anchorX = picture->anchorY = 0;
+  hanging->x = 10;
+  hanging->y = 20;
+  hanging->rotation = 30;
+  const auto middle = [&] { return hanging->localToContent({27.5f, 27.5f}); };
+  const engine::Point rest = middle();
+  effects.bounce(hanging, scaleSteps({100, 50, 50}, {1.2f, 0.9f, 1}));
+  effects.bounce(box, scaleSteps({100, 50, 50}, {1.2f, 0.9f, 1}));
+  for (int frame = 0; frame < 9; ++frame) {
+    runFor(engine::Engine::kFrameMs);
+    box->x += 1;  // moved by something else as it bounces
+    EXPECT_NEAR(middle().x, rest.x, 0.01) << "frame " << frame;
+    EXPECT_NEAR(middle().y, rest.y, 0.01) << "frame " << frame;
+  }
+  EXPECT_NE(hanging->xScale, 1);
+  effects.bounce(hanging, BounceOptions{{.action = "stop"}});
+  EXPECT_EQ(hanging->xScale, 1);
+  EXPECT_NEAR(middle().x, rest.x, 0.01);
+  EXPECT_NEAR(middle().y, rest.y, 0.01);
+  EXPECT_FLOAT_EQ(box->x, 109);
+}
+
 TEST_F(EffectsTest, StepCallbacksRunBetweenStepsInOrderAndNeverAfterTheLast) {
   std::vector<std::string> calls;
   auto options = scaleSteps({50, 50, 50}, {1.5f, 0.5f, 1});

@@ -16,6 +16,7 @@
 #include "engine/container.h"
 #include "engine/sprite.h"
 #include "support/headless_engine.h"
+#include "support/param_names.h"
 
 namespace {
 
@@ -240,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Items, PauseByItemKind,
                                          PauseCase{ItemKind::Sprite, false, true, true},
                                          PauseCase{ItemKind::Sprite, true, false, true},
                                          PauseCase{ItemKind::Nested, false, true, true},
-                                         PauseCase{ItemKind::Nested, true, false, false}));
+                                         PauseCase{ItemKind::Nested, true, false, false}),
+                         test_support::PrintedName());
 
 TEST_F(LayeredObjectTest, PausingAlsoPausesGroupsLayersAndTheNestedObjectsOwnHandles) {
   auto nested = ui::lib_object::new_object(context);
@@ -332,7 +334,8 @@ INSTANTIATE_TEST_SUITE_P(Options, NewObjectView,
                          testing::Values(ContainerCase{true, 322, 482, true},
                                          ContainerCase{true, 322, std::nullopt, false},
                                          ContainerCase{true, std::nullopt, 482, false},
-                                         ContainerCase{false, 322, 482, false}));
+                                         ContainerCase{false, 322, 482, false}),
+                         test_support::PrintedName());
 
 TEST_F(LayeredObjectTest, SetScaleSetsBothAxes) {
   object->set_scale(0.5f);
@@ -535,7 +538,8 @@ TEST_P(CancelledSound, ItsEndLeavesTheNextSoundsChannelAlone) {
   EXPECT_FALSE(object->sound_fading);
 }
 
-INSTANTIATE_TEST_SUITE_P(FadingOrNot, CancelledSound, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(FadingOrNot, CancelledSound, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "FadingFirst" : "Playing"; });
 
 TEST_F(ObjectSoundTest, KeepsNoChannelWhenNoneIsFree) {
   context.sounds->load("bg_music", "bg_music");

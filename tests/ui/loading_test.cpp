@@ -10,6 +10,7 @@
 #include "engine/image.h"
 #include "support/headless_engine.h"
 #include "ui/lib_loading.h"
+#include "support/param_names.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Options, LoadingDotsRow,
                          testing::Values(RowCase{3, 30, 1000, {-30, 0, 30}, {0, 333.33, 666.67}},
                                          RowCase{5, 30, 1000, {-60, -30, 0, 30, 60}, {0, 200, 400, 600, 800}},
                                          RowCase{2, 10, 500, {-5, 5}, {0, 250}},
-                                         RowCase{0, 30, 1000, {}, {}}));
+                                         RowCase{0, 30, 1000, {}, {}}),
+                         test_support::PrintedName());
 
 TEST_F(LoadingDotsTest, EachDotFlashesFadesAndRestsOncePerPeriod) {
   auto dots = make();

@@ -11,6 +11,7 @@
 
 #include "app/context.h"
 #include "support/headless_engine.h"
+#include "support/param_names.h"
 
 namespace {
 
@@ -76,7 +77,14 @@ TEST_P(GateSwitchedOff, SucceedsAtOnceAndShowsNothing) {
 // Absent, false, and values of the wrong type.
 INSTANTIATE_TEST_SUITE_P(Settings, GateSwitchedOff,
                          testing::Values(engine::Json(), engine::Json(false), engine::Json("true"),
-                                         engine::Json(1)));
+                                         engine::Json(1)),
+                         [](const testing::TestParamInfo<engine::Json>& info) {
+                           const engine::Json& value = info.param;
+                           if (value.is_null()) return std::string("null");
+                           std::string name = value.type_name();
+                           name.append("_").append(test_support::caseNameOf(value.dump()));
+                           return name;
+                         });
 
 TEST_F(ParentalGateTest, AsksTheSumInAnAlert) {
   auto on = gate(true);
@@ -121,7 +129,8 @@ TEST_P(GateFailure, CallsOnlyTheFailCallback) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, GateFailure,
                          testing::Values(FailingAnswer{"wrong", -1}, FailingAnswer{"Cancel", 3},
-                                         FailingAnswer{"dismissed", 0}));
+                                         FailingAnswer{"dismissed", 0}),
+                         test_support::PrintedName());
 
 TEST_F(ParentalGateTest, AnAlertReplacedByAnotherCountsAsFailed) {
   auto on = gate(true);

@@ -7,6 +7,7 @@
 #include "support/headless_engine.h"
 #include "ui/mathlib.h"
 #include "ui/touch_module.h"
+#include "support/param_names.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Values, Clamp,
                                          ClampCase{11, 1, 11, 11}, ClampCase{4.96, 0, 5, 4.96},
                                          ClampCase{-0.1, 0, 5, 0},
                                          // Crossed bounds: the low test comes first.
-                                         ClampCase{3, 5, 1, 5}, ClampCase{7, 5, 1, 1}));
+                                         ClampCase{3, 5, 1, 5}, ClampCase{7, 5, 1, 1}),
+                         test_support::PrintedName());
 
 TEST(ClampInts, WorksOnWholeNumbers) {
   static_assert(ui::clamp(12, 1, 11) == 11);

@@ -6,11 +6,9 @@ namespace scenes::game {
 
 namespace {
 
-// The flash spans (-100, -100) to (680, 680), wider than any visible area around the canvas.
-constexpr float kFlashLeft = -100;
-constexpr float kFlashTop = -100;
-constexpr float kFlashRight = 680;
-constexpr float kFlashBottom = 680;
+// The flash spans (-100, -100) to (680, 680), and further where the screen reaches beyond
+// (a very tall screen shows more than 100 points above the canvas).
+constexpr engine::Bounds kFlashArea{-100, -100, 680, 680};
 
 }  // namespace
 
@@ -48,6 +46,8 @@ void Photo::takePhoto() {
 }
 
 void Photo::capture() {
+  // The flash of the photo before, still fading, must not wash this one out.
+  removeFlash();
   // The capture is drawn, saved and freed in one call: nothing of it stays on screen.
   lastPhoto_ = library_.saveScreen();
 }
@@ -75,9 +75,14 @@ std::shared_ptr<engine::Image> Photo::addLogo(engine::Group& into) {
 
 void Photo::startFlash() {
   removeFlash();
-  flash_ = context_.engine.stage().add<engine::Rect>(kFlashRight - kFlashLeft, kFlashBottom - kFlashTop);
-  flash_->x = (kFlashLeft + kFlashRight) / 2;
-  flash_->y = (kFlashTop + kFlashBottom) / 2;
+  const app::VisibleArea& visible = context_.metrics.visible;
+  engine::Bounds area = kFlashArea;
+  area.add(engine::Bounds{static_cast<float>(visible.deviceLeft), static_cast<float>(visible.deviceTop),
+                          static_cast<float>(visible.deviceLeft + visible.deviceWidth),
+                          static_cast<float>(visible.deviceTop + visible.deviceHeight)});
+  flash_ = context_.engine.stage().add<engine::Rect>(area.width(), area.height());
+  flash_->x = (area.xMin + area.xMax) / 2;
+  flash_->y = (area.yMin + area.yMax) / 2;
   flash_->setFillColor(1, 1, 1, 1);
   engine::TweenOptions fade;
   fade.time = kFlashFadeMs;

@@ -39,6 +39,8 @@ void Picker::open(size_t groupPosition) {
   panel_ = context_.engine.graphics().newImage(&layer_, picture("menu_bg.png"), 305, 335);
   panel_->x = 160;
   panel_->y = static_cast<float>(context_.calcY(304 + offset_));
+  // The panel is modal: a touch between its buttons reaches nothing behind it.
+  panel_->swallowsTouches = true;
   close_ = makeButton("menu_close_11.png", "menu_close_12.png", 44, 44, 297,
                       static_cast<float>(context_.calcY(159 + offset_)), [this] {
                         context_.playSound("button");

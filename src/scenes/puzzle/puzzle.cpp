@@ -22,34 +22,6 @@ constexpr const char* kSlideSound = "slide_short";
 // the puzzle still opens and closes as usual.
 constexpr PictureSize kFallbackPicture{320, 480};
 
-// The part of a captured picture that lies on the screen: what the child sees of the object.
-SDL_Surface* cropToScreen(SDL_Surface* whole, const engine::Bounds& drawn, const engine::Letterbox& screen) {
-  auto pixel = [](float v) { return static_cast<int>(std::lround(v)); };
-  const int left = std::clamp(pixel(-drawn.xMin), 0, whole->w);
-  const int top = std::clamp(pixel(-drawn.yMin), 0, whole->h);
-  const int right = std::clamp(pixel(static_cast<float>(screen.screenWidth) - drawn.xMin), left, whole->w);
-  const int bottom = std::clamp(pixel(static_cast<float>(screen.screenHeight) - drawn.yMin), top, whole->h);
-  if (right == left || bottom == top) return nullptr;
-  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, right - left, bottom - top, 32, whole->format->format);
-  if (!part) return nullptr;
-  SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
-  SDL_Rect from{left, top, right - left, bottom - top};
-  if (SDL_BlitSurface(whole, &from, part, nullptr) != 0) {
-    SDL_FreeSurface(part);
-    return nullptr;
-  }
-  return part;
-}
-
-SDL_Surface* captureOnScreen(engine::Engine& engine, const engine::DisplayObject& object) {
-  SDL_Surface* whole = engine.captureObject(object);
-  if (!whole) return nullptr;
-  const engine::Bounds drawn = engine.letterbox().canvasToScreen().applyToBox(object.contentBounds());
-  SDL_Surface* part = cropToScreen(whole, drawn, engine.letterbox());
-  SDL_FreeSurface(whole);
-  return part;
-}
-
 }  // namespace
 
 Puzzle::Puzzle(app::Context& context) : context_(context), engine_(context.engine) {}
@@ -64,7 +36,7 @@ bool Puzzle::takeSnapshot(const engine::DisplayObject& object) {
   snapshotFile_ = std::to_string(static_cast<int64_t>(engine_.clock().millis())) + ".jpg";
   snapshotSize_ = {};
   const auto file = engine_.files().path(snapshotFile_, engine::Folder::Temporary);
-  SDL_Surface* captured = captureOnScreen(engine_, object);
+  SDL_Surface* captured = engine_.captureObjectAsSeen(object);
   const bool saved = engine::Native::savePicture(captured, file);
   if (captured) SDL_FreeSurface(captured);
   if (!saved) return false;
@@ -113,7 +85,7 @@ void Puzzle::buildRoot(const engine::GroupPtr& parent) {
   background_->alpha = 0;
   background_->isHitTestable = true;
   // Swallows every touch, so that nothing below the puzzle reacts while it is open.
-  backgroundListener_ = background_->addTouchListener([](engine::TouchEvent&) { return true; });
+  background_->swallowsTouches = true;
   backgroundFade_ = engine_.transitions().to(background_, {.alpha = 1.0f}, {.time = kBackgroundFadeMs});
   root_->x = kCanvasCentre.x;
   root_->y = kCanvasCentre.y;
@@ -154,7 +126,7 @@ void Puzzle::takeDown() {
     group->reset();
   }
   engine_.transitions().cancel(backgroundFade_);
-  background_->removeTouchListener(backgroundListener_);
+  background_->swallowsTouches = false;
   background_->removeSelf();
   background_.reset();
   root_->removeSelf();

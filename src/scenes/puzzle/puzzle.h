@@ -143,7 +143,6 @@ class Puzzle {
   // The display.
   engine::GroupPtr root_;
   std::shared_ptr<engine::Image> background_;
-  int backgroundListener_ = 0;
   engine::GroupPtr content_;
   engine::GroupPtr boardGroup_;
   engine::GroupPtr boardLayer_;
