@@ -26,7 +26,7 @@ endmacro()
 function(run_house_walk)
   file(WRITE "${walk_dir}/walk.txt" "${walk}quit\n")
   execute_process(
-    COMMAND bash "${SCRIPTS}/lib/with_kit.sh" "${KIT}" "${walk_dir}/kit.log"
+    COMMAND bash "${SCRIPTS}/../../tools/maker-server/with-kit.sh" "${KIT}" "${walk_dir}/kit.log"
             "${FROSTELLA}" --headless --debug --edition play --server __KIT__ --ca-file "${KIT_CA}"
             --documents "${walk_dir}/documents" --now 1766498400 --seed 7 --set parental_gate=true
             --script "${walk_dir}/walk.txt"

@@ -2,7 +2,7 @@
 # Runs a command beside the maker-server kit: starts the kit on free local ports with its log
 # in LOG, replaces __KIT__ in the command's arguments with the kit's HTTPS address, runs the
 # command and stops the kit. Exits with the command's status.
-#   with_kit.sh KIT_PROGRAM LOG COMMAND [ARGS ...]
+#   with-kit.sh KIT_PROGRAM LOG COMMAND [ARGS ...]
 set -euo pipefail
 kit_program="$1"
 log="$2"
@@ -22,6 +22,11 @@ for _ in $(seq 1 200); do
   sleep 0.05
 done
 port=$(sed -n 's/.*"https":\([0-9]*\).*/\1/p' "$run_dir/ports.json")
+if [ -z "$port" ]; then
+  echo "the maker-server kit wrote no port" >&2
+  exit 1
+fi
+echo "maker-server kit on https://127.0.0.1:$port (requests logged in $log)" >&2
 args=()
 for arg in "$@"; do args+=("${arg//__KIT__/https://127.0.0.1:$port}"); done
 set +e
