@@ -1,11 +1,13 @@
 #include "engine/engine.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <thread>
 
 #include "engine/log.h"
@@ -19,6 +21,8 @@ bool startVideo(bool headless) {
   static bool started = false;
   if (started) return true;
   if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // SIGINT and SIGTERM are the engine's own (stopOnSignals), in every kind of run.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -30,6 +34,12 @@ bool startVideo(bool headless) {
   started = true;
   return true;
 }
+
+// Set by the handler of SIGINT and SIGTERM, read by the frame loop: a signal handler can
+// safely do no more than store a number, so this one flag is the process's own.
+volatile std::sig_atomic_t stopSignalReceived = 0;
+
+void onStopSignal(int signal) { stopSignalReceived = signal; }
 
 int64_t nowEpochMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -226,9 +236,25 @@ void Engine::guarded(const std::function<void()>& step) {
   }
 }
 
+void Engine::stopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  // The first signal asks for a clean end; the default comes back for one that insists.
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+int Engine::stopSignal() { return stopSignalReceived; }
+
 void Engine::frame() {
   clock_.advance(kFrameMs);
   ++frameCount_;
+  if (stopSignal() != 0 && !quitting_) {
+    queueSystem(SystemEvent::ApplicationExit);
+    quitting_ = true;
+  }
   pollWindow();
   // Each step runs the game's callbacks; an error escaping one of them ends that step for
   // this frame only (what was due and did not run yet runs next frame).

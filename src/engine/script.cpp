@@ -156,7 +156,7 @@ std::string ScriptRunner::runDrag(const std::vector<std::string>& words) {
   const double frames = std::min(n[4] / Engine::kFrameMs, kMaxDragFrames);
   const int steps = std::max(1, static_cast<int>(frames));
   touch(TouchPhase::Began, n[0], n[1]);
-  for (int i = 1; i <= steps; ++i) {
+  for (int i = 1; i <= steps && !engine_.quitting(); ++i) {
     const double t = static_cast<double>(i) / steps;
     touch(TouchPhase::Moved, n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t);
   }
