@@ -162,7 +162,11 @@ TEST_F(PhotoLibraryTest, AKillMidSaveNeverLeavesAnEmptyOrCutPhoto) {
   SDL_Surface* screen = engine->captureScreen();
   ASSERT_NE(screen, nullptr);
   PhotoLibrary library(*engine, folder);
-  ASSERT_TRUE(library.save(screen));  // the folder is there, and one whole photo for reference
+  // The folder is there, and one whole photo; the kills come at any moment of up to three
+  // saves, so that some saves end and others are cut at every step.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(library.save(screen));
+  const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   std::mt19937 random(17);
   for (int round = 0; round < kKills; ++round) {
     const pid_t child = fork();
@@ -171,7 +175,7 @@ TEST_F(PhotoLibraryTest, AKillMidSaveNeverLeavesAnEmptyOrCutPhoto) {
       // Only the picture's encoding and file writes, which need no drawing, run in the child.
       for (;;) library.save(screen);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (3 * saveTime.count() + 1)));
     ::kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
   }
