@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 ARGS ?=
 
-.PHONY: run test build deps bench assets clean
+.PHONY: run test test-asan build deps bench assets clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -18,6 +18,17 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on.
+# Any sanitizer report fails its test; the graphics driver's own memory is suppressed.
+ASAN_ENV := ASAN_OPTIONS=detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build build/asan -j $(JOBS)
+	@cd build/asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD)/bench/frostella_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true

@@ -31,6 +31,10 @@ bool startVideo(bool headless) {
     warn(std::string("cannot start SDL video: ") + SDL_GetError());
     return false;
   }
+  // The OpenGL library, and the graphics driver it loads, stay loaded for the whole process.
+  // Otherwise the end of each window unloads them and the next window loads them again, and
+  // the driver's memory, unloaded with it, looks leaked to a leak checker at exit.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) warn(std::string("cannot load OpenGL: ") + SDL_GetError());
   started = true;
   return true;
 }
