@@ -358,7 +358,9 @@ SDL_Surface* Engine::captureObject(const DisplayObject& object) {
                                 (object.parent() ? object.parent()->contentTransform() : Affine{});
   object.draw(*drawContext_, parentToTarget, 1);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  if (surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
+  // Only the target's own part of its texture, which may be larger.
+  const SDL_Rect picture{0, 0, w, h};
+  if (surface && SDL_RenderReadPixels(renderer_, &picture, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
                                       surface->pitch) != 0) {
     SDL_FreeSurface(surface);
     surface = nullptr;
