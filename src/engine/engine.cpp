@@ -244,8 +244,9 @@ void Engine::stopOnSignals() {
   struct sigaction action {};
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
-  // The first signal asks for a clean end; the default comes back for one that insists.
-  action.sa_flags = SA_RESETHAND;
+  // Interrupted system calls go on. Every signal asks for the same clean end: one sent to a
+  // process and to its group (as `timeout` does) arrives twice and must not end it halfway.
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
