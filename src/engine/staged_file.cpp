@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -97,13 +98,22 @@ int StagedFile::publishAs(const fs::path& file) {
   if (staged_.empty()) return fail("publishing", EINVAL);
   // A second name for the complete file, made only where no name is yet: the final name
   // shows the whole picture or nothing.
-  if (::link(staged_.c_str(), file.c_str()) != 0) {
-    const int error = errno;
-    return error == EEXIST ? EEXIST : fail("naming a file in", error);
+  if (::link(staged_.c_str(), file.c_str()) == 0) {
+    ::unlink(staged_.c_str());
+    staged_.clear();
+    return syncFolder();
   }
-  ::unlink(staged_.c_str());
-  staged_.clear();
-  return syncFolder();
+  int error = errno;
+  // File systems without hard links (FAT on a memory card, say) may still rename without
+  // replacing: the same one step, done the other way.
+  if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP) {
+    if (::renameat2(AT_FDCWD, staged_.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) {
+      staged_.clear();
+      return syncFolder();
+    }
+    error = errno;
+  }
+  return error == EEXIST ? EEXIST : fail("naming a file in", error);
 }
 
 int StagedFile::replace(const fs::path& file) {
