@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kMaxDragFrames = 1e7;
 // The longest a wait, a suspension or a drag may last: one day of virtual time, already
-// about five million frames. A longer one would keep the run going for hours.
+// about five million frames. Anything longer is a mistake, and "wait 1e300" would never end.
 constexpr double kMaxDurationMs = 86'400'000;
 // Points this far off the canvas are far beyond any screen, yet still exact as floats and
 // as the whole pixels they are turned into.
