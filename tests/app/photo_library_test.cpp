@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -23,6 +21,7 @@
 #include <string>
 
 #include "engine/shapes.h"
+#include "support/disk_space.h"
 #include "support/headless_engine.h"
 #include "support/temp_folder.h"
 
@@ -106,30 +105,6 @@ TEST_F(PhotoLibraryTest, EveryPhotoGetsANameOfItsOwn) {
   EXPECT_EQ(filesIn(folder).size(), 4u);
 }
 
-// A disk that fills up: the kernel refuses writes past `bytes` in any file of this process
-// (RLIMIT_FSIZE, with the signal it sends ignored), as a full disk refuses them, without
-// needing a small file system of our own.
-class DiskSpace {
- public:
-  explicit DiskSpace(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = old_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~DiskSpace() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldSignal_);
-  }
-  DiskSpace(const DiskSpace&) = delete;
-  DiskSpace& operator=(const DiskSpace&) = delete;
-
- private:
-  rlimit old_{};
-  void (*oldSignal_)(int) = SIG_DFL;
-};
-
 // Room for no byte of a photo, or for only its first part.
 class PhotoLibraryOnAFullDisk : public PhotoLibraryTest, public testing::WithParamInterface<rlim_t> {};
 
@@ -140,7 +115,7 @@ TEST_P(PhotoLibraryOnAFullDisk, SavesNothingAndSaysSo) {
   const std::string earlier = contentsOf(*first);
   ASSERT_GT(earlier.size(), GetParam());  // a photo would not fit
   {
-    DiskSpace full(GetParam());
+    test_support::DiskSpace full(GetParam());
     EXPECT_FALSE(library.saveScreen());
   }
   EXPECT_NE(engine.platformLines().find("PLATFORM: photo not saved " + folder.string() + "\n"), std::string::npos);

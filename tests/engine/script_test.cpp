@@ -11,6 +11,7 @@
 
 #include "engine/shapes.h"
 #include "engine_fixture.h"
+#include "support/disk_space.h"
 
 namespace engine {
 namespace {
@@ -207,6 +208,19 @@ TEST_F(ScriptTest, ShotSavesWhatTheScreenShowsAsAPng) {
   char signature[8] = {};
   in.read(signature, 8);
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+TEST_F(ScriptTest, AShotThatDoesNotFitOnTheDiskFailsAndLeavesNoFile) {
+  ASSERT_TRUE(engine().canDraw());
+  ScriptResult result;
+  {
+    test_support::DiskSpace full(100);  // a PNG of the screen takes far more
+    result = run("shot shots/full.png\n");
+  }
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.message.find("cannot save"), std::string::npos) << result.message;
+  // Neither the picture nor a part of it.
+  for (const auto& entry : fs::directory_iterator(root() / "shots")) ADD_FAILURE() << "left behind: " << entry.path();
 }
 
 TEST_F(ScriptTest, AMissingScriptFileFails) {
