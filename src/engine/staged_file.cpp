@@ -57,7 +57,7 @@ StagedFile::StagedFile(const fs::path& folder, std::string_view bytes, Durabilit
     return;
   }
   staged_ = pattern.data();
-  ::fchmod(fd, 0644);  // a picture others may look at, as any file the user makes
+  ::fchmod(fd, 0644);  // readable by all, as pictures usually are (mkostemp made it private)
   int error = writeAll(fd, bytes);
   if (error != 0) fail("writing", error);
   if (error == 0 && durability_ == Durability::Flushed && ::fsync(fd) != 0) error = fail("flushing", errno);
