@@ -254,6 +254,8 @@ struct UnwritableRecord {
   const char* says;
 };
 
+void PrintTo(const UnwritableRecord& c, std::ostream* out) { *out << c.name; }
+
 class AnalyticsUnwritable : public AnalyticsRecord, public testing::WithParamInterface<UnwritableRecord> {};
 
 TEST_P(AnalyticsUnwritable, SaysSoOnceUntilAWriteSucceeds) {

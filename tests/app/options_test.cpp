@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct OptionCase {
   std::vector<std::string> args;
   const char* error;  // a part of the message, or nullptr when the line is accepted
 };
+
+void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
 
 class OptionsTest : public testing::TestWithParam<OptionCase> {};
 

@@ -239,6 +239,8 @@ struct TargetSizeCase {
   int textureSize;
 };
 
+void PrintTo(const TargetSizeCase& c, std::ostream* out) { *out << c.pixels << " pixels"; }
+
 class TargetSizes : public testing::TestWithParam<TargetSizeCase> {};
 
 TEST_P(TargetSizes, RoundUpToTheNextStepAndWasteAtMostHalf) {
