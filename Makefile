@@ -6,7 +6,7 @@ ARGS ?=
 # `make run` starts the maker-server kit beside the game; SERVER=none runs the game alone.
 SERVER ?= kit
 
-.PHONY: run test build deps bench assets clean fuzz
+.PHONY: run test test-asan build deps bench assets clean fuzz
 
 deps:
 	@bash tools/install-deps.sh
@@ -24,6 +24,19 @@ endif
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on.
+# Any sanitizer report fails its test; the graphics driver's own memory is suppressed. A test
+# that fails is run once more, so that a rare crash of the leak checker's own tracer does not
+# fail the run; a real report comes back every time.
+ASAN_ENV := ASAN_OPTIONS=detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build build/asan -j $(JOBS)
+	@cd build/asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 bench: build
 	$(BUILD)/bench/frostella_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true

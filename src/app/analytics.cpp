@@ -1,10 +1,16 @@
 #include "app/analytics.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "app/print_r.h"
 #include "app/record.h"
+#include "engine/log.h"
 
 namespace app {
 
@@ -48,8 +54,10 @@ std::string firstCharacters(const std::string& text, size_t limit) {
 
 }  // namespace
 
-AnalyticsFile::AnalyticsFile(std::filesystem::path file, std::string service, EpochSeconds now)
-    : file_(std::move(file)), service_(std::move(service)), now_(std::move(now)) {}
+AnalyticsFile::AnalyticsFile(std::filesystem::path file, std::string service, EpochSeconds now, Warn warn)
+    : file_(std::move(file)), service_(std::move(service)), now_(std::move(now)), warn_(std::move(warn)) {
+  if (!warn_) warn_ = [](const std::string& message) { engine::warn(message); };
+}
 
 void AnalyticsFile::start(const Json& setup) { append("start", setup); }
 
@@ -59,16 +67,36 @@ void AnalyticsFile::screen(const std::string& name) { append("screen", {{"name",
 
 void AnalyticsFile::error(const std::string& text) { append("error", {{"text", text}}); }
 
-void AnalyticsFile::append(std::string_view type, const Json& fields) const {
+void AnalyticsFile::append(std::string_view type, const Json& fields) {
   // Kept in this order, so the record reads: when, to whom, what, and what it carried.
   nlohmann::ordered_json line = {{"time", now_()}, {"service", service_}, {"type", type}};
   if (fields.is_object()) {
     for (const auto& [key, value] : fields.items()) line[key] = value;
   }
-  // Appending adds to the record and replaces nothing, so no temporary file is needed.
-  std::ofstream out(file_, std::ios::app | std::ios::binary);
   // Text that is not valid UTF-8 is written with replacement characters instead of throwing.
-  out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  const std::string problem =
+      write(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
+  if (!problem.empty() && !failing_) warn_("analytics: cannot write to " + file_.string() + ": " + problem);
+  failing_ = !problem.empty();
+}
+
+std::string AnalyticsFile::write(std::string line) const {
+  // Appending adds to the record and replaces nothing, so no temporary file is needed.
+  const int fd = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return std::strerror(errno);
+  struct stat status {};
+  char last = '\n';
+  if (::fstat(fd, &status) == 0 && status.st_size > 0 && ::pread(fd, &last, 1, status.st_size - 1) == 1 &&
+      last != '\n') {
+    line.insert(line.begin(), '\n');  // the line before was cut short: it keeps its own line
+  }
+  // One write, so that the line lands whole or is reported.
+  std::string problem;
+  const ssize_t written = ::write(fd, line.data(), line.size());
+  if (written < 0) problem = std::strerror(errno);
+  if (written >= 0 && static_cast<size_t>(written) != line.size()) problem = "the line was cut short";
+  if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
+  return problem;
 }
 
 std::string prepareForFirebase(const Json& value, size_t limit) {

@@ -45,12 +45,16 @@ class AnalyticsClient {
 };
 
 // Appends every call as one line: {"time", "service", "type", ...what the call was given}.
-// A file that cannot be written loses the line quietly; analytics never stop the app.
+// A last line cut short (by a crash or a full disk) is ended first, so that each call starts
+// a line of its own. A file that cannot be written loses the line, and says so once through
+// `warn` (until a write succeeds again); analytics never stop the app.
 class AnalyticsFile : public AnalyticsClient {
  public:
   using EpochSeconds = std::function<int64_t()>;
+  using Warn = std::function<void(const std::string& message)>;
 
-  AnalyticsFile(std::filesystem::path file, std::string service, EpochSeconds now);
+  // Without `warn`, warnings go to standard error.
+  AnalyticsFile(std::filesystem::path file, std::string service, EpochSeconds now, Warn warn = {});
 
   void start(const engine::Json& setup) override;
   void event(const engine::Json& event) override;
@@ -58,11 +62,15 @@ class AnalyticsFile : public AnalyticsClient {
   void error(const std::string& text) override;
 
  private:
-  void append(std::string_view type, const engine::Json& fields) const;
+  void append(std::string_view type, const engine::Json& fields);
+  // Adds `line` (ending in a line break) at the end of the file; the reason when it could not.
+  std::string write(std::string line) const;
 
   std::filesystem::path file_;
   std::string service_;
   EpochSeconds now_;
+  Warn warn_;
+  bool failing_ = false;  // the last write failed and was reported
 };
 
 // A text made fit for Firebase: line breaks become spaces, then the text is cut to `limit`

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 #include <set>
+#include <string>
 
 namespace app {
 
@@ -12,6 +13,10 @@ namespace {
 
 const std::set<std::string> kEditions{"play", "amazon", "itunes", "windows", "velmora"};
 const std::set<std::string> kPlatforms{"desktop", "android", "ios", "simulator"};
+// The last second of the year 9999: any later start would overflow the clock's milliseconds.
+constexpr int64_t kLatestEpoch = 253'402'300'799;
+// Far above any Android release, yet small enough for every comparison made with it.
+constexpr int kHighestApiLevel = 1000;
 
 template <class T>
 bool readNumber(const std::string& text, T& value) {
@@ -65,7 +70,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (!kPlatforms.contains(value)) return fail("unknown platform " + value);
       o.platform = value;
     } else if (flag == "--api-level") {
-      if (!readNumber(value, o.apiLevel)) return fail("bad API level " + value);
+      if (!readNumber(value, o.apiLevel) || o.apiLevel < 0 || o.apiLevel > kHighestApiLevel) {
+        return fail("bad API level " + value + " (0 to " + std::to_string(kHighestApiLevel) + ")");
+      }
     } else if (flag == "--model") {
       o.model = value;
     } else if (flag == "--documents") {
@@ -91,7 +98,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (flag == "--script") {
       o.script = value;
     } else if (flag == "--now") {
-      if (!readNumber(value, o.now) || o.now < 0) return fail("bad time " + value);
+      if (!readNumber(value, o.now) || o.now < 0 || o.now > kLatestEpoch) {
+        return fail("bad time " + value + " (epoch seconds, 0 to " + std::to_string(kLatestEpoch) + ")");
+      }
     } else if (flag == "--seed") {
       if (!readNumber(value, o.seed)) return fail("bad seed " + value);
     } else if (flag == "--set") {

@@ -1,8 +1,6 @@
 #include "app/photo_library.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,6 +9,8 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/staged_file.h"
 
 namespace app {
 
@@ -37,7 +37,10 @@ struct SurfaceFree {
 }  // namespace
 
 PhotoLibrary::PhotoLibrary(engine::Engine& engine, fs::path folder)
-    : engine_(engine), folder_(folder.empty() ? defaultFolder() : std::move(folder)) {}
+    : engine_(engine), folder_(folder.empty() ? defaultFolder() : std::move(folder)) {
+  // What a run killed in the middle of a photo left behind.
+  if (!folder_.empty()) engine::StagedFile::removeLeftovers(folder_);
+}
 
 fs::path PhotoLibrary::defaultFolder() {
   if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && fs::path(pictures).is_absolute()) {
@@ -69,31 +72,35 @@ std::optional<fs::path> PhotoLibrary::write(SDL_Surface* picture) {
   if (!picture || folder_.empty()) return std::nullopt;
   std::error_code error;
   fs::create_directories(folder_, error);
-  if (!fs::is_directory(folder_, error)) return std::nullopt;
-  const std::optional<fs::path> reserved = reserveName();
-  if (!reserved) return std::nullopt;
-  // The picture is written beside the reserved name and renamed over it in one step.
-  if (!engine::Native::savePicture(picture, *reserved)) {
-    fs::remove(*reserved, error);
+  if (!fs::is_directory(folder_, error)) {
+    engine::warn("photo not saved: " + folder_.string() + " is not a folder that can be made");
     return std::nullopt;
   }
-  return reserved;
-}
-
-std::optional<fs::path> PhotoLibrary::reserveName() const {
+  const std::optional<std::string> bytes = engine::Native::encodePicture(picture, false);
+  if (!bytes) {
+    engine::warn("photo not saved: the picture could not be encoded");
+    return std::nullopt;
+  }
+  // Written in full, on the disk, before it takes a name of the library's.
+  engine::StagedFile staged(folder_, *bytes, engine::StagedFile::Durability::Flushed);
+  if (!staged.ok()) {
+    engine::warn("photo not saved: " + staged.problem());
+    return std::nullopt;
+  }
   const std::string stem = kNamePrefix + timeStamp(engine_.clock().epochSeconds());
   for (int number = 1; number <= kMaxNumberedNames; ++number) {
     std::string name = stem;
     if (number > 1) name.append("_").append(std::to_string(number));
     const fs::path candidate = folder_ / name.append(kExtension);
-    // O_EXCL makes taking the name and checking that it was free one step.
-    const int file = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (file >= 0) {
-      ::close(file);
-      return candidate;
+    // Taking the name fails when another photo has it, which is never overwritten.
+    const int taken = staged.publishAs(candidate);
+    if (taken == 0) return candidate;
+    if (taken != EEXIST) {
+      engine::warn("photo not saved: " + staged.problem());
+      return std::nullopt;
     }
-    if (errno != EEXIST) return std::nullopt;
   }
+  engine::warn("photo not saved: every name for photos of this second is taken in " + folder_.string());
   return std::nullopt;
 }
 

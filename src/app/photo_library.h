@@ -4,7 +4,9 @@
 // ($XDG_PICTURES_DIR, else ~/Pictures), or a folder the program is given (--photos). Each
 // photo is a new PNG named after the time it was taken; a name already there gets a number,
 // so an earlier photo is never overwritten. The picture is written in full under a hidden
-// name and only then moved to its place, so the library never shows half a photo.
+// name and flushed to the disk, and only then given its name: the library never shows an
+// empty or half-written photo, whether the disk fills up or the game is killed mid-save.
+// Every step is checked, and a photo that could not be saved says why on standard error.
 #pragma once
 
 #include <filesystem>
@@ -43,8 +45,6 @@ class PhotoLibrary {
 
  private:
   std::optional<std::filesystem::path> write(SDL_Surface* picture);
-  // Creates an empty file under the first free name, so that no other photo takes it.
-  std::optional<std::filesystem::path> reserveName() const;
 
   engine::Engine& engine_;
   std::filesystem::path folder_;

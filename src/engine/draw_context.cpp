@@ -13,7 +13,6 @@ namespace {
 
 // Scratch targets are made in steps of this many pixels, so that an object that grows a
 // little from frame to frame reuses the same one.
-constexpr int kScratchStep = 64;
 // Unused scratch targets kept for the next masked objects.
 constexpr size_t kSpareScratches = 4;
 
@@ -103,10 +102,6 @@ bool mapsTexelsOntoPixels(const Affine& toTarget, const Bounds& box, const Bound
          near(p0.x, std::round(p0.x)) && near(p0.y, std::round(p0.y));
 }
 
-int roundUpToStep(int pixels) {
-  return (std::max(1, pixels) + kScratchStep - 1) / kScratchStep * kScratchStep;
-}
-
 }  // namespace
 
 PixelRect PixelRect::covering(const Bounds& box) const {
@@ -169,13 +164,14 @@ void DrawContext::drawTexture(const Texture& texture, const Bounds& src, const B
   const BlendMode used = ownBlend_.value_or(mode);
   const SDL_Color color = premultipliedColor(tint, alpha);
   if (color.a == 0 && used != BlendMode::Add) return;
-  const float tw = static_cast<float>(texture.width());
-  const float th = static_cast<float>(texture.height());
+  // The picture may be the top-left part of a larger texture (a target).
+  const float tw = static_cast<float>(texture.textureWidth());
+  const float th = static_cast<float>(texture.textureHeight());
   // The renderer refuses a draw whose texture coordinates leave 0..1 (a sheet frame
   // reaching beyond its picture): such a frame shows what lies inside the picture.
-  auto inside = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
-  const float u0 = inside(src.xMin / tw), v0 = inside(src.yMin / th);
-  const float u1 = inside(src.xMax / tw), v1 = inside(src.yMax / th);
+  const float uMax = texture.width() / tw, vMax = texture.height() / th;
+  const float u0 = std::clamp(src.xMin / tw, 0.0f, uMax), v0 = std::clamp(src.yMin / th, 0.0f, vMax);
+  const float u1 = std::clamp(src.xMax / tw, 0.0f, uMax), v1 = std::clamp(src.yMax / th, 0.0f, vMax);
   const Point corners[4] = {
       toTarget.apply({box.xMin, box.yMin}), toTarget.apply({box.xMax, box.yMin}),
       toTarget.apply({box.xMax, box.yMax}), toTarget.apply({box.xMin, box.yMax})};
@@ -222,7 +218,9 @@ void DrawContext::fillRect(const Bounds& box, const Affine& toTarget, Color colo
 }
 
 void DrawContext::pushTarget(SDL_Texture* target, int width, int height) {
-  targets_.push_back({target, width, height, std::nullopt});
+  int textureWidth = width, textureHeight = height;
+  if (target) SDL_QueryTexture(target, nullptr, nullptr, &textureWidth, &textureHeight);
+  targets_.push_back({target, width, height, std::nullopt, textureWidth > width || textureHeight > height});
   SDL_SetRenderTarget(renderer_, target);
   applyClip();
 }
@@ -253,7 +251,14 @@ void DrawContext::setClip(const std::optional<PixelRect>& clip) {
 }
 
 void DrawContext::applyClip() {
-  const std::optional<PixelRect>& clip = targets_.back().clip;
+  const Target& target = targets_.back();
+  const std::optional<PixelRect>& clip = target.clip;
+  if (!clip && target.partOfTexture) {
+    // Nothing is drawn beside the picture, where smooth sampling of its edge would find it.
+    const SDL_Rect picture{0, 0, target.width, target.height};
+    SDL_RenderSetClipRect(renderer_, &picture);
+    return;
+  }
   if (!clip) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -269,13 +274,14 @@ TexturePtr DrawContext::acquireScratch(int width, int height) {
     const Scratch& s = scratchPool_[i];
     if (s.inUse || s.texture->width() < width || s.texture->height() < height) continue;
     if (best == scratchPool_.size() ||
-        s.texture->width() * s.texture->height() <
-            scratchPool_[best].texture->width() * scratchPool_[best].texture->height()) {
+        s.texture->textureWidth() * s.texture->textureHeight() <
+            scratchPool_[best].texture->textureWidth() * scratchPool_[best].texture->textureHeight()) {
       best = i;
     }
   }
   if (best == scratchPool_.size()) {
-    TexturePtr texture = Texture::makeTarget(renderer_, roundUpToStep(width), roundUpToStep(height));
+    // As large as its texture: a scratch serves any area that fits.
+    TexturePtr texture = Texture::makeTarget(renderer_, Texture::targetSize(width), Texture::targetSize(height));
     if (!texture) return nullptr;
     // Too many spare targets: the smallest unused one makes room for the new one.
     const auto spare = std::count_if(scratchPool_.begin(), scratchPool_.end(),
@@ -331,7 +337,7 @@ void DrawContext::endMask(BlendMode mode) {
   popTarget();
 
   const float aw = static_cast<float>(area.w), ah = static_cast<float>(area.h);
-  const float su = aw / layer.scratch->width(), sv = ah / layer.scratch->height();
+  const float su = aw / layer.scratch->textureWidth(), sv = ah / layer.scratch->textureHeight();
   const float ax = static_cast<float>(area.x), ay = static_cast<float>(area.y);
   const Point onTarget[4] = {{ax, ay}, {ax + aw, ay}, {ax + aw, ay + ah}, {ax, ay + ah}};
   const float scratchUv[8] = {0, 0, su, 0, su, sv, 0, sv};
@@ -391,7 +397,9 @@ void DrawContext::multiplyByMask(const Mask& mask, const Affine& maskToTarget) {
 void DrawContext::copyOver(const Texture& texture) {
   const float w = static_cast<float>(targetWidth()), h = static_cast<float>(targetHeight());
   const Point corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-  const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  const float u = static_cast<float>(texture.width()) / texture.textureWidth();
+  const float v = static_cast<float>(texture.height()) / texture.textureHeight();
+  const float uv[8] = {0, 0, u, 0, u, v, 0, v};
   chooseSampling(texture, texture.width() == targetWidth() && texture.height() == targetHeight());
   SDL_SetTextureBlendMode(texture.sdl(), SDL_BLENDMODE_NONE);
   drawQuad(texture.sdl(), corners, uv, kOpaqueWhite);

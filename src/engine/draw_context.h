@@ -114,6 +114,7 @@ class DrawContext {
     int width;
     int height;
     std::optional<PixelRect> clip;
+    bool partOfTexture = false;  // the target is the top-left part of a larger texture
   };
   struct MaskLayer {
     TexturePtr scratch;

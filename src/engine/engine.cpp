@@ -1,11 +1,13 @@
 #include "engine/engine.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <thread>
 
 #include "engine/log.h"
@@ -19,6 +21,8 @@ bool startVideo(bool headless) {
   static bool started = false;
   if (started) return true;
   if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // SIGINT and SIGTERM are the engine's own (stopOnSignals), in every kind of run.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -27,9 +31,19 @@ bool startVideo(bool headless) {
     warn(std::string("cannot start SDL video: ") + SDL_GetError());
     return false;
   }
+  // The OpenGL library, and the graphics driver it loads, stay loaded for the whole process.
+  // Otherwise the end of each window unloads them and the next window loads them again, and
+  // the driver's memory, unloaded with it, looks leaked to a leak checker at exit.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) warn(std::string("cannot load OpenGL: ") + SDL_GetError());
   started = true;
   return true;
 }
+
+// Set by the handler of SIGINT and SIGTERM, read by the frame loop: a signal handler can
+// safely do no more than store a number, so this one flag is the process's own.
+volatile std::sig_atomic_t stopSignalReceived = 0;
+
+void onStopSignal(int signal) { stopSignalReceived = signal; }
 
 int64_t nowEpochMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -228,9 +242,26 @@ void Engine::guarded(const std::function<void()>& step) {
   }
 }
 
+void Engine::stopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  // Interrupted system calls go on. Every signal asks for the same clean end: one sent to a
+  // process and to its group (as `timeout` does) arrives twice and must not end it halfway.
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+int Engine::stopSignal() { return stopSignalReceived; }
+
 void Engine::frame() {
   clock_.advance(kFrameMs);
   ++frameCount_;
+  if (stopSignal() != 0 && !quitting_) {
+    queueSystem(SystemEvent::ApplicationExit);
+    quitting_ = true;
+  }
   pollWindow();
   // Each step runs the game's callbacks; an error escaping one of them ends that step for
   // this frame only (what was due and did not run yet runs next frame).
@@ -353,7 +384,9 @@ SDL_Surface* Engine::captureObject(const DisplayObject& object) {
                                 (object.parent() ? object.parent()->contentTransform() : Affine{});
   object.draw(*drawContext_, parentToTarget, 1);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  if (surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
+  // Only the target's own part of its texture, which may be larger.
+  const SDL_Rect picture{0, 0, w, h};
+  if (surface && SDL_RenderReadPixels(renderer_, &picture, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
                                       surface->pitch) != 0) {
     SDL_FreeSurface(surface);
     surface = nullptr;

@@ -95,6 +95,13 @@ class Engine {
   void run();
   void quit() { quitting_ = true; }
   bool quitting() const { return quitting_; }
+
+  // From now on SIGINT (Ctrl+C) and SIGTERM end any run of this process as closing its window
+  // does: the next frame delivers applicationExit and quits, whether the run is in a window,
+  // headless or scripted. For the program; tests drive quitting themselves.
+  static void stopOnSignals();
+  // The signal that asked the run to stop, or 0.
+  static int stopSignal();
   int frameCount() const { return frameCount_; }
 
   // Input as the next frame will see it (used by scripts and tests), in canvas points.

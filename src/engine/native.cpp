@@ -11,6 +11,7 @@
 #include "engine/graphics.h"
 #include "engine/log.h"
 #include "engine/shapes.h"
+#include "engine/staged_file.h"
 #include "engine/text.h"
 
 extern char** environ;
@@ -19,6 +20,7 @@ namespace engine {
 
 namespace {
 
+constexpr int kJpegQuality = 90;
 constexpr float kPanelWidth = 272;
 constexpr float kButtonHeight = 40;
 constexpr float kPadding = 16;
@@ -27,6 +29,30 @@ constexpr float kLabelRoom = 8;  // at least this much of its button on each sid
 const Color kInk{0.357f, 0.227f, 0.333f, 1};      // the game's plum
 const Color kButton{0.620f, 0.847f, 1.0f, 1};     // sky
 const Color kButtonPressed{0.353f, 0.682f, 0.910f, 1};
+
+// A growing file in memory, for the picture encoders to write into.
+struct MemoryFile {
+  std::string bytes;
+  size_t position = 0;
+
+  static MemoryFile& of(SDL_RWops* rw) { return *static_cast<MemoryFile*>(rw->hidden.unknown.data1); }
+
+  Sint64 seek(Sint64 offset, int whence) {
+    const Sint64 from = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(position)
+                                                                          : static_cast<Sint64>(bytes.size());
+    const Sint64 to = from + offset;
+    if (to < 0 || to > static_cast<Sint64>(bytes.size())) return -1;
+    position = static_cast<size_t>(to);
+    return to;
+  }
+  size_t write(const void* data, size_t size, size_t count) {
+    const size_t length = size * count;
+    if (position + length > bytes.size()) bytes.resize(position + length);
+    bytes.replace(position, length, static_cast<const char*>(data), length);
+    position += length;
+    return count;
+  }
+};
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
@@ -193,27 +219,43 @@ bool Native::openURL(const std::string& url) {
   return true;
 }
 
-bool Native::savePicture(SDL_Surface* surface, const std::filesystem::path& file) {
-  if (!surface) return false;
-  std::error_code ignored;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+bool Native::namesJpeg(const std::filesystem::path& file) {
   std::string extension = file.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-  // Written beside the target and renamed over it, so a reader never sees half a picture.
-  const auto partial = file.string() + ".part";
-  const bool jpeg = extension == ".jpg" || extension == ".jpeg";
-  const int status = jpeg ? IMG_SaveJPG(surface, partial.c_str(), 90) : IMG_SavePNG(surface, partial.c_str());
-  if (status != 0) {
-    std::filesystem::remove(partial, ignored);
-    return false;
-  }
-  std::error_code renameFailed;
-  std::filesystem::rename(partial, file, renameFailed);
-  if (renameFailed) {
-    std::filesystem::remove(partial, ignored);
-    return false;
-  }
-  return true;
+  return extension == ".jpg" || extension == ".jpeg";
+}
+
+std::optional<std::string> Native::encodePicture(SDL_Surface* surface, bool jpeg) {
+  if (!surface) return std::nullopt;
+  // Encoded into memory: the encoders do not report a failed write to a file, so the file is
+  // written, and every step of it checked, by StagedFile.
+  MemoryFile file;
+  SDL_RWops* memory = SDL_AllocRW();
+  if (!memory) return std::nullopt;
+  memory->hidden.unknown.data1 = &file;
+  memory->size = [](SDL_RWops* rw) { return static_cast<Sint64>(MemoryFile::of(rw).bytes.size()); };
+  memory->seek = [](SDL_RWops* rw, Sint64 offset, int whence) { return MemoryFile::of(rw).seek(offset, whence); };
+  memory->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  memory->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    return MemoryFile::of(rw).write(data, size, count);
+  };
+  memory->close = [](SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+  };
+  const int status = jpeg ? IMG_SaveJPG_RW(surface, memory, 1, kJpegQuality) : IMG_SavePNG_RW(surface, memory, 1);
+  if (status != 0 || file.bytes.empty()) return std::nullopt;
+  return std::move(file.bytes);
+}
+
+bool Native::savePicture(SDL_Surface* surface, const std::filesystem::path& file) {
+  const std::optional<std::string> bytes = encodePicture(surface, namesJpeg(file));
+  if (!bytes) return false;
+  std::error_code ignored;
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  std::filesystem::create_directories(folder, ignored);
+  StagedFile staged(folder, *bytes, StagedFile::Durability::Plain);
+  return staged.replace(file) == 0;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -105,8 +106,13 @@ class Native {
   // Only http, https and mailto addresses are opened.
   bool openURL(const std::string& url);
 
-  // Writes a picture as PNG, or JPEG when the name ends in ".jpg" or ".jpeg".
+  // Writes a picture as PNG, or JPEG when the name ends in ".jpg" or ".jpeg", replacing any
+  // file of that name. The name shows the old file or the whole new one, never a part.
   static bool savePicture(SDL_Surface* surface, const std::filesystem::path& file);
+  // The file's bytes of a picture as PNG (or JPEG); nothing when it cannot be encoded.
+  static std::optional<std::string> encodePicture(SDL_Surface* surface, bool jpeg);
+  // Whether a file of this name holds a JPEG picture rather than a PNG one.
+  static bool namesJpeg(const std::filesystem::path& file);
 
  private:
   Graphics& graphics_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/files.h"
@@ -13,6 +15,13 @@ namespace engine {
 namespace {
 
 constexpr double kMaxDragFrames = 1e7;
+// The longest a wait, a suspension or a drag may last: one day of virtual time, already
+// about five million frames. Anything longer is a mistake, and "wait 1e300" would never end.
+constexpr double kMaxDurationMs = 86'400'000;
+// Points this far off the canvas are far beyond any screen, yet still exact as floats and
+// as the whole pixels they are turned into.
+constexpr double kMaxCoordinate = 100'000;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::vector<std::string> splitWords(const std::string& line) {
   std::vector<std::string> words;
@@ -38,6 +47,24 @@ bool numbers(const std::vector<std::string>& words, size_t count, std::vector<do
   return true;
 }
 
+// Why `value` (the argument `word`) cannot be a duration; empty when it can.
+std::string durationProblem(const std::string& word, double value) {
+  if (value >= 0 && value <= kMaxDurationMs) return {};
+  return word + " is not a time from 0 to " + std::to_string(static_cast<int64_t>(kMaxDurationMs)) + " ms";
+}
+
+// Why words[first..first+count) cannot all be coordinates; empty when they can.
+std::string coordinatesProblem(const std::vector<std::string>& words, const std::vector<double>& n,
+                               size_t first, size_t count) {
+  for (size_t i = first; i < first + count; ++i) {
+    if (std::abs(n[i]) > kMaxCoordinate) {
+      return words[i + 1] + " is not a point from -" + std::to_string(static_cast<int64_t>(kMaxCoordinate)) +
+             " to " + std::to_string(static_cast<int64_t>(kMaxCoordinate));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out, std::filesystem::path shotFolder)
@@ -50,7 +77,8 @@ ScriptResult ScriptRunner::runFile(const std::filesystem::path& file) {
 }
 
 ScriptResult ScriptRunner::runText(const std::string& text) {
-  std::istringstream in(text);
+  // Editors may begin a UTF-8 file with a byte-order mark; it is not part of the first line.
+  std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
@@ -93,7 +121,8 @@ std::string ScriptRunner::usage(const std::vector<std::string>& words) {
 
 std::string ScriptRunner::runWait(const std::vector<std::string>& words) {
   std::vector<double> n;
-  if (!numbers(words, 1, n) || n[0] < 0) return usage(words);
+  if (!numbers(words, 1, n)) return usage(words);
+  if (std::string problem = durationProblem(words[1], n[0]); !problem.empty()) return words[0] + ": " + problem;
   if (words[0] == "wait") {
     engine_.runFor(n[0]);
     return {};
@@ -109,6 +138,7 @@ std::string ScriptRunner::runWait(const std::vector<std::string>& words) {
 std::string ScriptRunner::runTouch(const std::vector<std::string>& words) {
   std::vector<double> n;
   if (!numbers(words, 2, n)) return usage(words);
+  if (std::string problem = coordinatesProblem(words, n, 0, 2); !problem.empty()) return words[0] + ": " + problem;
   const std::string& command = words[0];
   if (command == "tap" || command == "press") touch(TouchPhase::Began, n[0], n[1]);
   if (command == "move") touch(TouchPhase::Moved, n[0], n[1]);
@@ -118,12 +148,15 @@ std::string ScriptRunner::runTouch(const std::vector<std::string>& words) {
 
 std::string ScriptRunner::runDrag(const std::vector<std::string>& words) {
   std::vector<double> n;
-  if (!numbers(words, 5, n) || n[4] < 0) return usage(words);
+  if (!numbers(words, 5, n)) return usage(words);
+  std::string problem = coordinatesProblem(words, n, 0, 4);
+  if (problem.empty()) problem = durationProblem(words[5], n[4]);
+  if (!problem.empty()) return "drag: " + problem;
   // One move a frame; bounded so that an absurd time cannot overflow the count.
   const double frames = std::min(n[4] / Engine::kFrameMs, kMaxDragFrames);
   const int steps = std::max(1, static_cast<int>(frames));
   touch(TouchPhase::Began, n[0], n[1]);
-  for (int i = 1; i <= steps; ++i) {
+  for (int i = 1; i <= steps && !engine_.quitting(); ++i) {
     const double t = static_cast<double>(i) / steps;
     touch(TouchPhase::Moved, n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t);
   }
@@ -166,6 +199,7 @@ std::string ScriptRunner::runShot(const std::vector<std::string>& words) {
 std::string ScriptRunner::runPixel(const std::vector<std::string>& words) {
   std::vector<double> n;
   if (!numbers(words, 2, n)) return usage(words);
+  if (std::string problem = coordinatesProblem(words, n, 0, 2); !problem.empty()) return "pixel: " + problem;
   const Engine::Pixel p = engine_.pixelAt({static_cast<float>(n[0]), static_cast<float>(n[1])});
   out_ << "pixel " << words[1] << ' ' << words[2] << ' ' << p.r << ' ' << p.g << ' ' << p.b << ' '
        << p.a << '\n'

@@ -3,8 +3,10 @@
 //   wait MS | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 MS
 //   key NAME | alert N | alert dismiss | shot FILE.png | pixel X Y | suspend MS | quit
 //
-// "#" starts a comment. Points are canvas points. An unknown command, or one that cannot act
-// (no alert open), stops the run with a message naming the line.
+// "#" starts a comment; a UTF-8 byte-order mark before the first line is skipped. Points are
+// canvas points, at most 100000 from the origin; times are at most one day. An unknown
+// command, a number out of its range, or a command that cannot act (no alert open) stops the
+// run with a message naming the line.
 #pragma once
 
 #include <filesystem>

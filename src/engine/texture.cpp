@@ -54,9 +54,12 @@ Texture::Texture(SDL_Texture* texture, int width, int height, bool smooth, bool 
     : texture_(texture),
       width_(width),
       height_(height),
+      textureWidth_(width),
+      textureHeight_(height),
       smooth_(smooth),
       opaque_(opaque),
       samplesNearest_(true) {
+  SDL_QueryTexture(texture_, nullptr, nullptr, &textureWidth_, &textureHeight_);
   SDL_ScaleMode mode = SDL_ScaleModeNearest;
   if (SDL_GetTextureScaleMode(texture_, &mode) == 0) samplesNearest_ = mode == SDL_ScaleModeNearest;
 }
@@ -80,11 +83,22 @@ std::shared_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surfac
   return std::shared_ptr<Texture>(new Texture(texture, w, h, true, opaque));
 }
 
+int Texture::targetSize(int pixels) {
+  // Past the largest step the size is kept: no renderer makes textures that large anyway.
+  constexpr int kLargestStep = 16384;
+  int size = 16;
+  while (size < pixels && size < kLargestStep) {
+    // 16, 24, 32, 48, 64, 96, ...: alternately half and a third larger.
+    size = (size & (size - 1)) == 0 ? size + size / 2 : size / 3 * 4;
+  }
+  return std::max(size, pixels);
+}
+
 std::shared_ptr<Texture> Texture::makeTarget(SDL_Renderer* renderer, int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888,
-                                           SDL_TEXTUREACCESS_TARGET, width, height);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
+                                           targetSize(width), targetSize(height));
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, premultipliedOver());
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);

@@ -18,15 +18,28 @@ class Texture {
   static std::shared_ptr<Texture> fromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
   // A transparent render target of the given size in pixels, sampled without smoothing
   // (it is meant to be drawn pixel for pixel); see setSmooth().
+  //
+  // The texture behind it is made in one of a few sizes (targetSize()), at least as large,
+  // and the target is its top-left part: the renderer keeps memory for every size of target
+  // it has ever drawn into, so sizes that followed the content would add up without end.
   static std::shared_ptr<Texture> makeTarget(SDL_Renderer* renderer, int width, int height);
+  // The size of texture a target of `pixels` pixels is made in: the next of the steps 16,
+  // 24, 32, 48, 64, 96, ... (each half or a third larger than the one before), so that a
+  // target wastes at most half its width and half its height.
+  static int targetSize(int pixels);
 
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
   SDL_Texture* sdl() const { return texture_; }
+  // The size of the picture, in pixels.
   int width() const { return width_; }
   int height() const { return height_; }
+  // The size of the texture holding it (larger for a target): the picture is its top-left
+  // part, so texture coordinates are pixels divided by these.
+  int textureWidth() const { return textureWidth_; }
+  int textureHeight() const { return textureHeight_; }
   // Whether every pixel is opaque, so that drawing it normally needs no blending.
   bool opaque() const { return opaque_; }
   // Linear filtering when drawn at another size or angle (true), or the nearest pixel.
@@ -46,6 +59,8 @@ class Texture {
   SDL_Texture* texture_;
   int width_;
   int height_;
+  int textureWidth_;
+  int textureHeight_;
   bool smooth_;
   bool opaque_;
   mutable bool samplesNearest_;  // mirrors the renderer's state of the texture

@@ -103,6 +103,7 @@ int runProgram(const app::Options& options) {
   eo.device = deviceFor(options);
   eo.platformOut = &std::cout;
   eo.caFile = options.caFile;
+  engine::Engine::stopOnSignals();
   engine::Engine engine(eo);
   if (!options.headless && !engine.canDraw()) {
     std::cerr << "frostella: cannot open a window here (no display?); --headless runs without one\n";
@@ -145,6 +146,11 @@ int runProgram(const app::Options& options) {
   engine.scenes().removeAll();  // the scenes hold the services made above
   std::error_code ignored;
   std::filesystem::remove_all(eo.folders.temporary, ignored);
+  // Stopped by a signal: ended cleanly, and the caller told so as a shell would report it.
+  if (const int signal = engine::Engine::stopSignal(); signal != 0) {
+    std::cerr << "frostella: stopped by signal " << signal << '\n';
+    return 128 + signal;
+  }
   return status;
 }
 

@@ -11,6 +11,7 @@
 #include "app/context.h"
 #include "app/startup.h"
 #include "support/headless_engine.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -214,6 +215,77 @@ TEST(Analytics, RecordLinesReadInOrder) {
   std::getline(in, first);
   std::getline(in, second);
   EXPECT_EQ(second, "{\"time\":1766498400,\"service\":\"firebase_analytics\",\"type\":\"screen\",\"name\":\"menu\"}");
+}
+
+// The desktop client alone, writing into a file of the test's choosing.
+class AnalyticsRecord : public testing::Test {
+ protected:
+  app::AnalyticsFile client(const std::filesystem::path& file) {
+    return app::AnalyticsFile(file, "firebase_analytics", [] { return int64_t{1766498400}; },
+                              [this](const std::string& message) { warnings.push_back(message); });
+  }
+  static std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  test_support::TempFolder documents{"frostella-analytics"};
+  std::filesystem::path file = documents / "analytics.jsonl";
+  std::vector<std::string> warnings;
+};
+
+TEST_F(AnalyticsRecord, ANewEventStartsAFreshLineAfterACutOne) {
+  const std::string cut = "{\"time\":1766498399,\"service\":\"firebase_analytics\",\"ty";
+  std::ofstream(file, std::ios::binary) << cut;
+  auto record = client(file);
+  record.screen("menu");
+  record.screen("game");
+  EXPECT_EQ(contentsOf(file), cut + "\n" +
+                                  "{\"time\":1766498400,\"service\":\"firebase_analytics\",\"type\":\"screen\",\"name\":\"menu\"}\n"
+                                  "{\"time\":1766498400,\"service\":\"firebase_analytics\",\"type\":\"screen\",\"name\":\"game\"}\n");
+  EXPECT_TRUE(warnings.empty());
+}
+
+// A record that cannot take a line: a folder in its place, or a disk that is full (/dev/full
+// takes every open and refuses every write with "No space left on device").
+struct UnwritableRecord {
+  const char* name;
+  bool folderInItsPlace;
+  const char* says;
+};
+
+void PrintTo(const UnwritableRecord& c, std::ostream* out) { *out << c.name; }
+
+class AnalyticsUnwritable : public AnalyticsRecord, public testing::WithParamInterface<UnwritableRecord> {};
+
+TEST_P(AnalyticsUnwritable, SaysSoOnceUntilAWriteSucceeds) {
+  const std::filesystem::path target = GetParam().folderInItsPlace ? file : std::filesystem::path("/dev/full");
+  if (GetParam().folderInItsPlace) std::filesystem::create_directories(file);
+  auto record = client(target);
+  record.screen("menu");
+  record.event({{"name", "ads"}});
+  record.error("boom");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(target.string()), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find(GetParam().says), std::string::npos) << warnings[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, AnalyticsUnwritable,
+                         testing::Values(UnwritableRecord{"AFolderInItsPlace", true, "Is a directory"},
+                                         UnwritableRecord{"AFullDisk", false, "No space left"}),
+                         [](const testing::TestParamInfo<UnwritableRecord>& info) { return std::string(info.param.name); });
+
+TEST_F(AnalyticsRecord, AFailureAfterARecoveryIsReportedAgain) {
+  std::filesystem::create_directories(file);
+  auto record = client(file);
+  record.screen("menu");
+  std::filesystem::remove(file);
+  record.screen("game");
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file);
+  record.screen("menu");
+  record.screen("menu");
+  EXPECT_EQ(warnings.size(), 2u);
 }
 
 TEST(Analytics, ScreensNeedAName) {

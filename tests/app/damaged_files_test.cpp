@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,24 +64,28 @@ Started startGame(const fs::path& documents) {
   return started;
 }
 
+// The child's side of startGameAsNobody(): where its documents are and where its answer goes.
+constexpr const char* kChildDocuments = "FROSTELLA_DAMAGED_FILES_DOCUMENTS";
+constexpr const char* kChildAnswerFd = "FROSTELLA_DAMAGED_FILES_ANSWER_FD";
+constexpr const char* kChildTest = "DamagedFilesChild.DISABLED_StartsTheGame";
+
 // startGame() in a child process running as "nobody", its result sent back through a pipe.
+// The child runs this test program afresh (the disabled test below) rather than going on from
+// the fork: a forked copy would inherit the graphics driver's state without the driver's own
+// threads, and hang on its first drawing.
 Started startGameAsNobody(const fs::path& documents) {
   int channel[2];
   if (::pipe(channel) != 0) throw std::runtime_error("no pipe");
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    int status = 1;
     if (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) {
-      const Started started = startGame(documents);
-      const std::string text = Json{{"said", started.said},
-                                    {"session", started.session},
-                                    {"choice", started.choice},
-                                    {"date", started.date}}
-                                   .dump();
-      status = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
+      ::setenv(kChildDocuments, documents.c_str(), 1);
+      ::setenv(kChildAnswerFd, std::to_string(channel[1]).c_str(), 1);
+      const std::string filter = std::string("--gtest_filter=") + kChildTest;
+      ::execl("/proc/self/exe", "app_tests", filter.c_str(), "--gtest_also_run_disabled_tests", nullptr);
     }
-    ::_exit(status);
+    ::_exit(1);
   }
   ::close(channel[1]);
   std::string text;
@@ -89,7 +94,7 @@ Started startGameAsNobody(const fs::path& documents) {
   ::close(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the child failed");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) throw std::runtime_error("the child failed");
   const Json result = Json::parse(text);
   return {result.at("said"), result.at("session"), result.at("choice"), result.at("date")};
 }
@@ -255,3 +260,16 @@ TEST_F(DamagedFiles, OptionsData) {
 }
 
 }  // namespace
+
+// The child of startGameAsNobody(): starts the game on the documents it was given and writes
+// what the start left to the pipe. Disabled, so that it runs only when the parent asks for it.
+TEST(DamagedFilesChild, DISABLED_StartsTheGame) {
+  const char* documents = std::getenv(kChildDocuments);
+  const char* answerFd = std::getenv(kChildAnswerFd);
+  if (!documents || !answerFd) GTEST_SKIP() << "run only by startGameAsNobody()";
+  const Started started = startGame(documents);
+  const std::string text =
+      Json{{"said", started.said}, {"session", started.session}, {"choice", started.choice}, {"date", started.date}}
+          .dump();
+  ASSERT_EQ(::write(std::stoi(answerFd), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}

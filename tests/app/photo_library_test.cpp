@@ -1,18 +1,27 @@
 // The photo library: a capture becomes a new PNG of the screen's size in the photo folder,
-// never over an earlier photo, and a folder that cannot take it reports the failure.
+// never over an earlier photo; a folder that cannot take it, a full disk or a kill mid-save
+// never leaves an empty or cut photo, and a failure is reported.
 #include "app/photo_library.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <random>
+#include <thread>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "engine/shapes.h"
+#include "support/disk_space.h"
 #include "support/headless_engine.h"
 #include "support/temp_folder.h"
 
@@ -96,17 +105,75 @@ TEST_F(PhotoLibraryTest, EveryPhotoGetsANameOfItsOwn) {
   EXPECT_EQ(filesIn(folder).size(), 4u);
 }
 
-TEST_F(PhotoLibraryTest, AWriteThatFailsLeavesNoEmptyPhoto) {
+// Room for no byte of a photo, or for only its first part.
+class PhotoLibraryOnAFullDisk : public PhotoLibraryTest, public testing::WithParamInterface<rlim_t> {};
+
+TEST_P(PhotoLibraryOnAFullDisk, SavesNothingAndSaysSo) {
   PhotoLibrary library(*engine, folder);
   const auto first = library.saveScreen();
   ASSERT_TRUE(first);
-  // The second photo of this second is written beside its name first; a folder in the way
-  // makes that write fail after the name was taken.
-  const fs::path second = folder / (first->stem().string() + "_2.png");
-  fs::create_directories(second.string() + ".part");
-  EXPECT_FALSE(library.saveScreen());
-  EXPECT_FALSE(fs::exists(second));
-  EXPECT_TRUE(fs::exists(*first));
+  const std::string earlier = contentsOf(*first);
+  ASSERT_GT(earlier.size(), GetParam());  // a photo would not fit
+  {
+    test_support::DiskSpace full(GetParam());
+    EXPECT_FALSE(library.saveScreen());
+  }
+  EXPECT_NE(engine.platformLines().find("PLATFORM: photo not saved " + folder.string() + "\n"), std::string::npos);
+  // No photo, empty or cut, and no hidden part of one either; the earlier photo is untouched.
+  EXPECT_EQ(filesIn(folder), std::set<std::string>{first->filename().string()});
+  EXPECT_EQ(contentsOf(*first), earlier);
+  // Once there is room again, photos are saved again.
+  EXPECT_TRUE(library.saveScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, PhotoLibraryOnAFullDisk, testing::Values(rlim_t{0}, rlim_t{1000}),
+                         [](const testing::TestParamInfo<rlim_t>& info) {
+                           return "Bytes" + std::to_string(info.param);
+                         });
+
+// The game killed while it saves photos: every photo under a library name is whole.
+TEST_F(PhotoLibraryTest, AKillMidSaveNeverLeavesAnEmptyOrCutPhoto) {
+  constexpr int kKills = 40;
+  SDL_Surface* screen = engine->captureScreen();
+  ASSERT_NE(screen, nullptr);
+  PhotoLibrary library(*engine, folder);
+  // The folder is there, and one whole photo; the kills come at any moment of up to three
+  // saves, so that some saves end and others are cut at every step.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(library.save(screen));
+  const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  std::mt19937 random(17);
+  for (int round = 0; round < kKills; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Only the picture's encoding and file writes, which need no drawing, run in the child.
+      for (;;) library.save(screen);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (3 * saveTime.count() + 1)));
+    ::kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  size_t photos = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".")) continue;  // a hidden part of a photo, cleared below
+    ++photos;
+    SCOPED_TRACE(name);
+    ASSERT_GT(fs::file_size(entry.path()), 0u);
+    SDL_Surface* loaded = IMG_Load(entry.path().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 640);
+    EXPECT_EQ(loaded->h, 960);
+    SDL_FreeSurface(loaded);
+  }
+  EXPECT_GT(photos, 1u);
+  // The next start clears what the killed runs left half-written.
+  PhotoLibrary nextRun(*engine, folder);
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
+  SDL_FreeSurface(screen);
 }
 
 struct BlockedFolder {

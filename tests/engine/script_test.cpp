@@ -11,6 +11,7 @@
 
 #include "engine/shapes.h"
 #include "engine_fixture.h"
+#include "support/disk_space.h"
 
 namespace engine {
 namespace {
@@ -124,6 +125,16 @@ TEST_F(ScriptTest, ErrorsStopTheRunAndNameTheirLine) {
       {"pixel 1 2 3\n", 1, "pixel"},
       {"suspend\n", 1, "suspend"},
       {"shot\n", 1, "shot"},
+      // Numbers out of bounds: each would run for ever or overflow a conversion.
+      {"wait 10\nwait 1e300\n", 2, "wait: 1e300"},
+      {"wait 86400001\n", 1, "wait: 86400001"},
+      {"suspend 1e12\n", 1, "suspend: 1e12"},
+      {"pixel 1e300 1e300\n", 1, "pixel: 1e300"},
+      {"pixel 5 -1e39\n", 1, "pixel: -1e39"},
+      {"tap 100001 5\n", 1, "tap: 100001"},
+      {"move 5 1e300\n", 1, "move: 1e300"},
+      {"drag 0 0 1e39 0 100\n", 1, "drag: 1e39"},
+      {"drag 0 0 10 10 1e300\n", 1, "drag: 1e300"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.script);
@@ -132,6 +143,21 @@ TEST_F(ScriptTest, ErrorsStopTheRunAndNameTheirLine) {
     EXPECT_EQ(result.line, c.line);
     EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message;
   }
+}
+
+TEST_F(ScriptTest, NumbersAtTheirBoundsStillRun) {
+  ASSERT_TRUE(engine().canDraw());
+  EXPECT_TRUE(run("tap -100000 100000\nmove 0 0\nrelease 0 0\ndrag 0 0 5 5 0\nwait 0\n").ok);
+  EXPECT_TRUE(run("pixel -100000 100000\n").ok);
+  EXPECT_EQ(out_.str(), "pixel -100000 100000 0 0 0 0\n");  // off the screen
+}
+
+TEST_F(ScriptTest, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
+  const ScriptResult result = run("\xEF\xBB\xBFwait 100\nwait 50\n");
+  EXPECT_TRUE(result.ok) << result.message;
+  EXPECT_NEAR(engine().clock().millis(), 150, 1e-6);
+  // Only at the very start: elsewhere the same bytes are no command.
+  EXPECT_EQ(run("wait 1\n\xEF\xBB\xBFwait 1\n").line, 2);
 }
 
 TEST_F(ScriptTest, AlertFailsForAButtonTheAlertDoesNotHave) {
@@ -182,6 +208,19 @@ TEST_F(ScriptTest, ShotSavesWhatTheScreenShowsAsAPng) {
   char signature[8] = {};
   in.read(signature, 8);
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+TEST_F(ScriptTest, AShotThatDoesNotFitOnTheDiskFailsAndLeavesNoFile) {
+  ASSERT_TRUE(engine().canDraw());
+  ScriptResult result;
+  {
+    test_support::DiskSpace full(100);  // a PNG of the screen takes far more
+    result = run("shot shots/full.png\n");
+  }
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.message.find("cannot save"), std::string::npos) << result.message;
+  // Neither the picture nor a part of it.
+  for (const auto& entry : fs::directory_iterator(root() / "shots")) ADD_FAILURE() << "left behind: " << entry.path();
 }
 
 TEST_F(ScriptTest, AMissingScriptFileFails) {

@@ -2,6 +2,11 @@
 // premultiplied colour, with marks that accumulate through the canvas and erase holes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+
 #include "draw_fixture.h"
 #include "engine/image.h"
 #include "engine/shapes.h"
@@ -198,6 +203,60 @@ TEST_F(DrawSnapshot, RemovedSnapshotDropsItsContent) {
   EXPECT_TRUE(child->isRemoved());
   EXPECT_THAT(pixel(160, 240), isColour(kBlue));
 }
+
+}  // namespace
+}  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// A snapshot resized for content of every width from 101 to 300 points: the renderer keeps
+// memory for each size of target it has drawn into, so the textures come in a few sizes, and
+// each picture is still exactly its own size on screen, its edges where they belong.
+TEST_F(DrawSnapshot, SnapshotsOfManySizesShareAFewTextureSizes) {
+  start(640, 960);
+  auto snapshot = addRedSnapshotOverBlue();
+  std::set<std::pair<int, int>> textureSizes;
+  for (int width = 101; width <= 300; ++width) {
+    const float w = static_cast<float>(width);
+    snapshot->setSize(w, 150);
+    snapshot->group().child(0)->removeSelf();
+    addRect(snapshot->group(), 0, 0, w, 150, kRedColour);
+    snapshot->invalidate();
+    SCOPED_TRACE(width);
+    EXPECT_THAT(pixel(160 - w / 2 + 0.5f, 240), isColour(kRed));   // its left edge
+    EXPECT_THAT(pixel(160 + w / 2 - 0.5f, 240), isColour(kRed));   // its right edge
+    EXPECT_THAT(pixel(160 + w / 2 + 0.5f, 240), isColour(kBlue));  // just beyond
+    ASSERT_NE(snapshot->texture(), nullptr);
+    EXPECT_EQ(snapshot->texture()->width(), 2 * width);
+    textureSizes.insert({snapshot->texture()->textureWidth(), snapshot->texture()->textureHeight()});
+  }
+  EXPECT_LE(textureSizes.size(), 4u);
+}
+
+struct TargetSizeCase {
+  int pixels;
+  int textureSize;
+};
+
+void PrintTo(const TargetSizeCase& c, std::ostream* out) { *out << c.pixels << " pixels"; }
+
+class TargetSizes : public testing::TestWithParam<TargetSizeCase> {};
+
+TEST_P(TargetSizes, RoundUpToTheNextStepAndWasteAtMostHalf) {
+  EXPECT_EQ(engine::Texture::targetSize(GetParam().pixels), GetParam().textureSize);
+  EXPECT_LE(GetParam().textureSize, std::max(16, GetParam().pixels * 3 / 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixels, TargetSizes,
+                         testing::Values(TargetSizeCase{1, 16}, TargetSizeCase{16, 16}, TargetSizeCase{17, 24},
+                                         TargetSizeCase{25, 32}, TargetSizeCase{33, 48}, TargetSizeCase{200, 256},
+                                         TargetSizeCase{257, 384}, TargetSizeCase{640, 768},
+                                         TargetSizeCase{960, 1024}, TargetSizeCase{1140, 1536},
+                                         TargetSizeCase{16384, 16384}, TargetSizeCase{20000, 20000}),
+                         [](const testing::TestParamInfo<TargetSizeCase>& info) {
+                           return "Pixels" + std::to_string(info.param.pixels);
+                         });
 
 }  // namespace
 }  // namespace engine_test

@@ -241,12 +241,14 @@ class PhotoIntoABlockedFolder : public PhotoTest {
   PhotoIntoABlockedFolder() { std::ofstream(folder) << "not a folder"; }
 };
 
-TEST_F(PhotoIntoABlockedFolder, ReportsNoSuccess) {
+TEST_F(PhotoIntoABlockedFolder, SaysThePhotoWasNotSaved) {
   const size_t stageChildren = engine->stage().numChildren();
   photo->takePhoto();
   EXPECT_FALSE(photo->lastPhoto());
   EXPECT_EQ(successAlerts(), 0u);
-  EXPECT_FALSE(engine->native().alerts().isOpen());
+  EXPECT_EQ(count(engine.platformLines(), "PLATFORM: alert \"Photo not saved\""), 1u) << engine.platformLines();
+  EXPECT_TRUE(engine->native().alerts().isOpen());
+  engine->native().alerts().answer(1);
   // The rest of the photo still happens and tidies up.
   EXPECT_TRUE(cameraPlaying());
   EXPECT_TRUE(shownButton->isVisible);

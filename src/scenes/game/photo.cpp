@@ -38,10 +38,12 @@ void Photo::takePhoto() {
   startFlash();
   showButtons();
   logo->removeSelf();
-  // A photo that could not be written is not announced as saved.
+  // A photo that could not be written is not announced as saved: the person is told.
+  engine::Alerts& alerts = context_.engine.native().alerts();
   if (lastPhoto_) {
-    const std::string message = app::textOr(context_.zobrik_settings, kMessageKey, "");
-    context_.engine.native().alerts().show(kSuccessTitle, message, {"OK"}, nullptr);
+    alerts.show(kSuccessTitle, app::textOr(context_.zobrik_settings, kMessageKey, ""), {"OK"}, nullptr);
+  } else {
+    alerts.show(kFailureTitle, kFailureMessage, {"OK"}, nullptr);
   }
 }
 

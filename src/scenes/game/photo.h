@@ -3,7 +3,8 @@
 // The photo button keeps the finished ice cream: once storage may be written, the buttons
 // step aside, the small logo appears in the corner, the screen is saved into the photo
 // library with the banner hidden, the camera sounds, a white flash fades out and a "Success"
-// alert tells the child's parent where the picture went. Where the device first asks for the
+// alert tells the child's parent where the picture went (or, when it could not be written,
+// a "Photo not saved" alert says so). Where the device first asks for the
 // storage permission, the photo is taken again by itself as soon as the permission arrives.
 //
 // The puzzle button hands a picture of the workshop (logo included, buttons not) to the
@@ -45,6 +46,11 @@ class Photo {
   static constexpr const char* kCameraSound = "camera";
   static constexpr const char* kSuccessTitle = "Success";
   static constexpr const char* kMessageKey = "gallery_save_message";
+  // Said instead of "Success" when the photo could not be written (a full disk, say).
+  static constexpr const char* kFailureTitle = "Photo not saved";
+  static constexpr const char* kFailureMessage =
+      "The picture of your Ice Cream could not be saved to the Photo library. "
+      "Please make some space on the device and try again.";
   static constexpr int kPuzzleColumns = 2;
   static constexpr int kPuzzleRows = 3;
   static constexpr int kPuzzleLevel = 1;
