@@ -48,7 +48,7 @@ engine::GroupPtr makeButton(engine::Graphics& graphics, const PanelButton& butto
 }  // namespace
 
 PanelGroups Adapter::panelButtons() {
-  PanelGroups groups{{{"Init", [this] { init(panelParams("interstitial")); }}}};
+  PanelGroups groups{{{row_.initButtonLabel, [this] { init(panelParams("interstitial")); }}}};
   if (row_.offers(Format::Banner)) {
     groups.push_back({{"Show banner", [this] { load_banner(panelParams("banner")); }},
                       {"Hide banner", [this] { hide_banner(panelParams("banner")); }}});
@@ -56,6 +56,10 @@ PanelGroups Adapter::panelButtons() {
   if (row_.offers(Format::Interstitial)) {
     groups.push_back({{"Load interstitial", [this] { load_interstitial(panelParams("interstitial")); }},
                       {"Show interstitial", [this] { show_interstitial(panelParams("interstitial")); }}});
+  }
+  if (row_.offers(Format::InterstitialVideo) && row_.videoPanelLabels.size() >= 2) {
+    groups.push_back({{row_.videoPanelLabels[0], [this] { load_video(panelParams("interstitial")); }},
+                      {row_.videoPanelLabels[1], [this] { show_video(panelParams("interstitial")); }}});
   }
   if (row_.offers(Format::RewardedVideo)) {
     groups.push_back({{"Load Rewarded", [this] { load_rewarded_video(panelParams("rewarded")); }},
