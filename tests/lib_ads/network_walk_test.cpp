@@ -165,8 +165,10 @@ TEST_P(EveryNetwork, TranslatesEveryPairOfItsTable) {
 
 // The sandbox bridge and the adapter are written apart: every word the bridge can post must
 // be one the adapter's table knows, or an ad would end unheard.
-TEST_P(EveryNetwork, ItsSandboxBridgeSpeaksOnlyWordsItsTableKnows) {
-  if (GetParam() == "appodeal") GTEST_SKIP() << "the plugin's phases are heard in the walk";
+// The Appodeal plugin is no bridge of the common frame; its phases are heard in the walk.
+class EveryBridge : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryBridge, SpeaksOnlyWordsItsAdaptersTableKnows) {
   NetworkFixture f({.key = GetParam(), .plugins = Plugins::None});
   const lib_ads::NetworkRow& row = f.adapter->row();
   const lib_ads::bridges::SandboxBridge& bridge = *f.sandbox.sandboxBridge(GetParam());
@@ -194,8 +196,15 @@ TEST_P(EveryNetwork, ItsSandboxBridgeSpeaksOnlyWordsItsTableKnows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Networks, EveryNetwork, testing::ValuesIn(networkKeys()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+std::vector<std::string> bridgeKeys() {
+  std::vector<std::string> keys = networkKeys();
+  std::erase(keys, "appodeal");
+  return keys;
+}
+
+const auto byKey = [](const testing::TestParamInfo<std::string>& info) { return info.param; };
+INSTANTIATE_TEST_SUITE_P(Networks, EveryNetwork, testing::ValuesIn(networkKeys()), byKey);
+INSTANTIATE_TEST_SUITE_P(Networks, EveryBridge, testing::ValuesIn(bridgeKeys()), byKey);
 
 }  // namespace
 }  // namespace lib_ads_test
