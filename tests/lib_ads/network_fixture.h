@@ -70,6 +70,24 @@ class AgreeingPlugins : public app::NativeAdPlugins {
   AgreeingBridge agreeing;
 };
 
+// The maker's native library's command form, recording each command; a boolean question is
+// answered at once.
+class CommandRecorder : public app::CommandLibrary {
+ public:
+  bool answer = true;
+  std::vector<std::string> objects{"Chartboost", "Fyber"};
+  bool offers(std::string_view object) const override {
+    return std::find(objects.begin(), objects.end(), object) != objects.end();
+  }
+  Json command(std::string_view object, const Json& values, Answer callback) override {
+    commands.push_back(Json::array({std::string(object)}));
+    for (const Json& value : values) commands.back().push_back(value);
+    if (callback) callback(answer);
+    return values.at(0) == "isLoaded" ? Json(answer) : Json();
+  }
+  std::vector<Json> commands;
+};
+
 enum class Plugins { Sandbox, Agreeing, None };
 
 struct NetworkSetup {
@@ -77,6 +95,7 @@ struct NetworkSetup {
   std::string edition = "play";
   Plugins plugins = Plugins::Sandbox;
   Json settings = Json::object();  // settings keys set before the adapter is made
+  bool commandLibrary = false;     // the maker's native library speaks the command form
 };
 
 class NetworkFixture {
@@ -93,6 +112,8 @@ class NetworkFixture {
                                                                         : nullptr;
     lib_ads::AdapterEnvironment env = lib_ads::basicEnvironment(context, chosen);
     env.logAdEvent = [this](const Json& record) { analytics.push_back(record.value("action", "")); };
+    if (setup.commandLibrary) env.zobrikLib = [this] { return &library; };
+    env.installWindowsShim = [this] { windowsShimInstalled = true; };
     adapter = lib_ads::makeAdapter(key, env);
   }
 
@@ -134,6 +155,8 @@ class NetworkFixture {
   app::Context context;
   lib_ads::bridges::AdsSandbox sandbox;
   AgreeingPlugins agreeing;
+  CommandRecorder library;
+  bool windowsShimInstalled = false;
   std::vector<Json> managerEvents;
   std::vector<std::string> analytics;
   std::unique_ptr<lib_ads::Adapter> adapter;

@@ -11,6 +11,10 @@
 namespace lib_ads_test {
 namespace {
 
+bool has(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 TEST(AdcolonyZones, ComeFromACommaTextOrAList) {
   EXPECT_EQ(lib_ads::LibAdsAdcolony::zoneList("vz1,vz2"), Json::array({"vz1", "vz2"}));
   EXPECT_EQ(lib_ads::LibAdsAdcolony::zoneList(" vz1 , ,vz2,"), Json::array({"vz1", "vz2"}));
@@ -271,6 +275,55 @@ TEST(WindowsShim, TurnsCallsIntoTheHostsEvents) {
                                               R"(["hideAdMobBanner"])", R"(["showAdMobBanner","unit-7","test"])",
                                               R"(["showAdMobInterstitial","unit-8","production"])",
                                               R"(["removeAdMobBanner"])"}));
+}
+
+
+// Chartboost and Fyber without a bridge, over the maker's native library.
+TEST(CommandForms, FyberSpeaksToTheNativeLibraryOnItunes) {
+  NetworkFixture f({.key = "fyber", .edition = "itunes", .plugins = Plugins::Sandbox, .commandLibrary = true});
+  EXPECT_FALSE(f.adapter->bridge()) << "Fyber's bridge serves Android only";
+  f.adapter->init(kNetworkInit);
+  f.adapter->load_interstitial(kNetworkHook);
+  f.adapter->show_interstitial(kNetworkHook);
+  f.adapter->load_banner(kNetworkHook);
+  f.adapter->load_rewarded_video(kNetworkHook);
+  f.adapter->show_rewarded_video(kNetworkHook);
+  f.adapter->onSystemEvent({{"type", "applicationExit"}});
+  const auto fyber = [](std::initializer_list<Json> values) {
+    Json command = Json::array({"Fyber"});
+    for (const Json& v : values) command.push_back(v);
+    return command;
+  };
+  EXPECT_EQ(f.library.commands, (std::vector<Json>{fyber({"init", "p-1", "s-1"}), fyber({"load_interstitial"}),
+                                                   fyber({"show_interstitial"}), fyber({"create_banner", "bottom", "portrait"}),
+                                                   fyber({"load_video"}), fyber({"destroy_banner"})}))
+      << "no rewarded show without a loaded video in the cache";
+  EXPECT_TRUE(f.logHas("LIB_ADS_FYBER (1766498400): destroy_fyber_banner\n"));
+  // Its answers come back as the bridge's events.
+  f.bridgeSays("interstitial", "show_interstitial_error");
+  EXPECT_EQ(f.actions(), std::vector<std::string>{"interstitial_event closed"});
+  EXPECT_TRUE(has(f.analytics, "interstitial_error"));
+}
+
+TEST(CommandForms, ChartboostAsksBeforeItShowsAndPausesOffItunes) {
+  NetworkFixture f({.key = "chartboost", .edition = "windows", .plugins = Plugins::Sandbox, .commandLibrary = true});
+  EXPECT_TRUE(f.windowsShimInstalled);
+  f.adapter->init(kNetworkInit);
+  f.adapter->load_interstitial(kNetworkHook);
+  f.library.answer = false;
+  f.adapter->show_interstitial(kNetworkHook);
+  f.library.answer = true;
+  f.adapter->show_interstitial(kNetworkHook);
+  for (const char* type : {"applicationSuspend", "applicationResume", "applicationExit"}) f.adapter->onSystemEvent({{"type", type}});
+  std::vector<std::string> words;
+  for (const Json& c : f.library.commands) words.push_back(c.at(1).get<std::string>());
+  EXPECT_EQ(words, (std::vector<std::string>{"load", "isLoaded", "isLoaded", "show", "on_pause", "on_resume", "destroy"}));
+  EXPECT_TRUE(f.logHas("show_interstitial false\n"));
+  EXPECT_TRUE(f.logHas("show_interstitial true\n"));
+
+  NetworkFixture itunes({.key = "chartboost", .edition = "itunes", .plugins = Plugins::None, .commandLibrary = true});
+  for (const char* type : {"applicationSuspend", "applicationExit"}) itunes.adapter->onSystemEvent({{"type", type}});
+  EXPECT_TRUE(itunes.library.commands.empty()) << "never on itunes";
 }
 
 }  // namespace
