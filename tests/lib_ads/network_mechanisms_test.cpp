@@ -3,6 +3,7 @@
 // plugin's cache; and calls that lack their ids, the Windows shim, SuperAwesome's gate.
 #include <gtest/gtest.h>
 
+#include "engine/text.h"
 #include "lib_ads/lib_zobrik_win.h"
 #include "lib_ads/network_fixture.h"
 #include "lib_ads/providers/lib_ads_adcolony.h"
@@ -160,7 +161,10 @@ TEST(VungleCheckTimer, RunsOnlyOnItunesAndStopsAtExit) {
 TEST(AppodealAnswers, ComeInsideTheCallFromThePluginsCache) {
   NetworkFixture f({.key = "appodeal"});
   f.adapter->init(kNetworkInit);
-  const Json options = f.sandbox.appodeal().calls().at(0).values.at(0);
+  const auto& calls = f.sandbox.appodeal().calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].operation, "SetDebugMode") << "called without asking, at module load";
+  const Json options = calls[1].values.at(0);
   EXPECT_EQ(options, (Json{{"appKey", "p-1"}, {"testMode", true}, {"autoCacheAds", true},
                            {"supportedAdTypes", {"banner", "interstitial", "rewardedVideo"}}}));
   f.clear();
@@ -324,6 +328,36 @@ TEST(CommandForms, ChartboostAsksBeforeItShowsAndPausesOffItunes) {
   NetworkFixture itunes({.key = "chartboost", .edition = "itunes", .plugins = Plugins::None, .commandLibrary = true});
   for (const char* type : {"applicationSuspend", "applicationExit"}) itunes.adapter->onSystemEvent({{"type", type}});
   EXPECT_TRUE(itunes.library.commands.empty()) << "never on itunes";
+}
+
+
+// The label of a panel button, found by its place in the column.
+std::string labelAt(const engine::GroupPtr& panel, size_t index) {
+  auto button = std::dynamic_pointer_cast<engine::Group>(panel->child(index));
+  for (size_t i = 0; button && i < button->numChildren(); ++i) {
+    if (auto text = std::dynamic_pointer_cast<engine::Text>(button->child(i))) return text->text();
+  }
+  return "";
+}
+
+TEST(VunglePanel, ItsToggleButtonsTellWhatTheNextPressDoes) {
+  NetworkFixture f({.key = "vungle", .plugins = Plugins::Agreeing});
+  f.bridge().loaded = false;  // get_gdpr_status answers something other than 1
+  engine::GroupPtr panel = f.adapter->test();
+  f.engine->stage().insert(panel);
+  const size_t count = panel->numChildren();
+  ASSERT_EQ(labelAt(panel, count - 3), "Logging toggle");
+  ASSERT_EQ(labelAt(panel, count - 1), "GDPR Status Toggle");
+  const auto tapButton = [&](size_t index) {
+    f.engine.tap({panel->child(index)->x, panel->child(index)->y});
+    f.wait(50);
+  };
+  tapButton(count - 3);
+  EXPECT_EQ(f.bridge().valuesOf("set_logging"), Json::array({true}));
+  EXPECT_EQ(labelAt(panel, count - 3), "Turn SDK logging OFF");
+  tapButton(count - 1);
+  EXPECT_EQ(f.bridge().valuesOf("set_gdpr_status"), Json::array({1}));
+  EXPECT_EQ(labelAt(panel, count - 1), "Set GDPR Consent to 0");
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ AdapterEnvironment basicEnvironment(app::Context& context, app::NativeAdPlugins*
 struct PanelButton {
   std::string label;
   std::function<void()> act;
+  std::function<std::string()> relabel;  // the label after a press (null: it keeps its label)
 };
 using PanelGroups = std::vector<std::vector<PanelButton>>;
 

@@ -33,13 +33,16 @@ engine::GroupPtr makeButton(engine::Graphics& graphics, const PanelButton& butto
                                     {0.1f, 0.1f, 0.2f, 1}});
   group->insert(label);
   std::weak_ptr<engine::Rect> weakFace = face;
-  auto act = button.act;
-  group->addTouchListener([weakFace, act](engine::TouchEvent& event) {
+  std::weak_ptr<engine::Text> weakLabel = label;
+  group->addTouchListener([weakFace, weakLabel, act = button.act, relabel = button.relabel](engine::TouchEvent& event) {
     auto f = weakFace.lock();
     if (!f) return true;
     const bool inside = f->hits({event.x, event.y});
     f->setFillColor(inside && event.phase != engine::TouchPhase::Ended ? 0.75f : 0.93f, 0.93f, 0.95f);
-    if (event.phase == engine::TouchPhase::Ended && inside && act) act();
+    if (event.phase == engine::TouchPhase::Ended && inside && act) {
+      act();
+      if (auto l = weakLabel.lock(); l && relabel) l->setText(relabel());
+    }
     return true;
   });
   return group;

@@ -1,5 +1,7 @@
 #include "lib_ads/providers/lib_ads_vungle.h"
 
+#include <memory>
+
 namespace lib_ads {
 
 namespace {
@@ -95,18 +97,23 @@ PanelGroups LibAdsVungle::panelButtons() {
     return bridge() && bridge()->offers("get_gdpr_status") ? bridge()->call("get_gdpr_status", engine::Json::array())
                                                            : engine::Json();
   };
+  auto lastSet = std::make_shared<int>(0);
   groups.push_back({
-      {"Logging toggle", [this] {
+      {"Logging toggle",
+       [this] {
          sdkLogging_ = !sdkLogging_;
-         log(sdkLogging_ ? "Turn SDK logging OFF" : "Turn SDK logging ON");
          perform({.operation = "set_logging", .values = {sdkLogging_ ? Value::True : Value::False}}, engine::Json::object());
-       }},
+       },
+       [this] { return std::string(sdkLogging_ ? "Turn SDK logging OFF" : "Turn SDK logging ON"); }},
       {"Get GDPR Status", [this, status] { log("gdpr status: " + status().dump()); }},
-      {"GDPR Status Toggle", [this, status] {
-         const int next = status() == 1 ? 4 : 1;
-         if (bridge() && bridge()->offers("set_gdpr_status")) bridge()->call("set_gdpr_status", engine::Json::array({next}));
-         log(next == 1 ? "Set GDPR Consent to 0" : "Set GDPR Consent to 1");
-       }},
+      {"GDPR Status Toggle",
+       [this, status, lastSet] {
+         *lastSet = status() == 1 ? 4 : 1;
+         if (bridge() && bridge()->offers("set_gdpr_status")) {
+           bridge()->call("set_gdpr_status", engine::Json::array({*lastSet}));
+         }
+       },
+       [lastSet] { return std::string(*lastSet == 1 ? "Set GDPR Consent to 0" : "Set GDPR Consent to 1"); }},
   });
   return groups;
 }

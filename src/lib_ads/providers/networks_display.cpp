@@ -52,7 +52,6 @@ NetworkRow appodealRow() {
   row.bridgeEditions = {"itunes", "play", "amazon", "windows", "velmora"};
   row.hearsSystemEvents = false;
   row.checksEventIdentity = false;
-  row.testsDebugMode = true;
   const auto I = kInterstitialEvent;
   const auto R = kVideoEvent;
   row.translation = TranslationTable({
