@@ -3,14 +3,17 @@
 // the contract; a network with a mechanism of its own adds code for that mechanism only.
 //
 // Adding a network:
-//   1. a function returning its NetworkRow here (start from admobRow() or from the defaults;
-//      its translation table may be AdMob's edited with renameStatus / drop / put);
+//   1. a function returning its NetworkRow, declared here and defined beside its kind in
+//      networks_video.cpp or networks_display.cpp (start from networkRowBase(); its
+//      translation table may be AdMob's edited with renameStatus / drop / put), listed in
+//      networkRows() of networks.cpp;
 //   2. when it has a mechanism of its own, a class deriving from Adapter that overrides only
 //      the operation concerned, in a file of its own (lib_ads_<key>.*); otherwise a factory
 //      that makes a plain Adapter from the row;
 //   3. its factory in the list of adapter_factories.cpp (the manager finds it by module name);
-//   4. its bridge's vocabulary in bridges/vocabularies.cpp, so that the ads sandbox speaks
-//      for it (event name, status words, operation names).
+//   4. its bridge's vocabulary in bridges/network_vocabularies.cpp, so that the ads sandbox
+//      speaks for it (event name, status words, operation names); the walk of every network
+//      in tests/lib_ads/network_walk_test.cpp then takes it in by itself.
 #pragma once
 
 #include <optional>
