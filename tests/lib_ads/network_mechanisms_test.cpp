@@ -360,5 +360,15 @@ TEST(VunglePanel, ItsToggleButtonsTellWhatTheNextPressDoes) {
   EXPECT_EQ(labelAt(panel, count - 1), "Set GDPR Consent to 0");
 }
 
+
+TEST(AppodealAnswers, APluginReportAfterTheAdapterIsGoneReachesNobody) {
+  NetworkFixture f({.key = "appodeal"});
+  f.adapter->init(kNetworkInit);
+  f.adapter.reset();
+  f.wait(1100);  // the plugin's caching reports arrive now
+  EXPECT_TRUE(f.sandbox.appodeal().loaded("interstitial"));
+  EXPECT_TRUE(f.managerEvents.empty());
+}
+
 }  // namespace
 }  // namespace lib_ads_test

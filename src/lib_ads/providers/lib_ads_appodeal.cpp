@@ -14,10 +14,6 @@ const char* const kBanner = "banner";
 
 LibAdsAppodeal::LibAdsAppodeal(AdapterEnvironment environment) : Adapter(std::move(environment), appodealRow()) {}
 
-LibAdsAppodeal::~LibAdsAppodeal() {
-  if (bridge()) bridge()->listen(nullptr);
-}
-
 engine::Json LibAdsAppodeal::initOptions(const engine::Json& params) const {
   engine::Json options = {{"appKey", params.value("pid", "")}, {"testMode", settingTrue("ads_test_mode")},
                           {"autoCacheAds", true}};
@@ -36,7 +32,11 @@ void LibAdsAppodeal::init(const engine::Json& params) {
       params["pid"].get<std::string>().empty()) {
     return;
   }
-  bridge()->listen([this](const engine::Json& event) { on_adsRequest(event); });
+  // The plugin may outlive the adapter (the app drops its plugins first, or last): a report
+  // that comes after the adapter is gone reaches nobody.
+  bridge()->listen([this, alive = std::weak_ptr<int>(alive_)](const engine::Json& event) {
+    if (!alive.expired()) on_adsRequest(event);
+  });
   bridge()->call("init", engine::Json::array({initOptions(params)}));
 }
 

@@ -16,7 +16,6 @@ class LibAdsAppodeal : public Adapter {
   static constexpr const char* kProviderKey = "appodeal";
 
   explicit LibAdsAppodeal(AdapterEnvironment environment);
-  ~LibAdsAppodeal() override;
 
   // Starts the plugin with `appKey` = `pid` and the ad types the format flags name.
   void init(const engine::Json& params) override;
@@ -38,6 +37,8 @@ class LibAdsAppodeal : public Adapter {
   bool isLoaded(const std::string& type, const engine::Json& hook = nullptr) const;
   bool show(const std::string& type, const engine::Json& hook = nullptr);
   static engine::Json edgeOptions(const engine::Json& hook);
+
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 std::unique_ptr<Adapter> makeLibAdsAppodeal(AdapterEnvironment environment);
