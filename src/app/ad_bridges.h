@@ -26,6 +26,10 @@ class NativeBridge {
   virtual engine::Json call(std::string_view operation, const engine::Json& values) = 0;
   // Calls an operation that answers once, on a later turn of the event loop, through `answer`.
   virtual void ask(std::string_view operation, const engine::Json& values, Answer answer) = 0;
+  // For a plugin that reports by calling its adapter's listener instead of posting app-wide
+  // events: the listener to call (null: none). Bridges that post events ignore it.
+  using Listener = std::function<void(const engine::Json&)>;
+  virtual void listen(Listener /*listener*/) {}
 };
 
 class NativeAdPlugins {

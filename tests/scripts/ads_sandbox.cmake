@@ -1,6 +1,6 @@
 # The ads sandbox from the command line: a file it cannot use stops the run with a message;
 # a file it can use sets how AdMob answers; "off" is a build without the native ad plugins,
-# where the AdMob adapter only logs.
+# where the adapters only log.
 file(MAKE_DIRECTORY "${OUT}")
 set(script "${OUT}/ads_sandbox.txt")
 file(WRITE "${script}" "wait 25000\nquit\n")
@@ -13,7 +13,7 @@ if(NOT status EQUAL 1 OR NOT errors MATCHES "admob.fill_rate must be a number fr
   message(FATAL_ERROR "a bad sandbox file: exit ${status}\n${errors}")
 endif()
 
-file(WRITE "${OUT}/ads_sandbox_nofill.json" "{\"admob\": {\"fill_rate\": 0, \"delay_ms\": 300}}")
+file(WRITE "${OUT}/ads_sandbox_nofill.json" "{\"default\": {\"fill_rate\": 0, \"delay_ms\": 300}}")
 execute_process(
   COMMAND "${FROSTELLA}" --headless --debug --documents "${OUT}/ads_sandbox_docs1"
           --ads-sandbox "${OUT}/ads_sandbox_nofill.json" --script "${script}"
@@ -31,9 +31,14 @@ endif()
 execute_process(
   COMMAND "${FROSTELLA}" --headless --debug --documents "${OUT}/ads_sandbox_docs2" --ads-sandbox off --script "${script}"
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 180)
-if(NOT status EQUAL 0 OR NOT output MATCHES "LIB_ADS_ADMOB \\([0-9]+\\): load_interstitial")
+# The first network with an adapter is asked and, having no bridge, never answers.
+if(NOT status EQUAL 0 OR NOT output MATCHES "LIB_ADS_APPLOVIN \\([0-9]+\\): load_interstitial")
   message(FATAL_ERROR "without plugins: exit ${status}\n${output}\n${errors}")
 endif()
-if(output MATCHES "ADMOB ADS EVENT:")
+# The house ads need no bridge (they ask the maker's server, unreachable here); no network's
+# bridge may answer.
+string(REGEX MATCHALL "[A-Z_]+ ADS EVENT:" events "${output}")
+list(REMOVE_ITEM events "ZOBRIK ADS EVENT:")
+if(events)
   message(FATAL_ERROR "without plugins no bridge may answer:\n${output}")
 endif()

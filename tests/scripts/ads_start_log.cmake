@@ -1,9 +1,8 @@
 # The ads manager's debug log of a first start on the "play" edition with the built-in
 # document and no reachable server, line for line: module load, advertising id, settings,
-# road map, provider libraries, warm-up, and the first walk: the desktop's stand-in networks
-# answer "no fill" until AdMob, whose adapter's sandbox bridge fills after 1 s; the house ads
-# find no server and answer "noads" too. The advertising
-# id is random and compared as <ADID>.
+# road map, provider libraries and their adapters' init, warm-up, and the first walk: the
+# house ads find no server and answer "noads", then AppLovin, whose adapter's sandbox bridge
+# fills after 1 s. The advertising id is random and compared as <ADID>.
 set(docs "${OUT}/ads_start_log_docs")
 file(REMOVE_RECURSE "${docs}")
 file(WRITE "${OUT}/ads_start_log.txt" "wait 30000\nquit\n")

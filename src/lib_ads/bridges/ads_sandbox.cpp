@@ -12,10 +12,22 @@ AdsSandbox::AdsSandbox(engine::Engine& engine, const app::ScreenMetrics& metrics
 
 AdsSandbox::~AdsSandbox() {
   bridges_.clear();
+  appodeal_.reset();
   layer_->removeSelf();
 }
 
-app::NativeBridge* AdsSandbox::bridge(std::string_view providerKey) { return sandboxBridge(providerKey); }
+app::NativeBridge* AdsSandbox::bridge(std::string_view providerKey) {
+  if (providerKey == "appodeal") return &appodeal();
+  return sandboxBridge(providerKey);
+}
+
+AppodealPlugin& AdsSandbox::appodeal() {
+  if (!appodeal_) {
+    appodeal_ = std::make_unique<AppodealPlugin>(engine_, config_.network("appodeal"), layer_,
+                                                 [this] { return metrics_.visible; });
+  }
+  return *appodeal_;
+}
 
 SandboxBridge* AdsSandbox::sandboxBridge(std::string_view providerKey) {
   if (auto found = bridges_.find(providerKey); found != bridges_.end()) return found->second.get();

@@ -10,6 +10,7 @@
 #include "app/ad_bridges.h"
 #include "app/screen_metrics.h"
 #include "engine/engine.h"
+#include "lib_ads/bridges/appodeal_plugin.h"
 #include "lib_ads/bridges/sandbox_bridge.h"
 #include "lib_ads/bridges/sandbox_config.h"
 
@@ -24,6 +25,8 @@ class AdsSandbox : public app::NativeAdPlugins {
   app::NativeBridge* bridge(std::string_view providerKey) override;
   // The same bridge with its sandbox controls; null for a network without a vocabulary.
   SandboxBridge* sandboxBridge(std::string_view providerKey);
+  // The Appodeal plugin, which is no bridge of the common frame.
+  AppodealPlugin& appodeal();
   const engine::GroupPtr& layer() const { return layer_; }
 
  private:
@@ -32,6 +35,7 @@ class AdsSandbox : public app::NativeAdPlugins {
   SandboxConfig config_;
   engine::GroupPtr layer_ = engine::Group::create();
   std::map<std::string, std::unique_ptr<SandboxBridge>, std::less<>> bridges_;
+  std::unique_ptr<AppodealPlugin> appodeal_;
 };
 
 }  // namespace lib_ads::bridges

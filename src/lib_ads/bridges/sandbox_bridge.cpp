@@ -46,6 +46,7 @@ engine::Json SandboxBridge::call(std::string_view operation, const engine::Json&
     case O::Accept: break;
     case O::Init:
       if (!vocabulary_.initType.empty()) post(vocabulary_.initType, vocabulary_.initStatus);
+      if (vocabulary_.loadsVideoItself) load(Kind::Video, values);
       break;
     case O::SetTestDevices: testDevices_ = values.empty() || !values[0].is_array() ? engine::Json::array() : values[0]; break;
     case O::ListTestDevices: return testDevices_;
@@ -189,6 +190,7 @@ void SandboxBridge::showVideo() {
         const StatusWords& w = vocabulary_.video;
         if (!ended && !fails && !w.aborted.empty()) post(vocabulary_.videoType, w.aborted);
         if (!w.closed.empty()) post(vocabulary_.videoType, w.closed);
+        if (vocabulary_.loadsVideoItself) load(Kind::Video, engine::Json::array());
       });
   if (!words.shown.empty()) post(vocabulary_.videoType, words.shown);
   if (fails) {

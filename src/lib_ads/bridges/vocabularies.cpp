@@ -25,6 +25,10 @@ BridgeVocabulary admobVocabulary() {
   return v;
 }
 
-std::vector<BridgeVocabulary> vocabularies() { return {admobVocabulary()}; }
+std::vector<BridgeVocabulary> vocabularies() {
+  std::vector<BridgeVocabulary> all{admobVocabulary()};
+  for (BridgeVocabulary& vocabulary : networkVocabularies()) all.push_back(std::move(vocabulary));
+  return all;
+}
 
 }  // namespace lib_ads::bridges

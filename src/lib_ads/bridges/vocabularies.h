@@ -48,9 +48,14 @@ struct BridgeVocabulary {
   std::string initType;           // posted after init with initStatus ("" for nothing)
   std::string initStatus;
   std::map<std::string, SandboxOp> operations;
+  // The network caches its rewarded videos by itself: one is loaded after init and after
+  // every show, with no load call.
+  bool loadsVideoItself = false;
 };
 
 BridgeVocabulary admobVocabulary();
+// The other networks' vocabularies (network_vocabularies.cpp).
+std::vector<BridgeVocabulary> networkVocabularies();
 
 // Every vocabulary the sandbox knows, one per network.
 std::vector<BridgeVocabulary> vocabularies();

@@ -58,8 +58,10 @@ void Adapter::chooseBridge() {
   const bool android = row_.bridgeEditions.contains("android") && env_.useAndroidPlugins && env_.useAndroidPlugins();
   if (edition_ == "itunes" && plugins && row_.bridgeEditions.contains("itunes")) {
     bridge_ = env_.plugins->bridge(row_.key);
-  } else if (edition_ == "windows") {
-    if (row_.windowsShim && env_.installWindowsShim) env_.installWindowsShim();
+  } else if (edition_ == "windows" && row_.windowsShim) {
+    if (env_.installWindowsShim) env_.installWindowsShim();
+  } else if (edition_ == "windows" && !row_.bridgeEditions.contains("windows")) {
+    // Windows has no native ad plugins, except for a network that brings its own.
   } else if (plugins && (android || row_.bridgeEditions.contains(edition_))) {
     bridge_ = env_.plugins->bridge(row_.key);
   }
@@ -69,8 +71,9 @@ bool Adapter::offers(ProviderOp operation) const {
   using O = ProviderOp;
   switch (operation) {
     case O::Init:
-    case O::OnSystemEvent:
       return true;
+    case O::OnSystemEvent:
+      return row_.hearsSystemEvents;
     case O::LoadInterstitial:
     case O::ShowInterstitial:
       return row_.offers(Format::Interstitial);
@@ -106,6 +109,7 @@ bool Adapter::settingTrue(std::string_view key) const { return app::isTrue(env_.
 app::CommandLibrary* Adapter::commandLibrary() const { return env_.zobrikLib ? env_.zobrikLib() : nullptr; }
 
 void Adapter::listen() {
+  if (row_.bridgeEvent.empty()) return;  // a plugin that calls the adapter's listener itself
   engine::Events& events = env_.context.engine.events();
   // Registered exactly once: an earlier registration goes first.
   if (listener_) events.removeListener(listener_);
@@ -170,7 +174,8 @@ void Adapter::show_rewarded_video(const engine::Json& hook) {
   if (!needsMet(show.needs, hook)) return;
   analytics(show.analytics);
   if (!is_rewarded_video_ready(hook)) {
-    if (!row_.show_rewarded_video.notReadyLog.empty()) log(row_.show_rewarded_video.notReadyLog);
+    const Show& shown = row_.show_rewarded_video;
+    if (!shown.notReadyLog.empty()) log(shown.notReadyLog + (shown.notReadyValue ? textOf(*shown.notReadyValue, hook) : ""));
     return;
   }
   rewardedVideoPreloaded_ = false;
@@ -221,9 +226,10 @@ void Adapter::showAfterCheck(const Show& show, const engine::Json& hook, const s
   analytics(show.show.analytics);
   Call showCall = show.show;
   showCall.analytics.clear();
-  auto go = [this, showCall, hook, kind, notReady = show.notReadyLog](bool loaded) {
+  auto go = [this, showCall, hook, kind, show](bool loaded) {
+    if (!show.answerLog.empty()) log(show.answerLog + yesNo(loaded));
     if (!loaded) {
-      if (!notReady.empty()) log(notReady);
+      if (!show.notReadyLog.empty()) log(show.notReadyLog + (show.notReadyValue ? textOf(*show.notReadyValue, hook) : ""));
       return;
     }
     if (perform(showCall, hook)) expectations_[kind].show = ShowState::Requested;

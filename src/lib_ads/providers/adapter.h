@@ -52,6 +52,7 @@ AdapterEnvironment basicEnvironment(app::Context& context, app::NativeAdPlugins*
 struct PanelButton {
   std::string label;
   std::function<void()> act;
+  std::function<std::string()> relabel;  // the label after a press (null: it keeps its label)
 };
 using PanelGroups = std::vector<std::vector<PanelButton>>;
 
@@ -109,6 +110,8 @@ class Adapter : public ProviderLibrary {
   // The call's values in order, read from `source` and the settings.
   engine::Json valuesOf(const std::vector<Value>& values, const engine::Json& source) const;
   bool needsMet(const std::vector<Need>& needs, const engine::Json& source) const;
+  // One value as log text ("" when absent).
+  std::string textOf(Value value, const engine::Json& source) const;
 
   // Posts a manager event. `cause` is the bridge event (null when the adapter made it up).
   void postManagerEvent(const std::string& name, const std::string& action, std::optional<bool> success,
@@ -128,6 +131,10 @@ class Adapter : public ProviderLibrary {
   // Whether a manager event answers a call the adapter made (a load waiting for its answer,
   // a show not yet ended); keeps the bookkeeping. Made-up answers ask it too.
   bool expected(const std::string& event, const std::string& action);
+  // A load is under way whose answer the adapter makes up or has its listener make up.
+  void awaitLoad(const std::string& event) { expectations_[event].loadPending = true; }
+  // A show was asked of a bridge outside the row's calls: its end is the adapter's to report.
+  void awaitShow(const std::string& event) { expectations_[event].show = ShowState::Requested; }
 
   AdapterEnvironment env_;
   NetworkRow row_;

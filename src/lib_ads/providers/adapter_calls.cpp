@@ -58,6 +58,10 @@ engine::Json Adapter::valuesOf(const std::vector<Value>& values, const engine::J
       case Value::Orientation: out.push_back(orientation); break;
       case Value::GdprConsent: out.push_back(env_.gdprConsent && env_.gdprConsent()); break;
       case Value::GdprRequest: out.push_back(env_.gdprRequest && env_.gdprRequest()); break;
+      case Value::GdprRequestNumber: out.push_back(env_.gdprRequest && env_.gdprRequest() ? 1 : 0); break;
+      case Value::AppId: out.push_back(app::textOr(settings, row_.appIdSetting, row_.appIdDefault)); break;
+      case Value::True: out.push_back(true); break;
+      case Value::False: out.push_back(false); break;
       case Value::TestDevices: out.push_back(testDevices_); break;
       case Value::Debug: out.push_back(settingTrue("debug")); break;
       case Value::ModeWord: out.push_back(testMode ? "test" : "production"); break;
@@ -79,9 +83,19 @@ std::function<void(bool)> Adapter::guarded(std::function<void(bool)> answer) con
   };
 }
 
+std::string Adapter::textOf(Value value, const engine::Json& source) const {
+  const engine::Json values = valuesOf({value}, source);
+  const engine::Json& only = values.at(0);
+  if (only.is_string()) return only.get<std::string>();
+  return only.is_null() ? std::string() : only.dump();
+}
+
 bool Adapter::perform(const Call& call, const engine::Json& source, std::function<void(bool)> answer) {
+  if (call.analyticsFirst) analytics(call.analytics);
   if (!needsMet(call.needs, source) || call.exceptEditions.contains(edition_)) return false;
-  analytics(call.analytics);
+  if (!call.whenSetting.empty() && !settingTrue(call.whenSetting)) return false;
+  if (!call.analyticsFirst) analytics(call.analytics);
+  if (!call.logText.empty()) log(call.logText + (call.loggedValue ? textOf(*call.loggedValue, source) : ""));
   if (!bridge_) {
     if (!commandForm()) return false;
     performCommand(call, source, std::move(answer));

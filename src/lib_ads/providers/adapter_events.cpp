@@ -38,6 +38,7 @@ void Adapter::on_adsRequest(const engine::Json& event) {
   }
   engine::Json extra = engine::Json::object();
   if (row->copiesInfo && event.contains("info")) extra["info"] = event["info"];
+  if (row->copiesData && event.contains("data")) extra["data"] = event["data"];
   postManagerEvent(row->event, row->action, row->success, event, extra);
 }
 

@@ -17,7 +17,10 @@ namespace lib_ads {
 // utilities it falls back to basicEnvironment().
 AdapterEnvironment adapterEnvironment(app::Context& context, std::function<const LibAdsUtils*()> utils);
 
-// The factories of every network adapter built so far.
+// The adapter of one provider key, or null when there is none.
+std::unique_ptr<Adapter> makeAdapter(const std::string& providerKey, AdapterEnvironment environment);
+
+// The factories of every network adapter.
 ProviderFactories adapterFactories(app::Context& context, std::function<const LibAdsUtils*()> utils);
 
 }  // namespace lib_ads

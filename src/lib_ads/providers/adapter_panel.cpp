@@ -33,13 +33,16 @@ engine::GroupPtr makeButton(engine::Graphics& graphics, const PanelButton& butto
                                     {0.1f, 0.1f, 0.2f, 1}});
   group->insert(label);
   std::weak_ptr<engine::Rect> weakFace = face;
-  auto act = button.act;
-  group->addTouchListener([weakFace, act](engine::TouchEvent& event) {
+  std::weak_ptr<engine::Text> weakLabel = label;
+  group->addTouchListener([weakFace, weakLabel, act = button.act, relabel = button.relabel](engine::TouchEvent& event) {
     auto f = weakFace.lock();
     if (!f) return true;
     const bool inside = f->hits({event.x, event.y});
     f->setFillColor(inside && event.phase != engine::TouchPhase::Ended ? 0.75f : 0.93f, 0.93f, 0.95f);
-    if (event.phase == engine::TouchPhase::Ended && inside && act) act();
+    if (event.phase == engine::TouchPhase::Ended && inside && act) {
+      act();
+      if (auto l = weakLabel.lock(); l && relabel) l->setText(relabel());
+    }
     return true;
   });
   return group;
@@ -48,7 +51,7 @@ engine::GroupPtr makeButton(engine::Graphics& graphics, const PanelButton& butto
 }  // namespace
 
 PanelGroups Adapter::panelButtons() {
-  PanelGroups groups{{{"Init", [this] { init(panelParams("interstitial")); }}}};
+  PanelGroups groups{{{row_.initButtonLabel, [this] { init(panelParams("interstitial")); }}}};
   if (row_.offers(Format::Banner)) {
     groups.push_back({{"Show banner", [this] { load_banner(panelParams("banner")); }},
                       {"Hide banner", [this] { hide_banner(panelParams("banner")); }}});
@@ -56,6 +59,10 @@ PanelGroups Adapter::panelButtons() {
   if (row_.offers(Format::Interstitial)) {
     groups.push_back({{"Load interstitial", [this] { load_interstitial(panelParams("interstitial")); }},
                       {"Show interstitial", [this] { show_interstitial(panelParams("interstitial")); }}});
+  }
+  if (row_.offers(Format::InterstitialVideo) && row_.videoPanelLabels.size() >= 2) {
+    groups.push_back({{row_.videoPanelLabels[0], [this] { load_video(panelParams("interstitial")); }},
+                      {row_.videoPanelLabels[1], [this] { show_video(panelParams("interstitial")); }}});
   }
   if (row_.offers(Format::RewardedVideo)) {
     groups.push_back({{"Load Rewarded", [this] { load_rewarded_video(panelParams("rewarded")); }},

@@ -1,5 +1,7 @@
 #include "lib_ads/providers/networks.h"
 
+#include <cctype>
+
 namespace lib_ads {
 
 namespace {
@@ -9,6 +11,8 @@ using V = Value;
 const char* const kInterstitial = "interstitial";
 const char* const kBanner = "banner";
 const char* const kRewarded = "rewardedVideo";
+
+}  // namespace
 
 // AdMob's bridge events, pair by pair.
 TranslationTable admobTranslation() {
@@ -35,7 +39,24 @@ TranslationTable admobTranslation() {
   });
 }
 
-}  // namespace
+TranslationTable admobTranslationWithVideoClick() {
+  TranslationTable table = admobTranslation();
+  table.dropType(kBanner).renameStatus(kRewarded, "left_app", "clicked");
+  return table;
+}
+
+NetworkRow networkRowBase(const char* key, const char* network, const char* bridgeEvent, std::set<Format> formats) {
+  NetworkRow row;
+  row.key = key;
+  row.network = network;
+  row.bridgeEvent = bridgeEvent;
+  row.formats = std::move(formats);
+  std::string title = key;
+  for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  row.dumpTitle = title + " ADS EVENT:";
+  row.testsDebugMode = false;
+  return row;
+}
 
 NetworkRow admobRow() {
   NetworkRow row;
@@ -95,6 +116,10 @@ NetworkRow admobRow() {
   return row;
 }
 
-std::vector<NetworkRow> networkRows() { return {admobRow()}; }
+std::vector<NetworkRow> networkRows() {
+  return {admobRow(),    adcolonyRow(),  applovinRow(), appodealRow(),  avocarrotRow(), chartboostRow(),
+          fyberRow(),    inmobiRow(),    ironsourceRow(), kidozRow(),   mobvistaRow(),   mytargetRow(),
+          onemobileRow(), smaatoRow(),   startappRow(), superawesomeRow(), unityadsRow(), vungleRow()};
+}
 
 }  // namespace lib_ads

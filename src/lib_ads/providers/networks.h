@@ -3,14 +3,17 @@
 // the contract; a network with a mechanism of its own adds code for that mechanism only.
 //
 // Adding a network:
-//   1. a function returning its NetworkRow here (start from admobRow() or from the defaults;
-//      its translation table may be AdMob's edited with renameStatus / drop / put);
+//   1. a function returning its NetworkRow, declared here and defined beside its kind in
+//      networks_video.cpp or networks_display.cpp (start from networkRowBase(); its
+//      translation table may be AdMob's edited with renameStatus / drop / put), listed in
+//      networkRows() of networks.cpp;
 //   2. when it has a mechanism of its own, a class deriving from Adapter that overrides only
 //      the operation concerned, in a file of its own (lib_ads_<key>.*); otherwise a factory
 //      that makes a plain Adapter from the row;
 //   3. its factory in the list of adapter_factories.cpp (the manager finds it by module name);
-//   4. its bridge's vocabulary in bridges/vocabularies.cpp, so that the ads sandbox speaks
-//      for it (event name, status words, operation names).
+//   4. its bridge's vocabulary in bridges/network_vocabularies.cpp, so that the ads sandbox
+//      speaks for it (event name, status words, operation names); the walk of every network
+//      in tests/lib_ads/network_walk_test.cpp then takes it in by itself.
 #pragma once
 
 #include <optional>
@@ -32,6 +35,9 @@ enum class Value {
   Size,                    // hook `size`, "small" when absent
   Orientation,             // settings `orientation`, "portrait" when absent
   GdprConsent, GdprRequest,// the consent flags of the ads utilities
+  GdprRequestNumber,       // `gdpr_request` as a number: 1 or 0
+  AppId,                   // the id the adapter holds itself (NetworkRow::appId)
+  True, False,             // the booleans
   TestDevices,             // the edition's test-device list
   Debug,                   // settings `debug`
   // Words of the command form:
@@ -69,6 +75,10 @@ struct Call {
   std::vector<Value> values;  // its arguments, in order
   std::vector<Need> needs;    // without these, nothing happens (no analytics, no call)
   std::string analytics;      // the analytics action sent before the call ("" for none)
+  bool analyticsFirst = false;  // the analytics goes out even when the needs are not met
+  std::string whenSetting;    // made only when this settings flag is on ("" for always)
+  std::string logText;        // logged before the call, followed by loggedValue's text
+  std::optional<Value> loggedValue;
   Reply reply = Reply::Events;
   bool onlyWhenOffered = false;  // called only when the bridge offers it
   std::string notOfferedLog;     // logged when it is not offered ("" for nothing)
@@ -83,6 +93,8 @@ struct Show {
   Call check;  // "" operation: no question, the show goes straight on
   Call show;
   std::string notReadyLog;  // logged when the answer is no ("" for nothing)
+  std::optional<Value> notReadyValue;  // the text of this value follows notReadyLog
+  std::string answerLog;    // logged with the answer to the question ("show_interstitial ")
 };
 
 enum class Format { Interstitial, InterstitialVideo, RewardedVideo, Banner };
@@ -105,7 +117,13 @@ struct NetworkRow {
   std::string commandObject;
   // On "windows" the adapter puts the Windows shim under the name of the native library.
   bool windowsShim = false;
+  // An id the adapter holds instead of taking it from the hook (Value::AppId): the value of
+  // the settings key appIdSetting, or appIdDefault when the settings do not set it.
+  std::string appIdSetting;
+  std::string appIdDefault;
   std::set<Format> formats;
+  // Whether the adapter offers onSystemEvent.
+  bool hearsSystemEvents = true;
 
   // `SetDebugMode` at module load: tested for first, or called directly.
   bool testsDebugMode = true;
@@ -136,13 +154,41 @@ struct NetworkRow {
   Call destroy_banner;  // "" operation: not offered
 
   TranslationTable translation;
+  std::string initButtonLabel = "Init";  // the debug panel's first button
+  std::vector<std::string> videoPanelLabels{"Load video", "Show video"};  // interstitial video
   std::vector<std::vector<PanelButtonRow>> extraPanelButtons;
 
   bool offers(Format format) const { return formats.contains(format); }
 };
 
-// The reference row.
+// The reference row, and the others (networks_video.cpp, networks_display.cpp).
 NetworkRow admobRow();
+NetworkRow adcolonyRow();
+NetworkRow applovinRow();
+NetworkRow chartboostRow();
+NetworkRow ironsourceRow();
+NetworkRow kidozRow();
+NetworkRow unityadsRow();
+NetworkRow vungleRow();
+NetworkRow appodealRow();
+NetworkRow avocarrotRow();
+NetworkRow fyberRow();
+NetworkRow inmobiRow();
+NetworkRow mobvistaRow();
+NetworkRow mytargetRow();
+NetworkRow onemobileRow();
+NetworkRow smaatoRow();
+NetworkRow startappRow();
+NetworkRow superawesomeRow();
+
+// The translation of AdMob's bridge: the table other networks start from; and the same
+// without banners, with the click of a rewarded video under the word "clicked".
+TranslationTable admobTranslation();
+TranslationTable admobTranslationWithVideoClick();
+
+// A row with its identity and formats, everything else at the defaults; the bridge events
+// dumped under "<KEY> ADS EVENT:", and `SetDebugMode` called without asking first.
+NetworkRow networkRowBase(const char* key, const char* network, const char* bridgeEvent, std::set<Format> formats);
 
 // Every network row the build knows.
 std::vector<NetworkRow> networkRows();

@@ -29,4 +29,21 @@ TranslationTable& TranslationTable::put(TranslationRow row) {
   return *this;
 }
 
+TranslationTable& TranslationTable::dropType(const std::string& type) {
+  std::erase_if(rows_, [&](const TranslationRow& row) { return row.type == type; });
+  return *this;
+}
+
+TranslationTable& TranslationTable::withoutInfo(const std::string& type, const std::string& status) {
+  for (TranslationRow& row : rows_) {
+    if (row.type == type && row.status == status) row.copiesInfo = false;
+  }
+  return *this;
+}
+
+TranslationTable& TranslationTable::withoutCache() {
+  for (TranslationRow& row : rows_) row.cache = CacheEffect::None;
+  return *this;
+}
+
 }  // namespace lib_ads

@@ -21,6 +21,7 @@ struct TranslationRow {
   bool copiesInfo = false;  // the bridge's `info` travels along
   CacheEffect cache = CacheEffect::None;
   std::string analytics;  // the analytics action ("" for none)
+  bool copiesData = false;  // the bridge's `data` (a reward) travels along
 };
 
 class TranslationTable {
@@ -37,8 +38,14 @@ class TranslationTable {
   TranslationTable& renameStatus(const std::string& type, const std::string& from, const std::string& to);
   // a pair the network's bridge never posts,
   TranslationTable& drop(const std::string& type, const std::string& status);
-  // a pair added or replaced.
+  // a pair added or replaced,
   TranslationTable& put(TranslationRow row);
+  // a type the network does not serve,
+  TranslationTable& dropType(const std::string& type);
+  // a failure that tells no reason,
+  TranslationTable& withoutInfo(const std::string& type, const std::string& status);
+  // a listener that keeps no readiness cache.
+  TranslationTable& withoutCache();
 
  private:
   std::vector<TranslationRow> rows_;
