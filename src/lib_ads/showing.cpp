@@ -155,6 +155,8 @@ void LibAdsV2::on_interstitial_event(const Json& event) {
     if (textForm(event.value("provider", Json(""))) != kHouseAds) {
       on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", false}});
     }
+  } else {
+    log("interstitial event not handled: " + action);  // "clicked", "is_loaded", or unknown
   }
 }
 

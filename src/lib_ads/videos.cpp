@@ -181,6 +181,8 @@ void LibAdsV2::on_video_event(const Json& event) {
     }
     rewarded_video_success = false;
     on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", false}});
+  } else {
+    log("video event not handled: " + action);
   }
 }
 
