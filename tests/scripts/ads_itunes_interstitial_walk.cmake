@@ -3,6 +3,7 @@
 # AdMob's test interstitial with the app's sound paused at volume 0.0001, and a tap closes it.
 # One second later the sound is back at volume 1 and the banner timer brings AdMob's banner
 # back along the top edge; five seconds after the close the next interstitial preload starts.
+# Step five hides the banner; the home button, no hook name of the document, brings it back.
 include("${SCRIPTS}/lib/walk.cmake")
 
 begin_walk(ads_itunes_interstitial_walk)
@@ -34,6 +35,13 @@ act("wait 2500")
 shot(itunes-banner-back)
 probe(banner_back 48 25)
 act("wait 3000")
+act("tap 285 445")            # step 5: the banner goes
+act("wait 2000")
+probe(banner_step_five 48 25)
+act("tap 285 35")             # home: "home_button" is no hook name, so the banner comes instead
+act("wait 2500")
+shot(itunes-menu-after-home)
+probe(banner_menu 48 25)
 
 file(WRITE "${walk_dir}/walk.txt" "${walk}quit\n")
 execute_process(
@@ -60,12 +68,15 @@ endforeach()
 expect_like(test_ad "56;33;115" "AdMob's test interstitial is on screen")
 expect_unlike(banner_gone "20;20;26" "the banner stays away while the ad closes")
 expect_like(banner_back "20;20;26" "AdMob's banner is back along the top edge")
+expect_unlike(banner_step_five "20;20;26" "step five hides the banner")
+expect_like(banner_menu "20;20;26" "the home button brings the banner back")
 
 foreach(line
     "initial show is false, dont allow ad"
     "LIB_ADS_ADMOB \\([0-9]+\\): show_interstitial"
     "on_ios_ads_event false\n[^\n]*on_ios_ads_event - volume set to: 0.0001"
-    "ADMOB ADS EVENT:    \\[status\\] => closed")
+    "ADMOB ADS EVENT:    \\[status\\] => closed"
+    "show_interstitial\\(\\) - bad hook name: home_button\nLIB_ADS_ADMOB \\([0-9]+\\): load_banner")
   if(NOT walk_output MATCHES "${line}")
     message(FATAL_ERROR "the debug log lacks \"${line}\"\n${walk_output}")
   endif()
