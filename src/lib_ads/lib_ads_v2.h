@@ -57,6 +57,7 @@ class LibAdsV2 : public app::AdsService {
   static constexpr int kAdvertisingIdPolls = 10;
   static constexpr double kAdvertisingIdPollMs = 1000;
   static constexpr const char* kSettingsPath = "ads/get_settings_v3.php";
+  static constexpr int kDefaultChangeSceneMaxCounter = 7;
 
   LibAdsV2(app::Context& context, ManagerBridges bridges);
   ~LibAdsV2() override;
@@ -97,6 +98,9 @@ class LibAdsV2 : public app::AdsService {
   bool show_interstitial(const std::string& hookName, const engine::Json& force, bool disablePanelOnce = false);
   // A text is never a force; without this a literal would convert to the boolean true.
   bool show_interstitial(const std::string& hookName, const char* force, bool disablePanelOnce = false) = delete;
+  // A record with `mode`: true (or absent) when a full-screen ad is gone, false while one is
+  // on screen. Pauses and restores the app's sound on the "itunes" store only.
+  void on_ios_ads_event(const engine::Json& event);
   // Without seconds it only cancels the format's pending timer.
   void set_preload_timer(const std::string& format, std::optional<double> seconds = std::nullopt);
   bool show_panel(bool hide = false, bool keepState = false);
@@ -132,11 +136,7 @@ class LibAdsV2 : public app::AdsService {
   bool panel_disabled_on_next_show = false;
   bool rewarded_video_success = false;
   int change_scene_counter = 0;
-  int change_scene_max_counter = kDefaultChangeSceneMaxCounter;
-  static constexpr int kDefaultChangeSceneMaxCounter = 7;
-  // A record with `mode`: true (or absent) when a full-screen ad is gone, false while one is
-  // on screen. Pauses and restores the app's sound on the "itunes" store only.
-  void on_ios_ads_event(const engine::Json& event);
+  int change_scene_max_counter = kDefaultChangeSceneMaxCounter;  // the settings' key, default 7
 
   int64_t MIN_TIME_BETWEEN_ADS = DEFAULT_MIN_TIME_BETWEEN_ADS;
   int64_t MAX_SUSPEND_TIME = 3600;
@@ -187,10 +187,9 @@ class LibAdsV2 : public app::AdsService {
   void on_interstitial_event(const engine::Json& event);
   void on_video_event(const engine::Json& event);
   void on_preload_timer(const std::string& format, double seconds);
-  bool callShow(const engine::Json& hook);
-  void endVideoPlayback(bool success);
 
   // videos.cpp
+  void endVideoPlayback(bool success);
   bool withinViewLimits(const engine::Json& hook, const std::string& viewHookName);
 
   // ads_sound.cpp
