@@ -3,6 +3,7 @@
 // tests) needs no ads at all. The manager (lib_ads) implements it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace app {
@@ -36,6 +37,23 @@ class AdsService {
   // False when nothing was done.
   virtual bool show_banner(const ShowBannerOptions& /*options*/ = {}) { return false; }
   virtual void hide_banner(const HideBannerOptions& /*options*/ = {}) {}
+
+  // Interstitials and videos beyond the scenes' requests.
+  virtual bool is_interstitial_available() { return false; }
+  // Counts scene changes and asks for an interstitial every so many; true when it asked.
+  virtual bool change_scene(const std::string& /*hookName*/) { return false; }
+  // Shows the ready rewarded video; a view hook name records the view for its limits. The
+  // result arrives as the app-wide event "rewarded_video_event".
+  virtual void show_video(const std::optional<std::string>& /*viewHookName*/ = std::nullopt) {}
+  // True when a video can be shown now under that name; `checkOnly` starts no load.
+  virtual bool is_video_ready(const std::optional<std::string>& /*viewHookName*/ = std::nullopt,
+                              bool /*checkOnly*/ = false) {
+    return false;
+  }
+  virtual bool check_is_video_ready(const std::string& /*viewHookName*/) { return false; }
+  // Stops every ad for good (after the ads were bought); videos come back when they are forced on.
+  virtual void remove_ads() {}
+  virtual void remove_banner() {}
 };
 
 }  // namespace app

@@ -63,4 +63,8 @@ void Context::resumeSound(int channel) {
   if (sounds) sounds->resumeSound(channel);
 }
 
+void Context::setMasterVolume(double volume) {
+  if (sounds) sounds->setMasterVolume(volume);
+}
+
 }  // namespace app

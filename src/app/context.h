@@ -84,11 +84,12 @@ class Context {
   double calcY(double y) const { return metrics.calcY(y); }
   double calcYBottom(double y) const { return metrics.calcYBottom(y); }
 
-  // The sound functions.
+  // The sound functions; channel 0 pauses or resumes every channel.
   int playSound(const std::string& name, int loops = 0, int channel = 0);
   void stopSound(int channel, std::optional<int> fadeMs = std::nullopt);
   void pauseSound(int channel);
   void resumeSound(int channel);
+  void setMasterVolume(double volume);
 };
 
 }  // namespace app

@@ -33,8 +33,16 @@ void SoundRegistry::stopSound(int channel, std::optional<int> fadeMs) {
   }
 }
 
-void SoundRegistry::pauseSound(int channel) { audio_.pause(channel); }
+void SoundRegistry::pauseSound(int channel) {
+  if (channel != 0) return audio_.pause(channel);
+  for (int each = 1; each <= engine::Audio::kChannelCount; ++each) audio_.pause(each);
+}
 
-void SoundRegistry::resumeSound(int channel) { audio_.resume(channel); }
+void SoundRegistry::resumeSound(int channel) {
+  if (channel != 0) return audio_.resume(channel);
+  for (int each = 1; each <= engine::Audio::kChannelCount; ++each) audio_.resume(each);
+}
+
+void SoundRegistry::setMasterVolume(double volume) { audio_.setMasterVolume(static_cast<float>(volume)); }
 
 }  // namespace app

@@ -33,8 +33,11 @@ class SoundRegistry {
   int playSound(const std::string& name, int loops = 0, int channel = 0);
   // Fades the channel out over `fadeMs` when given, else stops it at once.
   void stopSound(int channel, std::optional<int> fadeMs = std::nullopt);
+  // Channel 0 pauses or resumes every channel.
   void pauseSound(int channel);
   void resumeSound(int channel);
+  // The volume every channel's own volume is scaled by.
+  void setMasterVolume(double volume);
 
   engine::Audio& audio() { return audio_; }
 

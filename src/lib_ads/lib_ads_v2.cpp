@@ -1,5 +1,6 @@
 #include "lib_ads/lib_ads_v2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -57,6 +58,9 @@ LibAdsV2::LibAdsV2(app::Context& context, ManagerBridges bridges)
   banners_disabled = app::isTrue(s, "banners_disabled");
   show_rewarded = app::isTrue(s, "force_show_rewarded");
   debug_ = app::isTrue(s, "debug");
+  // Read as a double and kept within an int, since the settings may hold any number.
+  const double threshold = app::numberOr(s, "change_scene_max_counter", kDefaultChangeSceneMaxCounter);
+  change_scene_max_counter = static_cast<int>(std::clamp(std::isfinite(threshold) ? threshold : 0.0, 0.0, 1e9));
   MAX_SUSPEND_TIME = debug_ ? kMaxSuspendTimeDebug : kMaxSuspendTime;
   RETRY_WAIT = debug_ ? kRetryWaitDebug : kRetryWait;
   for (const PreloadTime& time : kPreloadTimes) PRELOAD_TIMES[time.format] = app::numberOr(s, time.setting, time.seconds);
@@ -66,6 +70,7 @@ LibAdsV2::~LibAdsV2() {
   engine::Timers& timers = context_.engine.timers();
   timers.cancel(autoinit_timer);
   timers.cancel(check_adid_timer);
+  timers.cancel(soundRestoreTimer_);
   for (const auto& [format, handle] : preload_timers) timers.cancel(handle);
   engine::Events& events = context_.engine.events();
   events.removeListener(systemListener_);

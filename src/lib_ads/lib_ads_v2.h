@@ -9,8 +9,10 @@
 //
 // The work is split by concern: startup.cpp (start, advertising id, download, refresh,
 // system events), road_map.cpp (building the road map, the rules), walks.cpp (the preload
-// walks, load results, banner and panel rotation), showing.cpp (preload timers, showing,
-// provider results), banners.cpp (banner and panel operations).
+// walks, load results, banner and panel rotation), showing.cpp (preload timers, showing
+// interstitials, change_scene, remove_ads), videos.cpp (showing videos, their readiness and
+// view limits), ads_sound.cpp (the sound around full-screen ads), banners.cpp (banner and
+// panel operations).
 #pragma once
 
 #include <cstdint>
@@ -55,6 +57,7 @@ class LibAdsV2 : public app::AdsService {
   static constexpr int kAdvertisingIdPolls = 10;
   static constexpr double kAdvertisingIdPollMs = 1000;
   static constexpr const char* kSettingsPath = "ads/get_settings_v3.php";
+  static constexpr int kDefaultChangeSceneMaxCounter = 7;
 
   LibAdsV2(app::Context& context, ManagerBridges bridges);
   ~LibAdsV2() override;
@@ -65,6 +68,13 @@ class LibAdsV2 : public app::AdsService {
   bool show_interstitial(const std::string& hookName, bool force = false, bool disablePanelOnce = false) override;
   bool show_banner(const app::ShowBannerOptions& options = {}) override;
   void hide_banner(const app::HideBannerOptions& options = {}) override;
+  bool is_interstitial_available() override;
+  bool change_scene(const std::string& hookName) override;
+  void show_video(const std::optional<std::string>& viewHookName = std::nullopt) override;
+  bool is_video_ready(const std::optional<std::string>& viewHookName = std::nullopt, bool checkOnly = false) override;
+  bool check_is_video_ready(const std::string& viewHookName) override { return is_video_ready(viewHookName, true); }
+  void remove_ads() override;
+  void remove_banner() override { remove_ads(); }
 
   // --- Start-up and refresh ---
   void init();
@@ -84,7 +94,13 @@ class LibAdsV2 : public app::AdsService {
   void preload_interstitial();
   void preload_video();
   void preload_panel(bool advance = false);
-  bool is_interstitial_available();
+  // `force` counts only when it is the boolean true: a text "true" from a document does not.
+  bool show_interstitial(const std::string& hookName, const engine::Json& force, bool disablePanelOnce = false);
+  // A text is never a force; without this a literal would convert to the boolean true.
+  bool show_interstitial(const std::string& hookName, const char* force, bool disablePanelOnce = false) = delete;
+  // A record with `mode`: true (or absent) when a full-screen ad is gone, false while one is
+  // on screen. Pauses and restores the app's sound on the "itunes" store only.
+  void on_ios_ads_event(const engine::Json& event);
   // Without seconds it only cancels the format's pending timer.
   void set_preload_timer(const std::string& format, std::optional<double> seconds = std::nullopt);
   bool show_panel(bool hide = false, bool keepState = false);
@@ -120,6 +136,7 @@ class LibAdsV2 : public app::AdsService {
   bool panel_disabled_on_next_show = false;
   bool rewarded_video_success = false;
   int change_scene_counter = 0;
+  int change_scene_max_counter = kDefaultChangeSceneMaxCounter;  // the settings' key, default 7
 
   int64_t MIN_TIME_BETWEEN_ADS = DEFAULT_MIN_TIME_BETWEEN_ADS;
   int64_t MAX_SUSPEND_TIME = 3600;
@@ -170,7 +187,13 @@ class LibAdsV2 : public app::AdsService {
   void on_interstitial_event(const engine::Json& event);
   void on_video_event(const engine::Json& event);
   void on_preload_timer(const std::string& format, double seconds);
-  void on_ios_ads_event(bool adGone);
+
+  // videos.cpp
+  void endVideoPlayback(bool success);
+  bool withinViewLimits(const engine::Json& hook, const std::string& viewHookName);
+
+  // ads_sound.cpp
+  void restoreSound();
 
   // banners.cpp
   void on_banner_event(const engine::Json& event);
@@ -194,6 +217,12 @@ class LibAdsV2 : public app::AdsService {
   std::map<std::string, std::unique_ptr<ProviderLibrary>> loadedLibraries_;
   engine::ListenerId systemListener_ = 0;
   std::map<std::string, engine::ListenerId> resultListeners_;
+  // A full-screen ad handed to a provider and not closed yet: a close, a display or an end
+  // reported without one is a stray answer and changes nothing.
+  bool interstitialOpen_ = false;
+  enum class VideoShow { None, Playing, Ended };
+  VideoShow videoShow_ = VideoShow::None;
+  engine::TimerHandle soundRestoreTimer_ = 0;
 };
 
 // Formats a number as the log shows it: whole numbers without a decimal point.

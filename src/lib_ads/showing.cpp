@@ -1,5 +1,5 @@
-// The preload timers, showing an interstitial, and the listeners for the providers'
-// interstitial and video results.
+// The preload timers, showing an interstitial, the scene-change counter, the listener for
+// the providers' interstitial results, and stopping every ad.
 #include "app/context.h"
 #include "app/record.h"
 #include "lib_ads/lib_ads_v2.h"
@@ -11,9 +11,16 @@ using engine::Json;
 namespace {
 
 constexpr double kBannerReturnSeconds = 1;
-constexpr double kVideoRetrySeconds = 3;
+constexpr const char* kHouseAds = "zobrik";
 
 std::string actionOf(const Json& event) { return event.contains("action") ? textForm(event["action"]) : ""; }
+
+// The library operation that shows a hook of this type as an interstitial, when it has one.
+std::optional<ProviderOp> interstitialShowOp(const ProviderLibrary& library, const std::string& type) {
+  if (type == "interstitial_video" && library.offers(ProviderOp::ShowVideo)) return ProviderOp::ShowVideo;
+  if (type == "interstitial" && library.offers(ProviderOp::ShowInterstitial)) return ProviderOp::ShowInterstitial;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -52,6 +59,10 @@ bool LibAdsV2::is_interstitial_available() {
 }
 
 bool LibAdsV2::show_interstitial(const std::string& hookName, bool force, bool disablePanelOnce) {
+  return show_interstitial(hookName, Json(force), disablePanelOnce);
+}
+
+bool LibAdsV2::show_interstitial(const std::string& hookName, const Json& force, bool disablePanelOnce) {
   if (interstitials_disabled) {
     log("show_interstitial - interstitials disabled");
     return false;
@@ -72,22 +83,50 @@ bool LibAdsV2::show_interstitial(const std::string& hookName, bool force, bool d
     return false;
   }
   Json& hook = *map.current();
-  if (!force && !should_show_interstitial(hook)) return false;
+  const bool forced = force.is_boolean() && force.get<bool>();
+  if (!forced && !should_show_interstitial(hook)) return false;
   const std::string provider = providerOf(hook);
   if (!is_provider_ready(provider)) return false;
+  // A library that cannot show this hook leaves the banner where it is: no close would ever
+  // bring it back.
+  ProviderLibrary& library = *providers_data.at(provider).lib;
+  const std::optional<ProviderOp> op = interstitialShowOp(library, typeOf(hook));
+  if (!op) return false;
   hide_banner({.destroy = false, .keepState = true});
   hide_panel(true);
   panel_disabled_on_next_show = disablePanelOnce;
-  ProviderLibrary& library = *providers_data.at(provider).lib;
-  const std::string type = typeOf(hook);
-  if (type == "interstitial_video" && library.offers(ProviderOp::ShowVideo)) {
+  interstitialOpen_ = true;
+  if (*op == ProviderOp::ShowVideo) {
     library.show_video(hook);
-  } else if (type == "interstitial" && library.offers(ProviderOp::ShowInterstitial)) {
-    library.show_interstitial(hook);
   } else {
-    return false;
+    library.show_interstitial(hook);
   }
   show_bookkeeping(map);
+  return true;
+}
+
+bool LibAdsV2::change_scene(const std::string& hookName) {
+  if (interstitials_disabled) {
+    log("change scene - interstitials disabled");
+    return false;
+  }
+  if (!road_map.contains(kInterstitial) || !can_serve(kInterstitial)) {
+    log("change scene() - interstitals not ready");
+    return false;
+  }
+  ++change_scene_counter;
+  log("Change scene " + std::to_string(change_scene_counter) + " / " + std::to_string(change_scene_max_counter));
+  if (!showAds() || !initialized || change_scene_counter < change_scene_max_counter) return false;
+  if (!is_valid_hook_name(hookName)) {
+    log("change scene() - bad hook name: " + hookName);
+    return false;
+  }
+  // The spacing is decided here whether or not the ad is ready; a refusal keeps the counter
+  // at the threshold, so the next change tries again.
+  Json* hook = road_map.at(kInterstitial).current();
+  if (!hook || !should_show_interstitial(*hook)) return false;
+  change_scene_counter = 0;
+  show_interstitial(hookName, Json(true));
   return true;
 }
 
@@ -97,60 +136,46 @@ void LibAdsV2::on_interstitial_event(const Json& event) {
   if (action == "preload") {
     on_load_result(kInterstitial, event);
   } else if (action == "closed") {
+    if (!interstitialOpen_) {
+      log("interstitial closed without one open, ignoring event");
+      return;
+    }
+    interstitialOpen_ = false;
     global_last_ad_shown = now();
     set_preload_timer(kBanner, kBannerReturnSeconds);
     set_preload_timer(kInterstitial, NEXT_PRELOAD_DELAY[kInterstitial]);
     context_.engine.events().dispatch("interstitialClose", Json{{"name", "interstitialClose"}});
-    on_ios_ads_event(true);
-  } else if (action == "displayed" && textForm(event.value("provider", Json(""))) != "zobrik") {
-    on_ios_ads_event(false);
-  }
-}
-
-void LibAdsV2::on_video_event(const Json& event) {
-  logValue("-- VIDEO EVENT", event);
-  const std::string action = actionOf(event);
-  auto announce = [this](const char* what, bool success) {
-    context_.engine.events().dispatch("rewarded_video_event",
-                                      Json{{"name", "rewarded_video_event"}, {"action", what}, {"success", success}});
-  };
-  auto retryLater = [this] {
-    if (auto_load_video) set_preload_timer(kVideo, kVideoRetrySeconds);
-  };
-  if (action == "preload") {
-    const FormatRoadMap* map = road_map.contains(kVideo) ? &road_map.at(kVideo) : nullptr;
-    const bool counted = map && map->counter > 0 && map->listen_to && event.contains("provider") &&
-                         textForm(event["provider"]) == *map->listen_to;
-    on_load_result(kVideo, event);
-    if (!counted) return;
-    const bool success = app::isTrue(event, "success");
-    announce("preload", success);
-    set_preload_timer(kVideo);
-    if (!success) retryLater();
-  } else if (action == "playback_ended") {
-    global_last_ad_shown = now();
-    was_tried_before = true;
-    rewarded_video_success = app::isTrue(event, "success");
-    announce("playback_ended", rewarded_video_success);
-    retryLater();
-    set_preload_timer(kBanner, kBannerReturnSeconds);
-    on_ios_ads_event(true);
-  } else if (action == "closed") {
-    if (!rewarded_video_success) {
-      announce("playback_ended", false);
-      retryLater();
-      set_preload_timer(kBanner, kBannerReturnSeconds);
-    }
-    rewarded_video_success = false;
-    on_ios_ads_event(true);
+    on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
   } else if (action == "displayed") {
-    rewarded_video_success = false;
-    on_ios_ads_event(false);
+    if (!interstitialOpen_) {
+      log("interstitial displayed without one shown, ignoring event");
+      return;
+    }
+    // House ads do not mute the app.
+    if (textForm(event.value("provider", Json(""))) != kHouseAds) {
+      on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", false}});
+    }
+  } else {
+    log("interstitial event not handled: " + action);  // "clicked", "is_loaded", or unknown
   }
 }
 
-// The sound handling around full-screen ads on the "itunes" store comes with showing ads on
-// screen; until then an ad on screen changes no sound.
-void LibAdsV2::on_ios_ads_event(bool /*adGone*/) {}
+void LibAdsV2::remove_ads() {
+  log("REMOVE ADS - STOP LIBRARY (begin)");
+  cancel_timers();
+  hide_banner({.destroy = true});
+  hide_panel();
+  initialized = false;
+  context_.zobrik_settings["showAds"] = false;
+  for (auto& [key, record] : providers_data) {
+    record.initialized = false;
+    record.lib = nullptr;
+  }
+  log("REMOVE ADS - STOP LIBRARY (end)");
+  if (!show_rewarded) return;
+  log("RESTARTING LIBRARY DUE ENABLED REWARDED VIDEOS");
+  registerSystemListener();  // in case the ads are removed before the manager started itself
+  init();
+}
 
 }  // namespace lib_ads

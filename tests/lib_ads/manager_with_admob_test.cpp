@@ -69,7 +69,7 @@ TEST_F(ManagerWithAdmob, TheWalkLoadsTheVideoThroughTheAdapter) {
 
 TEST_F(ManagerWithAdmob, AVideoClosedEarlyEndsOnceWithoutAReward) {
   heard.clear();
-  admob().show_rewarded_video({{"pid", "admob-id"}});
+  manager->show_video();
   engine->runFor(3000);
   ASSERT_TRUE(views().videoOpen());
   engine.tap(lib_ads::bridges::TestAdViews::kCloseButton);
@@ -81,7 +81,7 @@ TEST_F(ManagerWithAdmob, AVideoClosedEarlyEndsOnceWithoutAReward) {
 
 TEST_F(ManagerWithAdmob, AVideoWatchedToItsEndEndsOnceWithTheReward) {
   heard.clear();
-  admob().show_rewarded_video({{"pid", "admob-id"}});
+  manager->show_video();
   engine->runFor(10500);
   engine.tap(lib_ads::bridges::TestAdViews::kCloseButton);
   engine->runFor(500);

@@ -1,5 +1,6 @@
 // The video walk: its warm-up, a failed load going on after 3 s (only with auto_load_video),
-// the results passed on to the app, and the stale results it ignores.
+// the results passed on to the app, how a shown video ends, and the stale or stray results it
+// ignores.
 #include <gtest/gtest.h>
 
 #include "ads_fixture.h"
@@ -67,14 +68,66 @@ TEST_F(VideoWalk, ResultsFromAnotherProviderOrWithoutAPositionAreIgnored) {
   EXPECT_TRUE(heard.empty());
 }
 
-TEST_F(VideoWalk, APlaybackClosedWithoutEndingIsReportedOnceAsFailed) {
-  ads.ads->was_tried_before = false;
-  ads.engine->events().post("video_event", {{"provider", "admob"}, {"action", "displayed"}});
-  ads.engine->events().post("video_event", {{"provider", "admob"}, {"action", "closed"}});
+// How a shown video ends, as the app hears it: the provider's answers after `show_video`, and
+// the "playback_ended" results the app gets (after the load's own "preload").
+struct VideoEnding {
+  const char* what;
+  std::vector<Json> answers;  // "video_event" bodies, in order
+  std::vector<bool> ends;     // success of each "playback_ended" heard
+};
+
+class VideoEndings : public VideoWalk, public testing::WithParamInterface<VideoEnding> {};
+
+TEST_P(VideoEndings, EachPlaybackEndsAsTheAppExpects) {
+  ads.provider("admob").closeAfterShow = false;
+  ads.wait(20100);
+  ads.provider("admob").answerLoad(true);
   ads.wait(20);
-  ASSERT_EQ(heard.size(), 1u);
-  EXPECT_EQ(heard[0]["action"], "playback_ended");
-  EXPECT_EQ(heard[0]["success"], false);
+  ads.ads->show_video();
+  ASSERT_EQ(ads.provider("admob").calls.back().op, lib_ads::ProviderOp::ShowRewardedVideo);
+  for (Json answer : GetParam().answers) {
+    answer["provider"] = "admob";
+    ads.engine->events().post("video_event", answer);
+  }
+  ads.wait(20);
+  std::vector<bool> ends;
+  for (const Json& event : heard) {
+    if (event["action"] == "playback_ended") ends.push_back(event["success"]);
+  }
+  EXPECT_EQ(ends, GetParam().ends) << GetParam().what;
+  EXPECT_FALSE(ads.ads->rewarded_video_success);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shown, VideoEndings,
+    testing::Values(
+        VideoEnding{"closed early", {{{"action", "displayed"}}, {{"action", "closed"}}}, {false}},
+        VideoEnding{"watched", {{{"action", "displayed"}}, {{"action", "playback_ended"}, {"success", true}}, {{"action", "closed"}}}, {true}},
+        VideoEnding{"failed, then closed", {{{"action", "playback_ended"}, {"success", false}}, {{"action", "closed"}}}, {false, false}},
+        // A bridge answering twice: the second end and the second close are stray.
+        VideoEnding{"ended twice",
+                    {{{"action", "playback_ended"}, {"success", true}}, {{"action", "playback_ended"}, {"success", true}},
+                     {{"action", "closed"}}, {{"action", "closed"}}},
+                    {true}}));
+
+TEST_F(VideoWalk, AnEndOrACloseWithoutAShownVideoChangesNothing) {
+  ads.wait(20100);
+  ads.provider("admob").answerLoad(true);
+  ads.wait(20);
+  heard.clear();
+  ads.clearLog();
+  const auto lastShown = ads.ads->global_last_ad_shown;
+  for (const char* action : {"displayed", "playback_ended", "closed"}) {
+    ads.engine->events().post("video_event", {{"provider", "admob"}, {"action", action}, {"success", true}});
+  }
+  ads.wait(4000);
+  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(ads.logged("video displayed without a video shown, ignoring event"));
+  EXPECT_TRUE(ads.logged("video playback_ended without a video playing, ignoring event"));
+  EXPECT_TRUE(ads.logged("video closed without a video open, ignoring event"));
+  EXPECT_EQ(ads.ads->global_last_ad_shown, lastShown);
+  EXPECT_TRUE(videos().ready());
+  EXPECT_EQ(ads.provider("applovin").loadCount(), 0);
 }
 
 }  // namespace

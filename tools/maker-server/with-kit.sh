@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Runs a command beside the maker-server kit: starts the kit on free local ports with its log
 # in LOG, replaces __KIT__ in the command's arguments with the kit's HTTPS address, runs the
-# command and stops the kit. Exits with the command's status.
+# command and stops the kit. Exits with the command's status. KIT_FAULTS, when set, names a
+# faults file the kit starts with.
 #   with-kit.sh KIT_PROGRAM LOG COMMAND [ARGS ...]
 set -euo pipefail
 kit_program="$1"
 log="$2"
 shift 2
 run_dir=$(mktemp -d)
-"$kit_program" --port-file "$run_dir/ports.json" --log "$log" >"$run_dir/kit.txt" &
+kit_options=()
+[ -n "${KIT_FAULTS:-}" ] && kit_options+=(--faults "$KIT_FAULTS")
+"$kit_program" --port-file "$run_dir/ports.json" --log "$log" "${kit_options[@]}" >"$run_dir/kit.txt" &
 kit=$!
 stop_kit() {
   kill "$kit" 2>/dev/null || true
