@@ -1,6 +1,8 @@
 // The ads manager's debug panel and debug parameters.
 #include "lib_ads/debug_panel.h"
 
+#include <algorithm>
+
 #include "app/context.h"
 #include "app/print_r.h"
 #include "app/record.h"
@@ -17,6 +19,7 @@ constexpr const char* kVideoHook = "hookname_1";
 constexpr const char* kShowVideo = "Show video";
 constexpr const char* kNoVideo = "Video not available";
 constexpr float kPanelBackdropMargin = 6;
+constexpr double kPanelHeight = 485 + 30;  // from the first button's top to the last one's bottom
 
 std::string keepHiddenLabel(bool value) { return std::string("Keep banner hidden ") + (value ? "true" : "false"); }
 
@@ -181,9 +184,14 @@ void LibAdsV2::toggleDebugPanel() {
     debugPanel_.reset();
     return;
   }
+  // The column is taller than a small visible area: it is shrunk to fit, centred.
   const app::VisibleArea& visible = context_.metrics.visible;
-  const float top = static_cast<float>(visible.top + (visible.height() - 515) / 2 + DebugButtonLook::kHeight / 2);
-  debugPanel_ = test(engine::Letterbox::kCanvasWidth / 2, top);
+  const double height = kPanelHeight + 2 * kPanelBackdropMargin;
+  const auto scale = static_cast<float>(std::min(1.0, visible.height() / height));
+  const double top = visible.top + (visible.height() - height * scale) / 2;
+  debugPanel_ = test(engine::Letterbox::kCanvasWidth / 2,
+                     static_cast<float>(top + (kPanelBackdropMargin + DebugButtonLook::kHeight / 2) * scale));
+  debugPanel_->xScale = debugPanel_->yScale = scale;
   context_.engine.stage().insert(debugPanel_);
 }
 
