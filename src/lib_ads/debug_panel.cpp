@@ -19,6 +19,8 @@ constexpr const char* kVideoHook = "hookname_1";
 constexpr const char* kShowVideo = "Show video";
 constexpr const char* kNoVideo = "Video not available";
 constexpr float kPanelBackdropMargin = 6;
+constexpr float kLongPressCorner = 40;
+constexpr double kLongPressMs = 1000;
 constexpr double kPanelHeight = 485 + 30;  // from the first button's top to the last one's bottom
 
 std::string keepHiddenLabel(bool value) { return std::string("Keep banner hidden ") + (value ? "true" : "false"); }
@@ -176,6 +178,26 @@ void LibAdsV2::listenForDebugPanel() {
     if (key.phase == "down") toggleDebugPanel();
     return true;
   });
+  // A long press in the visible top-left corner does the same in the desktop window. The
+  // corner never takes the touch, so whatever lies beneath still gets it.
+  const app::VisibleArea& visible = context_.metrics.visible;
+  auto corner = std::make_shared<engine::Rect>(kLongPressCorner, kLongPressCorner);
+  corner->anchorX = corner->anchorY = 0;
+  corner->x = static_cast<float>(visible.left);
+  corner->y = static_cast<float>(visible.top);
+  corner->isVisible = false;
+  corner->isHitTestable = true;
+  corner->addTouchListener([this](engine::TouchEvent& event) {
+    if (event.phase != engine::TouchPhase::Began) return false;
+    const int64_t touch = event.id;
+    context_.engine.timers().cancel(debugPanelPress_);
+    debugPanelPress_ = context_.engine.timers().performWithDelay(kLongPressMs, [this, touch](const engine::TimerEvent&) {
+      debugPanelPress_ = 0;
+      if (context_.engine.touches().isDown(touch)) toggleDebugPanel();
+    });
+    return false;
+  });
+  bannerLayer().insert(corner);
 }
 
 void LibAdsV2::toggleDebugPanel() {

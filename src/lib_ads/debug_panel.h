@@ -1,6 +1,7 @@
 // The developer's panel of the ads manager: one column of push buttons that drive the manager
 // by hand (LibAdsV2::test builds it). In a debug run the key "d" opens and closes it over
-// whatever scene is shown ("key d" in a script).
+// whatever scene is shown ("key d" in a script), and so does a press held for a second in
+// the visible top-left corner.
 #pragma once
 
 #include <functional>

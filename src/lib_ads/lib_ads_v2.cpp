@@ -67,6 +67,7 @@ LibAdsV2::~LibAdsV2() {
   engine::Timers& timers = context_.engine.timers();
   timers.cancel(autoinit_timer);
   timers.cancel(check_adid_timer);
+  timers.cancel(debugPanelPress_);
   for (const auto& [format, handle] : preload_timers) timers.cancel(handle);
   engine::Events& events = context_.engine.events();
   events.removeListener(systemListener_);

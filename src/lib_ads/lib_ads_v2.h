@@ -243,6 +243,7 @@ class LibAdsV2 : public app::AdsService {
   engine::HttpId zobrikImageDownload_ = 0;
   engine::ListenerId debugPanelKey_ = 0;  // debug runs: the key that opens the panel
   engine::GroupPtr debugPanel_;
+  engine::TimerHandle debugPanelPress_ = 0;  // a long press in the corner on its way
 };
 
 // Formats a number as the log shows it: whole numbers without a decimal point.

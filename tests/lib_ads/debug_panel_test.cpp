@@ -116,6 +116,21 @@ TEST_F(DebugPanel, TheKeyDOpensAndClosesItOverTheStage) {
   EXPECT_EQ(ads.engine->stage().numChildren(), before);
 }
 
+TEST_F(DebugPanel, APressHeldInTheCornerOpensItAndATapDoesNot) {
+  ads.ads->load();
+  const size_t before = ads.engine->stage().numChildren();
+  ads.engine.tap({5, 5});
+  ads.wait(1100);
+  EXPECT_EQ(ads.engine->stage().numChildren(), before) << "a tap";
+  ads.engine->queueTouch(engine::TouchPhase::Began, {5, 5});
+  ads.wait(600);
+  EXPECT_EQ(ads.engine->stage().numChildren(), before) << "not yet";
+  ads.wait(500);
+  EXPECT_EQ(ads.engine->stage().numChildren(), before + 1);
+  ads.engine->queueTouch(engine::TouchPhase::Ended, {5, 5});
+  ads.wait(20);
+}
+
 TEST(DebugPanelKey, OutsideADebugRunTheKeyDoesNothing) {
   AdsFixture ads;
   ads.ads->load();
