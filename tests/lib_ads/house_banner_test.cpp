@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads_fixture.h"
+#include "app/analytics.h"
 #include "lib_ads/house_banner.h"
 
 namespace {
@@ -145,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, HousePlacement,
                          [](const testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
 
 TEST_F(HouseBanner, ATapSendsTheEventAndOpensTheLinkWithoutAGateWhenTheEditionHasNone) {
+  ads.context.utils.init_google_analytics();
+  ads.context.utils.init_firebase_analytics();
   ads.context.persistence.saveTable(kHeldData, lib_ads::kBannerDataFile);
   start();
   ads.downloader->failTransfer();
@@ -153,6 +156,10 @@ TEST_F(HouseBanner, ATapSendsTheEventAndOpensTheLinkWithoutAGateWhenTheEditionHa
   ads.wait(20);
   EXPECT_NE(ads.engine.platformLines().find("openURL https://www.frostella.app/kept"), std::string::npos)
       << ads.engine.platformLines();
+  const std::string sent = ads.context.engine.files().read(app::kAnalyticsFile).value_or("");
+  EXPECT_NE(sent.find("crosspromo_banner"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("itunes"), std::string::npos);
+  EXPECT_NE(sent.find("frostella"), std::string::npos);
 }
 
 class HouseBannerGated : public HouseBanner {
