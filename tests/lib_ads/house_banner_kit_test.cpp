@@ -54,6 +54,7 @@ TEST_F(HouseBannerKit, TheDataThenThePictureOnceAndAlreadyTriedAfter) {
   ASSERT_EQ(requestsFor(kit, std::string("cooking_games/banners/") + kPicture).size(), 1u);
   EXPECT_TRUE(pictureSaved());
   ASSERT_NE(ads.ads->zobrik_banner, nullptr);
+  EXPECT_TRUE(ads.ads->zobrik_banner->loaded()) << "the \"-hd\" file found from its base name";
   EXPECT_EQ(ads.ads->zobrik_banner_data->value("name", ""), "frostella_more_games");
 
   // Within the day: no new data request; a lost picture is not fetched a second time.

@@ -57,6 +57,7 @@ TEST_F(HouseBanner, TheDataIsAskedForOnceADayAndTheHeldDataServesMeanwhile) {
   const Json answer{{"name", "house_banner"}, {"url", "www.frostella.app/games"}};
   ads.downloader->answer(answer.dump());
   ASSERT_NE(ads.ads->zobrik_banner, nullptr) << "the built-in picture from the resources";
+  EXPECT_TRUE(ads.ads->zobrik_banner->loaded());
   EXPECT_EQ(*savedData(), answer);
   EXPECT_EQ(ads.context.persistence.loadTable("lib_ads_data.json")->at("last_banner_update"), ads.context.now());
 
