@@ -7,6 +7,7 @@
 #include "app/context.h"
 #include "app/print_r.h"
 #include "app/record.h"
+#include "lib_ads/debug_panel.h"
 
 namespace lib_ads {
 
@@ -71,11 +72,16 @@ LibAdsV2::~LibAdsV2() {
   timers.cancel(autoinit_timer);
   timers.cancel(check_adid_timer);
   timers.cancel(soundRestoreTimer_);
+  timers.cancel(debugPanelPress_);
   for (const auto& [format, handle] : preload_timers) timers.cancel(handle);
   engine::Events& events = context_.engine.events();
   events.removeListener(systemListener_);
   for (const auto& [name, id] : resultListeners_) events.removeListener(id);
   if (bridges_.downloader) bridges_.downloader->cancelAll();
+  context_.engine.http().cancel(zobrikImageDownload_);
+  if (bannerLayer_) bannerLayer_->removeSelf();
+  events.removeListener(debugPanelKey_);
+  if (debugPanel_) debugPanel_->removeSelf();
 }
 
 void LibAdsV2::load() {
@@ -84,6 +90,7 @@ void LibAdsV2::load() {
   for (const auto& [key, module] : provider_libs) map[key] = module;
   logValue("provider_libs:", map);
   if (bridges_.nativeUtils) bridges_.nativeUtils->setDebugMode(debug_);
+  listenForDebugPanel();
   context_.engine.timers().cancel(autoinit_timer);
   autoinit_timer = context_.engine.timers().performWithDelay(kAutoStartDelayMs, [this](const engine::TimerEvent&) {
     autoinit_timer = 0;

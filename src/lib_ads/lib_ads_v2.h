@@ -11,8 +11,9 @@
 // system events), road_map.cpp (building the road map, the rules), walks.cpp (the preload
 // walks, load results, banner and panel rotation), showing.cpp (preload timers, showing
 // interstitials, change_scene, remove_ads), videos.cpp (showing videos, their readiness and
-// view limits), ads_sound.cpp (the sound around full-screen ads), banners.cpp (banner and
-// panel operations).
+// view limits), ads_sound.cpp (the sound around full-screen ads), banners.cpp (banner
+// operations and the banner frame), house_banner.cpp (the maker's own banner), panels.cpp
+// (panel operations), debug_panel.cpp (the on-screen panel and the debug parameters).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@
 
 #include "app/ads_service.h"
 #include "engine/events.h"
+#include "engine/group.h"
+#include "engine/image.h"
+#include "engine/text.h"
 #include "engine/json.h"
 #include "engine/timers.h"
 #include "lib_ads/bridges/native_utils.h"
@@ -103,8 +107,24 @@ class LibAdsV2 : public app::AdsService {
   void on_ios_ads_event(const engine::Json& event);
   // Without seconds it only cancels the format's pending timer.
   void set_preload_timer(const std::string& format, std::optional<double> seconds = std::nullopt);
+
+  // --- Banners and panels (banners.cpp, house_banner.cpp, panels.cpp) ---
+  // True calls show_banner, anything else hide_banner, both without arguments.
+  void show_admob_banner(bool on);
+  // The backdrop behind the network banner; `remove` destroys it when hiding.
+  void show_banner_border(bool show, bool remove = false);
+  // The house banner step; without `load` it only removes the house banner image.
+  bool show_zobrik_banner(bool load);
   bool show_panel(bool hide = false, bool keepState = false);
   void hide_panel(bool keepState = false);
+  bool load_kidoz_panel(bool hide = false, bool keepState = false) { return show_panel(hide, keepState); }
+  void hide_kidoz_panel(bool keepState = false) { hide_panel(keepState); }
+
+  // --- Debug panel (debug_panel.cpp) ---
+  // A group at (x, y) with the buttons that drive the manager by hand.
+  engine::GroupPtr test(float x = 0, float y = 0);
+  // Acts only when the settings key `debug` is true.
+  void set_debug_params(const engine::Json& params = engine::Json::object());
 
   // --- Public state ---
   engine::Json data = engine::Json::object();      // "lib_ads_data.json", saved whole
@@ -131,8 +151,15 @@ class LibAdsV2 : public app::AdsService {
   std::map<std::string, engine::TimerHandle> preload_timers;  // at most one per format
   engine::TimerHandle autoinit_timer = 0;
   engine::TimerHandle check_adid_timer = 0;
-  // Set by the debug panel to stop downloads.
+  // Set by the debug parameters: downloads stopped, another settings address, no simulator stop.
   bool remote_settings_disabled = false;
+  std::optional<std::string> download_settings_url;
+  bool skip_simulator_check = false;
+  // The banner frame and the house banner while they exist; the house banner's data when held.
+  std::shared_ptr<engine::Image> banner_bg;
+  std::shared_ptr<engine::Image> zobrik_banner;
+  std::optional<engine::Json> zobrik_banner_data;
+  bool zobrik_banner_download_tried = false;
   bool panel_disabled_on_next_show = false;
   bool rewarded_video_success = false;
   int change_scene_counter = 0;
@@ -195,9 +222,22 @@ class LibAdsV2 : public app::AdsService {
   // ads_sound.cpp
   void restoreSound();
 
-  // banners.cpp
+  // banners.cpp, house_banner.cpp, panels.cpp, debug_panel.cpp
   void on_banner_event(const engine::Json& event);
   void on_panel_event(const engine::Json& event);
+  engine::Group& bannerLayer();
+  std::string bannerEdge() const;  // the first banner hook's "yAlign"
+  void holdHouseBannerData();
+  void request_zobrik_banner_data();
+  void on_zobrik_banner_data(const engine::HttpResponse& response);
+  void place_zobrik_banner();
+  void remove_zobrik_banner();
+  void download_zobrik_banner_image(const std::string& file);
+  void on_zobrik_banner_touch();
+  void reset_times();
+  void listenForDebugPanel();
+  void toggleDebugPanel();
+  void listenForVideoResults(const std::shared_ptr<engine::Text>& button);
 
   void log(std::string_view message) const;
   void logValue(std::string_view header, const engine::Json& value) const;
@@ -223,6 +263,12 @@ class LibAdsV2 : public app::AdsService {
   enum class VideoShow { None, Playing, Ended };
   VideoShow videoShow_ = VideoShow::None;
   engine::TimerHandle soundRestoreTimer_ = 0;
+  engine::GroupPtr bannerLayer_;  // above the scenes, below the sandbox's ads
+  bool zobrikBannerRequestPending_ = false;
+  engine::HttpId zobrikImageDownload_ = 0;
+  engine::ListenerId debugPanelKey_ = 0;  // debug runs: the key that opens the panel
+  engine::GroupPtr debugPanel_;
+  engine::TimerHandle debugPanelPress_ = 0;  // a long press in the corner on its way
 };
 
 // Formats a number as the log shows it: whole numbers without a decimal point.

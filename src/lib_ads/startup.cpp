@@ -20,25 +20,6 @@ constexpr const char* kInitEvent = "lib_ads_v2_event";
 constexpr const char* kSimulatorWarning = "WARNING: LIB_ADS NOT AVAILABLE ON SIMULATOR! EXITING ...";
 constexpr int64_t kSecondsPerHour = 3600;
 
-// Query values go into the address as they are, except characters that would change what the
-// address means (separators, blanks, control characters), which are percent-encoded.
-std::string queryValue(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~';
-    if (plain) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0f];
-    }
-  }
-  return out;
-}
-
 bool isHttpAddress(std::string_view url) { return url.starts_with("https://") || url.starts_with("http://"); }
 
 }  // namespace
@@ -61,7 +42,7 @@ void LibAdsV2::init() {
     dispatchInit("ads_disabled", "ads_disabled");
     return;
   }
-  if (context_.engine.native().device().simulator) {
+  if (context_.engine.native().device().simulator && !skip_simulator_check) {
     context_.log.always(kSimulatorWarning);
     dispatchInit("ads_disabled", "is_simulator");
     return;
@@ -185,7 +166,8 @@ std::optional<std::string> LibAdsV2::settingsUrl() {
   log("Settings version: " + textForm(version));
   if (store_.empty() || appId_.empty()) return std::nullopt;
   const engine::DeviceInfo& device = context_.engine.native().device();
-  std::string url = app::makerUrl(context_.zobrik_settings, app::MakerServer::Ads, kSettingsPath);
+  std::string url = download_settings_url.value_or(
+      app::makerUrl(context_.zobrik_settings, app::MakerServer::Ads, kSettingsPath));
   url += "?app=" + queryValue(appId_) + "&store=" + queryValue(store_) + "&version=" + queryValue(textForm(version)) +
          "&app_version=" + queryValue(app::textOr(context_.zobrik_settings, "app_version", "")) +
          "&app_version_string=" + queryValue(device.appVersion) + "&build=" + queryValue(device.build);
@@ -243,6 +225,10 @@ void LibAdsV2::on_settings_updated() {
   }
   parse_settings();
   registerResultListeners();
+  if (road_map.contains(kBanner)) {
+    show_banner_border(true);
+    show_zobrik_banner(true);
+  }
   if (adsOn()) init_providers();
   can_serve_ads.emplace();
   for (const std::string& format : kFormats) set_preload_timer(format, PRELOAD_TIMES[format]);
@@ -258,7 +244,6 @@ void LibAdsV2::registerResultListeners() {
   };
   if (road_map.contains(kBanner)) {
     listen("banner_event", &LibAdsV2::on_banner_event);
-    // The banner frame and the house banner come with the banner operations.
   }
   if (road_map.contains(kInterstitial)) listen("interstitial_event", &LibAdsV2::on_interstitial_event);
   if (road_map.contains(kVideo)) listen("video_event", &LibAdsV2::on_video_event);

@@ -69,6 +69,11 @@ struct AdsSetup {
   bool realHttp = false;
   std::filesystem::path caFile;
   long httpTimeoutMs = lib_ads::HttpSettingsDownloader::kTimeoutMs;
+  // The device's screen; with `measured` the screen metrics and the visible area follow it,
+  // as start-up measures them.
+  int width = 640;
+  int height = 960;
+  bool measured = false;
 };
 
 class AdsFixture {
@@ -77,6 +82,10 @@ class AdsFixture {
       : setup_(setup), engine(deviceFor(setup)), context(*engine, launchFor(setup), log) {
     if (setup.logLines) context.log.setEnabled(true);
     if (setup.savedAdid) context.persistence.saveTable({{"adid", "saved-adid"}, {"uuid", false}}, "adid.json");
+    if (setup.measured) {
+      const engine::Letterbox& box = engine->letterbox();
+      context.metrics = app::ScreenMetrics::measure(box, app::VisibleArea::limit(box));
+    }
     makeManager(setup.nativeUtils);
   }
 
@@ -151,6 +160,8 @@ class AdsFixture {
     device.platform = setup.platform;
     device.apiLevel = setup.apiLevel;
     device.caFile = setup.caFile;
+    device.width = setup.width;
+    device.height = setup.height;
     return device;
   }
   static app::LaunchOptions launchFor(const AdsSetup& setup) { return {setup.edition, setup.debug, setup.settings}; }

@@ -81,7 +81,8 @@ TEST_P(ManagerWithNetwork, ARewardedVideoEndsOnceWithTheRewardOnlyWhenWatched) {
   EXPECT_EQ(heard.front()["action"], "preload");
   EXPECT_EQ(heard.front()["success"], true);
   heard.clear();
-  network().show_rewarded_video(ads_test::entry(c.key, "rewarded_video", 1, c.ids));
+  // Through the manager, which hands the video to the one network whose entry is loaded.
+  manager->show_video();
   engine->runFor(c.watched ? 10500 : 3000);
   ASSERT_TRUE(views().videoOpen());
   engine.tap(lib_ads::bridges::TestAdViews::kCloseButton);

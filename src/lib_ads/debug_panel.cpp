@@ -1,0 +1,208 @@
+// The ads manager's debug panel and debug parameters.
+#include "lib_ads/debug_panel.h"
+
+#include <algorithm>
+
+#include "app/context.h"
+#include "app/print_r.h"
+#include "app/record.h"
+#include "engine/shapes.h"
+#include "lib_ads/lib_ads_v2.h"
+
+namespace lib_ads {
+
+using engine::Json;
+
+namespace {
+
+constexpr const char* kVideoHook = "hookname_1";
+constexpr const char* kShowVideo = "Show video";
+constexpr const char* kNoVideo = "Video not available";
+constexpr float kPanelBackdropMargin = 6;
+constexpr float kLongPressCorner = 40;
+constexpr double kLongPressMs = 1000;
+constexpr double kPanelHeight = 485 + 30;  // from the first button's top to the last one's bottom
+
+std::string keepHiddenLabel(bool value) { return std::string("Keep banner hidden ") + (value ? "true" : "false"); }
+
+// The road map as a record, for print_r.
+Json roadMapRecord(const std::map<std::string, FormatRoadMap>& roadMap) {
+  Json record = Json::object();
+  for (const auto& [format, map] : roadMap) {
+    record[format] = {{"counter", map.counter}, {"hooks", map.hooks}};
+    if (map.starting_id) record[format]["starting_id"] = *map.starting_id;
+  }
+  return record;
+}
+
+}  // namespace
+
+engine::GroupPtr makeDebugButton(engine::Graphics& graphics, float y, const std::string& text,
+                                 std::function<void()> act, std::shared_ptr<engine::Text>* label) {
+  auto button = engine::Group::create();
+  button->y = y;
+  auto face = button->add<engine::Rect>(DebugButtonLook::kWidth, DebugButtonLook::kHeight, 6);
+  face->setFillColor(0.93f, 0.93f, 0.95f);
+  face->setStrokeColor(0.45f, 0.45f, 0.5f);
+  face->strokeWidth = 1;
+  auto caption = std::make_shared<engine::Text>(
+      graphics, engine::TextOptions{text, "native.systemFont", DebugButtonLook::kLabelSize, 0,
+                                    engine::TextAlign::Center, {0.1f, 0.1f, 0.2f, 1}});
+  button->insert(caption);
+  if (label) *label = caption;
+  std::weak_ptr<engine::Rect> weakFace = face;
+  button->addTouchListener([weakFace, act = std::move(act)](engine::TouchEvent& event) {
+    auto f = weakFace.lock();
+    if (!f) return true;
+    const bool inside = f->hits({event.x, event.y});
+    const bool pressed = inside && event.phase != engine::TouchPhase::Ended && event.phase != engine::TouchPhase::Cancelled;
+    f->setFillColor(pressed ? 0.75f : 0.93f, pressed ? 0.78f : 0.93f, 0.95f);
+    if (event.phase == engine::TouchPhase::Ended && inside && act) act();
+    return true;
+  });
+  return button;
+}
+
+void LibAdsV2::reset_times() {
+  global_last_ad_shown = 0;
+  // The view histories are the lists of the data record; the file is left as it is.
+  for (auto it = data.begin(); it != data.end();) {
+    it = it->is_array() ? data.erase(it) : std::next(it);
+  }
+}
+
+engine::GroupPtr LibAdsV2::test(float x, float y) {
+  engine::Graphics& graphics = context_.engine.graphics();
+  auto panel = engine::Group::create();
+  panel->x = x;
+  panel->y = y;
+  // The two buttons whose labels change, filled in once they are made.
+  auto keepHidden = std::make_shared<std::shared_ptr<engine::Text>>();
+  auto video = std::make_shared<std::shared_ptr<engine::Text>>();
+  auto flipKeepHidden = [this, label = std::weak_ptr(keepHidden)] {
+    keep_banner_hidden = !keep_banner_hidden;
+    if (auto held = label.lock(); held && *held) (*held)->setText(keepHiddenLabel(keep_banner_hidden));
+  };
+  struct Row {
+    float y;
+    std::string label;
+    std::function<void()> act;
+    std::shared_ptr<engine::Text>* text = nullptr;
+  };
+  const Row rows[] = {
+      {0, "Init", [this] { init(); }},
+      {35, "Preload interstitial", [this] { preload_interstitial(); }},
+      {60, "Show interstitial", [this] { show_interstitial("change_scene"); }},
+      {85, "Interstitial BAD HOOK", [this] { show_interstitial("i_am_a_bad_hook_name"); }},
+      {120, "Show banner", [this] { show_banner(); }},
+      {145, "Hide banner", [this] { hide_banner(); }},
+      {170, "Show NEXT banner", [this] { show_banner({.advance = true}); }},
+      {195, keepHiddenLabel(keep_banner_hidden), flipKeepHidden, keepHidden.get()},
+      {220, "Zobrik banner", [this] { show_zobrik_banner(true); }},
+      {255, "Show Panel", [this] { show_panel(); }},
+      {280, "Hide Panel", [this] { hide_panel(); }},
+      {315, "Load video", [this] { preload_video(); }},
+      {340, kNoVideo, [this] { show_video(kVideoHook); }, video.get()},
+      {375, "Change scene", [this] { change_scene("change_scene"); }},
+      {400, "Reset times", [this] { reset_times(); }},
+      {425, "Remove ads", [this] { remove_ads(); }},
+      {450, "Print roadmap", [this] {
+         if (context_.debug()) app::print_r(context_.log, roadMapRecord(road_map));
+       }},
+      {485, "Download settings", [this] { get_remote_settings(); }},
+  };
+  auto backdrop = panel->add<engine::Rect>(DebugButtonLook::kWidth + 2 * kPanelBackdropMargin,
+                                           rows[std::size(rows) - 1].y + DebugButtonLook::kHeight + 2 * kPanelBackdropMargin);
+  backdrop->anchorY = 0;
+  backdrop->y = -DebugButtonLook::kHeight / 2 - kPanelBackdropMargin;
+  backdrop->setFillColor(0.2f, 0.2f, 0.25f, 0.85f);
+  for (const Row& row : rows) panel->insert(makeDebugButton(graphics, row.y, row.label, row.act, row.text));
+  // The holders live as long as the panel's buttons do.
+  panel->addTouchListener([keepHidden, video](engine::TouchEvent&) { return false; });
+  listenForVideoResults(*video);
+  return panel;
+}
+
+// Every panel built keeps its own listener for its own video button; it is never removed.
+void LibAdsV2::listenForVideoResults(const std::shared_ptr<engine::Text>& button) {
+  std::weak_ptr<engine::Text> label = button;
+  context_.engine.events().addListener("rewarded_video_event", [this, label](const Json& event) {
+    const std::string action = app::textOr(event, "action", "");
+    const bool success = app::isTrue(event, "success");
+    auto relabel = [label](const char* text) {
+      if (auto shown = label.lock()) shown->setText(text);
+    };
+    if (action == "preload") {
+      relabel(success ? kShowVideo : kNoVideo);
+    } else if (action == "playback_ended") {
+      engine::Alerts& alerts = context_.engine.native().alerts();
+      if (success) {
+        alerts.show("Thanks", "Thanks for watching.", {"No Problem"}, [](int) {});
+      } else {
+        alerts.show("Huh", "No prize for you", {"Some other time"}, [](int) {});
+      }
+      relabel(is_video_ready(kVideoHook) ? kShowVideo : kNoVideo);
+    }
+  });
+}
+
+void LibAdsV2::set_debug_params(const Json& params) {
+  if (!debug_) return;
+  app::print_r(context_.log, params);
+  if (!params.is_object()) return;
+  if (const auto url = params.find("download_settings_url"); url != params.end() && url->is_string()) {
+    download_settings_url = url->get<std::string>();
+  }
+  if (const auto off = params.find("get_remote_settings_disabled"); off != params.end() && *off != Json(false)) {
+    remote_settings_disabled = true;
+  }
+  if (params.contains("skip_simulator_check")) skip_simulator_check = true;
+}
+
+void LibAdsV2::listenForDebugPanel() {
+  if (!debug_ || debugPanelKey_ != 0) return;
+  debugPanelKey_ = context_.engine.events().addKeyListener([this](const engine::KeyEvent& key) {
+    if (key.keyName != kDebugPanelKey) return false;
+    if (key.phase == "down") toggleDebugPanel();
+    return true;
+  });
+  // A long press in the visible top-left corner does the same in the desktop window. The
+  // corner never takes the touch, so whatever lies beneath still gets it.
+  const app::VisibleArea& visible = context_.metrics.visible;
+  auto corner = std::make_shared<engine::Rect>(kLongPressCorner, kLongPressCorner);
+  corner->anchorX = corner->anchorY = 0;
+  corner->x = static_cast<float>(visible.left);
+  corner->y = static_cast<float>(visible.top);
+  corner->isVisible = false;
+  corner->isHitTestable = true;
+  corner->addTouchListener([this](engine::TouchEvent& event) {
+    if (event.phase != engine::TouchPhase::Began) return false;
+    const int64_t touch = event.id;
+    context_.engine.timers().cancel(debugPanelPress_);
+    debugPanelPress_ = context_.engine.timers().performWithDelay(kLongPressMs, [this, touch](const engine::TimerEvent&) {
+      debugPanelPress_ = 0;
+      if (context_.engine.touches().isDown(touch)) toggleDebugPanel();
+    });
+    return false;
+  });
+  bannerLayer().insert(corner);
+}
+
+void LibAdsV2::toggleDebugPanel() {
+  if (debugPanel_ && !debugPanel_->isRemoved()) {
+    debugPanel_->removeSelf();
+    debugPanel_.reset();
+    return;
+  }
+  // The column is taller than a small visible area: it is shrunk to fit, centred.
+  const app::VisibleArea& visible = context_.metrics.visible;
+  const double height = kPanelHeight + 2 * kPanelBackdropMargin;
+  const auto scale = static_cast<float>(std::min(1.0, visible.height() / height));
+  const double top = visible.top + (visible.height() - height * scale) / 2;
+  debugPanel_ = test(engine::Letterbox::kCanvasWidth / 2,
+                     static_cast<float>(top + (kPanelBackdropMargin + DebugButtonLook::kHeight / 2) * scale));
+  debugPanel_->xScale = debugPanel_->yScale = scale;
+  context_.engine.stage().insert(debugPanel_);
+}
+
+}  // namespace lib_ads

@@ -1,0 +1,30 @@
+// The developer's panel of the ads manager: one column of push buttons that drive the manager
+// by hand (LibAdsV2::test builds it). In a debug run the key "d" opens and closes it over
+// whatever scene is shown ("key d" in a script), and so does a press held for a second in
+// the visible top-left corner.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/graphics.h"
+#include "engine/group.h"
+#include "engine/text.h"
+
+namespace lib_ads {
+
+inline constexpr const char* kDebugPanelKey = "d";
+
+struct DebugButtonLook {
+  static constexpr float kWidth = 150;
+  static constexpr float kHeight = 30;
+  static constexpr float kLabelSize = 12;
+};
+
+// A push button of the platform's stock look centred on (0, y) that acts when released on it.
+// `label` receives the button's text so that a caller can change it.
+engine::GroupPtr makeDebugButton(engine::Graphics& graphics, float y, const std::string& text,
+                                 std::function<void()> act, std::shared_ptr<engine::Text>* label = nullptr);
+
+}  // namespace lib_ads

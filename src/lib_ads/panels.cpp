@@ -1,0 +1,66 @@
+// Panel operations and the providers' panel results. The panel rotation and preload_panel are
+// in walks.cpp.
+#include "app/context.h"
+#include "app/record.h"
+#include "lib_ads/lib_ads_v2.h"
+
+namespace lib_ads {
+
+using engine::Json;
+
+bool LibAdsV2::show_panel(bool hide, bool keepState) {
+  if (hide) {
+    keep_panel_hidden = true;
+    return false;
+  }
+  if (!keepState) keep_panel_hidden = false;
+  if (keep_panel_hidden) return false;
+  if (panel_disabled_on_next_show) {
+    panel_disabled_on_next_show = false;
+    log("show_panel() - panel_disabled_on_next_show");
+    return false;
+  }
+  if (!can_serve(kPanel)) return false;
+  FormatRoadMap& map = road_map.at(kPanel);
+  const Json* hook = map.current();
+  if (hook && map.ready() && typeOf(*hook) == "panel" && is_provider_ready(providerOf(*hook))) {
+    ProviderLibrary& library = *providers_data.at(providerOf(*hook)).lib;
+    if (library.offers(ProviderOp::ShowPanel)) {
+      library.show_panel(*hook);
+      return true;
+    }
+  }
+  preload_panel(true);
+  return true;
+}
+
+void LibAdsV2::hide_panel(bool keepState) {
+  if (!keepState) keep_panel_hidden = true;
+  const auto found = road_map.find(kPanel);
+  if (found == road_map.end()) return;
+  for (const Json& hook : found->second.hooks) {
+    const auto record = providers_data.find(providerOf(hook));
+    if (record != providers_data.end() && record->second.lib && record->second.lib->offers(ProviderOp::HidePanel)) {
+      record->second.lib->hide_panel(hook);
+    }
+  }
+}
+
+void LibAdsV2::on_panel_event(const Json& event) {
+  logValue("-- PANEL EVENT", event);
+  if (event.value("action", Json()) != Json("preload")) return;
+  FormatRoadMap& map = road_map.at(kPanel);
+  Json* hook = map.current();
+  if (!hook) return;
+  const bool success = app::isTrue(event, "success");
+  (*hook)["last_try"] = now();
+  (*hook)["success"] = success;
+  if (!success) {
+    preload_panel(true);
+    return;
+  }
+  map.starting_id.reset();
+  show_panel(false, true);
+}
+
+}  // namespace lib_ads

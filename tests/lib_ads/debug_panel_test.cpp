@@ -1,0 +1,189 @@
+// The manager's debug panel driven by taps at its buttons' places, its video listener, the
+// debug parameters, and the key that opens it in a debug run.
+#include <gtest/gtest.h>
+
+#include "ads_fixture.h"
+
+namespace {
+
+using ads_test::AdsFixture;
+using ads_test::AdsSetup;
+using engine::Json;
+
+constexpr float kPanelX = 160;
+constexpr float kPanelY = -5;
+
+class DebugPanel : public testing::Test {
+ protected:
+  explicit DebugPanel(const AdsSetup& setup = {.debug = true}) : ads(setup) {}
+
+  engine::GroupPtr openPanel() {
+    auto panel = ads.ads->test(kPanelX, kPanelY);
+    ads.engine->stage().insert(panel);
+    return panel;
+  }
+  void press(float buttonY) {
+    ads.engine.tap({kPanelX, kPanelY + buttonY});
+    ads.wait(20);
+  }
+  // The label of the button at `buttonY` in a panel.
+  static std::string label(const engine::GroupPtr& panel, float buttonY) {
+    for (const auto& child : panel->children()) {
+      auto button = std::dynamic_pointer_cast<engine::Group>(child);
+      if (!button || button->y != buttonY) continue;
+      for (const auto& part : button->children()) {
+        if (auto text = std::dynamic_pointer_cast<engine::Text>(part)) return text->options().text;
+      }
+    }
+    return "";
+  }
+
+  AdsFixture ads;
+};
+
+TEST_F(DebugPanel, ButtonsActOnTheManagerWhenReleased) {
+  ads.startWithoutNetwork();
+  ads.ads->data["hookname_1"] = Json::array({1, 2});
+  ads.ads->data["last_suspend"] = 5;
+  ads.context.persistence.saveTable(ads.ads->data, "lib_ads_data.json");
+  auto panel = openPanel();
+
+  ads.clearLog();
+  press(85);
+  EXPECT_TRUE(ads.logged("show_interstitial() - bad hook name: i_am_a_bad_hook_name"));
+
+  EXPECT_EQ(label(panel, 195), "Keep banner hidden false");
+  press(195);
+  EXPECT_TRUE(ads.ads->keep_banner_hidden);
+  EXPECT_EQ(label(panel, 195), "Keep banner hidden true");
+  press(195);
+  EXPECT_EQ(label(panel, 195), "Keep banner hidden false");
+  press(145);
+  EXPECT_TRUE(ads.ads->keep_banner_hidden) << "Hide banner";
+
+  press(400);
+  EXPECT_EQ(ads.ads->global_last_ad_shown, 0);
+  EXPECT_FALSE(ads.ads->data.contains("hookname_1")) << "the view histories leave the record";
+  EXPECT_EQ(ads.ads->data["last_suspend"], 5) << "fixed keys stay";
+  EXPECT_TRUE(ads.context.persistence.loadTable("lib_ads_data.json")->contains("hookname_1")) << "the file stays";
+
+  const size_t asked = ads.downloader->urls.size();
+  press(485);
+  EXPECT_EQ(ads.downloader->urls.size(), asked + 1) << "Download settings, whatever the refresh interval says";
+
+  ads.clearLog();
+  press(0);
+  EXPECT_TRUE(ads.logged("lib_ads already initialized"));
+}
+
+TEST_F(DebugPanel, EachPanelRelabelsItsOwnVideoButtonAndThanksTheViewer) {
+  ads.startWithoutNetwork();
+  auto first = openPanel();
+  auto second = ads.ads->test(kPanelX, kPanelY);
+  EXPECT_EQ(label(first, 340), "Video not available");
+  ads.engine->events().dispatch("rewarded_video_event", {{"action", "preload"}, {"success", true}});
+  ads.wait(20);
+  EXPECT_EQ(label(first, 340), "Show video");
+  EXPECT_EQ(label(second, 340), "Show video");
+
+  ads.engine->events().dispatch("rewarded_video_event", {{"action", "playback_ended"}, {"success", false}});
+  ads.wait(20);
+  engine::Alerts& alerts = ads.engine->native().alerts();
+  ASSERT_TRUE(alerts.isOpen());
+  EXPECT_EQ(alerts.title(), "Huh");
+  EXPECT_EQ(alerts.buttons(), std::vector<std::string>{"Some other time"});
+  EXPECT_EQ(label(first, 340), "Video not available") << "no video is ready after the playback";
+  alerts.answer(1);
+  ads.engine->events().dispatch("rewarded_video_event", {{"action", "playback_ended"}, {"success", true}});
+  ads.wait(20);
+  EXPECT_EQ(alerts.title(), "Thanks");
+  EXPECT_EQ(alerts.buttons(), std::vector<std::string>{"No Problem"});
+}
+
+TEST_F(DebugPanel, TheKeyDOpensAndClosesItOverTheStage) {
+  ads.ads->load();
+  const size_t before = ads.engine->stage().numChildren();
+  ads.engine->queueKey("d", "down");
+  ads.engine->queueKey("d", "up");
+  ads.wait(20);
+  ASSERT_EQ(ads.engine->stage().numChildren(), before + 1);
+  auto panel = std::dynamic_pointer_cast<engine::Group>(ads.engine->stage().children().back());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(label(panel, 0), "Init");
+  ads.engine->queueKey("d", "down");
+  ads.engine->queueKey("d", "up");
+  ads.wait(20);
+  EXPECT_EQ(ads.engine->stage().numChildren(), before);
+}
+
+TEST_F(DebugPanel, APressHeldInTheCornerOpensItAndATapDoesNot) {
+  ads.ads->load();
+  const size_t before = ads.engine->stage().numChildren();
+  ads.engine.tap({5, 5});
+  ads.wait(1100);
+  EXPECT_EQ(ads.engine->stage().numChildren(), before) << "a tap";
+  ads.engine->queueTouch(engine::TouchPhase::Began, {5, 5});
+  ads.wait(600);
+  EXPECT_EQ(ads.engine->stage().numChildren(), before) << "not yet";
+  ads.wait(500);
+  EXPECT_EQ(ads.engine->stage().numChildren(), before + 1);
+  ads.engine->queueTouch(engine::TouchPhase::Ended, {5, 5});
+  ads.wait(20);
+}
+
+TEST(DebugPanelKey, OutsideADebugRunTheKeyDoesNothing) {
+  AdsFixture ads;
+  ads.ads->load();
+  const size_t before = ads.engine->stage().numChildren();
+  ads.engine->queueKey("d", "down");
+  ads.wait(20);
+  EXPECT_EQ(ads.engine->stage().numChildren(), before);
+}
+
+struct DebugParamsCase {
+  const char* name;
+  bool debug;
+  Json params;
+  bool downloadsOff;
+  std::optional<std::string> address;
+};
+
+TEST(DebugParams, OnlyADebugRunTakesThem) {
+  const DebugParamsCase cases[] = {
+      {"not a debug run", false,
+       {{"download_settings_url", "https://other.test/s.php"}, {"get_remote_settings_disabled", true}}, false, {}},
+      {"another address", true, {{"download_settings_url", "https://other.test/s.php"}}, false, "https://other.test/s.php?app="},
+      {"downloads off", true, {{"get_remote_settings_disabled", true}}, true, {}},
+      {"any value but false switches them off", true, {{"get_remote_settings_disabled", 0}}, true, {}},
+      {"false leaves them on", true, {{"get_remote_settings_disabled", false}}, false, {}},
+  };
+  for (const DebugParamsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsFixture ads({.debug = c.debug});
+    ads.ads->set_debug_params(c.params);
+    EXPECT_EQ(ads.ads->should_update_settings(), !c.downloadsOff);
+    ads.loadAndStart();
+    if (c.downloadsOff) {
+      EXPECT_TRUE(ads.downloader->urls.empty());
+      continue;
+    }
+    ASSERT_EQ(ads.downloader->urls.size(), 1u);
+    if (c.address) {
+      EXPECT_TRUE(ads.downloader->urls[0].starts_with(*c.address)) << ads.downloader->urls[0];
+    } else {
+      EXPECT_EQ(ads.downloader->urls[0].find("other.test"), std::string::npos);
+    }
+  }
+}
+
+TEST(DebugParams, TheSimulatorCheckCanBeSkipped) {
+  for (const bool skip : {false, true}) {
+    SCOPED_TRACE(skip);
+    AdsFixture ads({.debug = true, .platform = "simulator"});
+    if (skip) ads.ads->set_debug_params({{"skip_simulator_check", true}});
+    ads.loadAndStart();
+    EXPECT_EQ(ads.ads->initialized, skip);
+  }
+}
+
+}  // namespace
