@@ -42,10 +42,11 @@ bench: build
 	$(BUILD)/bench/frostella_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
 # A short run of each fuzz target (FUZZ_SECONDS each), seeded with every input that once found
-# a fault (tests/fuzz/corpus/<target>/, replayed by `make test` too). What a run finds is
+# a fault (tests/fuzz/corpus/<target>/, replayed by `make test` too) and with the sample
+# documents of tests/fuzz/seeds/<target>/ where a target has them. What a run finds is
 # written to build/fuzz/found/; copy it into the corpus once the fault is mended.
 FUZZ_SECONDS ?= 30
-FUZZ_TARGETS := json_reader key_value_reader
+FUZZ_TARGETS := json_reader key_value_reader settings_validator template_layout
 fuzz:
 	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++ (apt-get install clang libclang-rt-14-dev)"; exit 1; }
 	@cmake -S tests/fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -55,7 +56,8 @@ fuzz:
 	  echo "fuzzing $$target for $(FUZZ_SECONDS) s"; \
 	  build/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -print_final_stats=1 \
 	    -dict=tests/fuzz/$$target.dict -artifact_prefix=build/fuzz/found/$$target- \
-	    build/fuzz/work/$$target tests/fuzz/corpus/$$target || exit 1; \
+	    build/fuzz/work/$$target tests/fuzz/corpus/$$target \
+	    $$(test -d tests/fuzz/seeds/$$target && echo tests/fuzz/seeds/$$target) || exit 1; \
 	done
 
 assets: deps

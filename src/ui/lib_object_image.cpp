@@ -9,7 +9,12 @@
 //    "sequenceData": [{"name": "spin", "start": 1, "count": 11,   or "frames": [1, 3, 5]
 //                      "time": 1000, "loopCount": 0, "loopDirection": "bounce"}]}
 // "sequenceData" may also be a single sequence record. Sizes are points of the 1x picture;
-// without "sheetContentWidth" the "-hd" picture counts as twice as dense.
+// without "sheetContentWidth" the "-hd" picture counts as twice as dense. Frame numbers,
+// counts and loop counts are whole numbers; one that is not, or lies out of range, is not
+// converted: a frame of the list is left out, any other field keeps its default.
+#include <climits>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "app/context.h"
@@ -23,6 +28,22 @@ namespace {
 
 constexpr float kHighDensityPixelsPerPoint = 2;
 constexpr float kFullComponent = 255;
+// Far beyond any sheet of the game; also bounds the frame list a start and count make.
+constexpr int kMaxFrameNumber = 10000;
+
+// `value` as an int when it is a whole number from `min` to `max`, checked before converting.
+std::optional<int> wholeNumber(const engine::Json& value, int min, int max) {
+  if (!value.is_number()) return std::nullopt;
+  const double number = value.get<double>();
+  if (!(number >= min && number <= max) || number != std::floor(number)) return std::nullopt;
+  return static_cast<int>(number);
+}
+
+int wholeOr(const engine::Json& record, std::string_view key, int fallback, int min, int max) {
+  if (!record.is_object()) return fallback;
+  const auto found = record.find(key);
+  return found == record.end() ? fallback : wholeNumber(*found, min, max).value_or(fallback);
+}
 
 std::string highDensityName(const std::string& file) {
   const auto dot = file.rfind('.');
@@ -57,22 +78,22 @@ engine::ImageSheetPtr sheetFrom(engine::Engine& engine, const engine::Json& shee
     return std::make_shared<engine::ImageSheet>(texture, std::move(boxes), density);
   }
   return std::make_shared<engine::ImageSheet>(texture, number(sheet, "width", 0), number(sheet, "height", 0),
-                                              static_cast<int>(app::numberOr(sheet, "numFrames", 0)),
+                                              wholeOr(sheet, "numFrames", 0, 0, kMaxFrameNumber),
                                               density);
 }
 
 engine::SpriteSequence sequenceFrom(const engine::Json& record) {
   engine::SpriteSequence sequence;
   sequence.name = app::textOr(record, "name", "");
-  sequence.start = static_cast<int>(app::numberOr(record, "start", sequence.start));
-  sequence.count = static_cast<int>(app::numberOr(record, "count", sequence.count));
+  sequence.start = wholeOr(record, "start", sequence.start, 1, kMaxFrameNumber);
+  sequence.count = wholeOr(record, "count", sequence.count, 1, kMaxFrameNumber - sequence.start + 1);
   if (auto frames = record.find("frames"); frames != record.end() && frames->is_array()) {
     for (const engine::Json& frame : *frames) {
-      if (frame.is_number()) sequence.frames.push_back(frame.get<int>());
+      if (const auto number = wholeNumber(frame, 1, kMaxFrameNumber)) sequence.frames.push_back(*number);
     }
   }
   sequence.time = app::numberOr(record, "time", sequence.time);
-  sequence.loopCount = static_cast<int>(app::numberOr(record, "loopCount", sequence.loopCount));
+  sequence.loopCount = wholeOr(record, "loopCount", sequence.loopCount, 0, INT_MAX);
   sequence.bounce = app::textOr(record, "loopDirection", "forward") == "bounce";
   return sequence;
 }

@@ -179,6 +179,18 @@ TEST(HouseLayout, AControlPlacesAnExistingLayerByItsContent) {
   EXPECT_EQ(layout.items.size(), 1u);  // controls are not items
 }
 
+TEST(HouseLayout, AControlOfAnItemNumberThatNamesNoItemDoesNothing) {
+  for (const Json& id : {Json(1e300), Json(-1e300), Json("1e300"), Json(0), Json(-1), Json(4294967297.0)}) {
+    SCOPED_TRACE(id.dump());
+    const Layout layout = layOut(
+        {{"items",
+          {{"box", {{"type", "rect"}, {"w", 40}, {"h", 20}, {"x", 10}, {"z", 1}}},
+           {"mover", {{"type", "control"}, {"object", "items"}, {"object_id", id}, {"z", 2},
+                      {"custom_params", {{"x", 99}}}}}}}});
+    EXPECT_EQ(itemAt(layout, 1).x, 10);
+  }
+}
+
 TEST(HouseLayout, RatingBadgeShowsStarsByTenthsAndTheGroupedCount) {
   const Layout layout = layOut({{"items", {{"stars", {{"type", "rating"}, {"x", 0}, {"y", 0}}}}}});
   const Node& badge = itemAt(layout, 1);
@@ -214,6 +226,10 @@ TEST(HouseLayout, RatingPartsFollowTheirShowFlagsAndClampTheValue) {
       {{{"rating_value", 0.96}, {"rating_show", true}, {"users_value", "many"}, {"users_show", true}},
        {11, 1, 1, 1, 1}, false},
       {{{"rating_value", 4.2}, {"users_value", 12}, {"users_show", true}}, {}, true},
+      // Far past 5, also past what an int or a long holds once in tenths.
+      {{{"rating_value", 3e9}, {"rating_show", true}}, {11, 11, 11, 11, 11}, false},
+      {{{"rating_value", 1e300}, {"rating_show", true}}, {11, 11, 11, 11, 11}, false},
+      {{{"rating_value", -1e300}, {"rating_show", true}}, {1, 1, 1, 1, 1}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.creative.dump());

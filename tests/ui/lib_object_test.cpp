@@ -472,6 +472,59 @@ TEST_F(SpriteImageTest, AMissingDescriptionGivesTheStillPicture) {
   EXPECT_EQ(made.sheet, nullptr);
 }
 
+// Numbers of a sheet description that are no frame number (too large, negative, a fraction)
+// are never converted: a listed frame is left out, a start, count or loop count keeps its
+// default.
+struct OddNumberCase {
+  const char* name;
+  const char* sequence;  // the sequence record of the description
+  double runMs;          // how long the sprite plays
+  int frame;             // the frame shown then
+};
+void PrintTo(const OddNumberCase& c, std::ostream* out) { *out << c.name; }
+
+class SpriteOddNumbers : public SpriteImageTest, public testing::WithParamInterface<OddNumberCase> {};
+
+TEST_P(SpriteOddNumbers, AreLeftOutOrKeepTheDefault) {
+  std::ofstream(folder / "res/stars/odd.json") << R"({"sheet": {"frames": [{"width": 20, "height": 20},
+      {"y": 24, "width": 20, "height": 20}, {"y": 48, "width": 20, "height": 20}]}, "sequenceData": )"
+                                               << GetParam().sequence << "}";
+  ui::ImageDefinition definition = stars();
+  definition.sprite_data = "stars/odd";
+  auto sprite = std::dynamic_pointer_cast<engine::Sprite>(object->add_image(definition).image);
+  ASSERT_TRUE(sprite);
+  engine->runFor(GetParam().runMs);
+  EXPECT_EQ(sprite->frame(), GetParam().frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, SpriteOddNumbers,
+    testing::Values(
+        OddNumberCase{"ListedFramesThatAreNoFrameNumber",
+                      R"({"frames": [1e300, -2, 2.5, 4294967298, 2], "time": 100})", 30, 2},
+        OddNumberCase{"HugeStartKeepsTheFirstFrame", R"({"start": 1e300, "count": 2, "time": 200})", 150, 2},
+        OddNumberCase{"NegativeStartKeepsTheFirstFrame", R"({"start": -3, "count": 2, "time": 200})", 0, 1},
+        OddNumberCase{"FractionCountKeepsOneFrame", R"({"start": 2, "count": 2.5, "time": 200})", 150, 2},
+        OddNumberCase{"HugeCountKeepsOneFrame", R"({"start": 3, "count": 1e300, "time": 200})", 150, 3},
+        OddNumberCase{"HugeLoopCountLoopsForever",
+                      R"({"start": 1, "count": 3, "time": 300, "loopCount": 1e300})", 350, 1}),
+    [](const testing::TestParamInfo<OddNumberCase>& info) { return info.param.name; });
+
+TEST_F(SpriteImageTest, AGridSheetWithAnOddFrameCountKeepsEveryFrameThePictureHolds) {
+  std::ofstream(folder / "res/stars/grid.json") << R"({"sheet": {"width": 20, "height": 20, "numFrames": 2}})";
+  ui::ImageDefinition definition = stars();
+  definition.sprite_data = "stars/grid";
+  const int whole = object->add_image(definition).sheet->frameCount();
+  ASSERT_EQ(whole, 2);
+  std::ofstream(folder / "res/stars/grid.json") << R"({"sheet": {"width": 20, "height": 20, "numFrames": 0}})";
+  const int available = object->add_image(definition).sheet->frameCount();
+  for (const char* odd : {"1e300", "-4", "1.5"}) {
+    std::ofstream(folder / "res/stars/grid.json")
+        << R"({"sheet": {"width": 20, "height": 20, "numFrames": )" << odd << "}}";
+    EXPECT_EQ(object->add_image(definition).sheet->frameCount(), available) << odd;
+  }
+}
+
 // The sound functions, with the registry start-up would make.
 class ObjectSoundTest : public LayeredObjectTest {
  protected:

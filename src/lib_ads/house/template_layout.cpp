@@ -34,6 +34,8 @@ constexpr int kEmptyStarFrame = 1;
 constexpr int kFullStarFrame = 11;
 constexpr float kPersonIconSize = 11;
 constexpr double kDefaultBlur = 64;
+constexpr double kNoItemIndex = 2147483648.0;  // past the largest int
+constexpr double kMaxRatingTenths = 50;
 
 const Json kNoValue;
 
@@ -236,8 +238,10 @@ class Builder {
     const std::string collection = textOr(item, "object", "");
     const Json& id = field(item, "object_id");
     if (collection == "items") {
+      // Item indices run from 1; a number out of that range names no item and is never
+      // converted (a number too large for an int has no int value).
       const auto number = readNumber(id);
-      if (!number) return -1;
+      if (!number || !(*number >= 1 && *number < kNoItemIndex)) return -1;
       const auto found = layout_.items.find(static_cast<int>(*number));
       return found == layout_.items.end() ? -1 : found->second;
     }
@@ -269,7 +273,9 @@ class Builder {
     const double left = -s.item_width / 2;
     const Json& rating = field(creative_, "rating_value");
     if (isSet(creative_, "rating_show") && rating.is_number()) {
-      const int tenths = ui::clamp(static_cast<int>(std::lround(rating.get<double>() * 10)), 0, 50);
+      // Clamped before it becomes an int, so that any number the server sends shows 0 to 5 stars.
+      const int tenths =
+          static_cast<int>(ui::clamp(std::round(rating.get<double>() * 10), 0.0, kMaxRatingTenths));
       const int whole = tenths / 10;
       const double size = kStarFramePoints * s.stars_scale;
       const double inner = size - 4 * s.stars_scale;
