@@ -2,6 +2,7 @@
 // data file and the settings document, the download and its caching, applying a document,
 // the provider libraries' init, and the system events with the restart after a long
 // suspension.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -213,11 +214,16 @@ void LibAdsV2::on_remote_settings(const engine::HttpResponse& response) {
   on_settings_updated();
 }
 
+namespace {
+constexpr double kMaxTimeBetweenAds = 86400;
+}  // namespace
+
 void LibAdsV2::on_settings_updated() {
   if (!is_valid_settings(settings, store_, appId_)) return;
   const std::optional<double> tba = numericField(settings, "tba");
   if (tba && *tba > 0) {
-    MIN_TIME_BETWEEN_ADS = static_cast<int64_t>(*tba);
+    // A server's number is held to a day before it becomes an integer (1e300 has no integer).
+    MIN_TIME_BETWEEN_ADS = static_cast<int64_t>(std::min(*tba, kMaxTimeBetweenAds));
     log("Setting MIN_TIME_BETWEEN_ADS to: " + std::to_string(MIN_TIME_BETWEEN_ADS));
   } else {
     MIN_TIME_BETWEEN_ADS = DEFAULT_MIN_TIME_BETWEEN_ADS;

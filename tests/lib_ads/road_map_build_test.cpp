@@ -214,6 +214,8 @@ TEST(RoadMapBuild, TheMinimumTimeBetweenAds) {
       {"90", 90, "Setting MIN_TIME_BETWEEN_ADS to: 90"},  {45, 45, "Setting MIN_TIME_BETWEEN_ADS to: 45"},
       {"0", 60, "Setting MIN_TIME_BETWEEN_ADS to default: 60"}, {"-5", 60, "Setting MIN_TIME_BETWEEN_ADS to default: 60"},
       {"soon", 60, "Setting MIN_TIME_BETWEEN_ADS to default: 60"}, {Json(), 60, "Setting MIN_TIME_BETWEEN_ADS to default: 60"},
+      // Past any whole number of seconds: held at a day rather than converted out of range.
+      {"1e300", 86400, "Setting MIN_TIME_BETWEEN_ADS to: 86400"}, {1e19, 86400, "Setting MIN_TIME_BETWEEN_ADS to: 86400"},
   };
   for (const SpacingCase& c : cases) {
     AdsFixture ads;
