@@ -16,10 +16,12 @@ namespace lib_ads {
 
 inline constexpr const char* kDebugPanelKey = "d";
 
+// The closest rows stand 25 points apart, so a button is a little lower than that; it is wide
+// enough for its longest label ("Keep banner hidden false").
 struct DebugButtonLook {
-  static constexpr float kWidth = 150;
-  static constexpr float kHeight = 30;
-  static constexpr float kLabelSize = 12;
+  static constexpr float kWidth = 170;
+  static constexpr float kHeight = 23;
+  static constexpr float kLabelSize = 11;
 };
 
 // A push button of the platform's stock look centred on (0, y) that acts when released on it.
