@@ -2,8 +2,11 @@
 # a file it can use sets how AdMob answers; "off" is a build without the native ad plugins,
 # where the adapters only log.
 file(MAKE_DIRECTORY "${OUT}")
+# Every run starts from empty documents, so it waits for the advertising id and the warm-up
+# as a first start does, then for the walk to reach AdMob.
+file(REMOVE_RECURSE "${OUT}/ads_sandbox_docs1" "${OUT}/ads_sandbox_docs2")
 set(script "${OUT}/ads_sandbox.txt")
-file(WRITE "${script}" "wait 25000\nquit\n")
+file(WRITE "${script}" "wait 40000\nquit\n")
 
 file(WRITE "${OUT}/ads_sandbox_bad.json" "{\"admob\": {\"fill_rate\": 2}}")
 execute_process(
