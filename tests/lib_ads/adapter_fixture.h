@@ -13,6 +13,7 @@
 #include "app/context.h"
 #include "lib_ads/bridges/ads_sandbox.h"
 #include "lib_ads/providers/lib_ads_admob.h"
+#include "lib_ads/recording_bridge.h"
 #include "support/headless_engine.h"
 
 namespace lib_ads_test {
@@ -21,49 +22,20 @@ using engine::Json;
 
 // A bridge that records every call, answers readiness questions as told (later ones only
 // when released) and posts nothing by itself: the test plays the network.
-class ScriptedBridge : public app::NativeBridge {
+class ScriptedBridge : public RecordingBridge {
  public:
   bool interstitialLoaded = true;
   bool videoLoaded = true;
-  std::vector<std::string> missing;  // operations it does not offer
 
-  bool offers(std::string_view operation) const override {
-    return std::find(missing.begin(), missing.end(), operation) == missing.end();
-  }
   Json call(std::string_view operation, const Json& values) override {
-    calls.push_back({std::string(operation), values});
+    record(operation, values);
     return nullptr;
   }
   void ask(std::string_view operation, const Json& values, Answer answer) override {
-    calls.push_back({std::string(operation), values});
+    record(operation, values);
     const bool value = operation == "is_interstitial_loaded" ? interstitialLoaded : videoLoaded;
     pending.push_back([answer, value] { answer(value); });
   }
-  // Delivers the answers asked for so far.
-  void release() {
-    auto answers = std::move(pending);
-    pending.clear();
-    for (auto& answer : answers) answer();
-  }
-  std::vector<std::string> operations() const {
-    std::vector<std::string> names;
-    for (const auto& [name, values] : calls) names.push_back(name);
-    return names;
-  }
-  int count(const std::string& operation) const {
-    const std::vector<std::string> names = operations();
-    return static_cast<int>(std::count(names.begin(), names.end(), operation));
-  }
-  const Json& valuesOf(const std::string& operation) const {
-    for (const auto& [name, values] : calls) {
-      if (name == operation) return values;
-    }
-    static const Json none;
-    return none;
-  }
-
-  std::vector<std::pair<std::string, Json>> calls;
-  std::vector<std::function<void()>> pending;
 };
 
 class ScriptedPlugins : public app::NativeAdPlugins {

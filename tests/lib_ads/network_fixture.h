@@ -12,6 +12,7 @@
 #include "app/context.h"
 #include "lib_ads/bridges/ads_sandbox.h"
 #include "lib_ads/providers/adapter_factories.h"
+#include "lib_ads/recording_bridge.h"
 #include "support/headless_engine.h"
 
 namespace lib_ads_test {
@@ -20,47 +21,21 @@ using engine::Json;
 
 // A bridge that offers every operation, records each call, says yes to every question (at
 // once, or later when released) and posts nothing by itself: the test plays the network.
-class AgreeingBridge : public app::NativeBridge {
+class AgreeingBridge : public RecordingBridge {
  public:
   bool loaded = true;
-  std::vector<std::string> missing;  // operations it does not offer
 
-  bool offers(std::string_view operation) const override {
-    return std::find(missing.begin(), missing.end(), operation) == missing.end();
-  }
   Json call(std::string_view operation, const Json& values) override {
-    calls.push_back({std::string(operation), values});
+    record(operation, values);
     if (operation.starts_with("is") || operation.starts_with("get")) return loaded;
     return nullptr;
   }
   void ask(std::string_view operation, const Json& values, Answer answer) override {
-    calls.push_back({std::string(operation), values});
+    record(operation, values);
     pending.push_back([answer, value = loaded] { answer(value); });
   }
   void listen(Listener listener) override { this->listener = std::move(listener); }
-  void release() {
-    auto answers = std::move(pending);
-    pending.clear();
-    for (auto& answer : answers) answer();
-  }
-  std::vector<std::string> operations() const {
-    std::vector<std::string> names;
-    for (const auto& [name, values] : calls) names.push_back(name);
-    return names;
-  }
-  int count(const std::string& operation) const {
-    const std::vector<std::string> names = operations();
-    return static_cast<int>(std::count(names.begin(), names.end(), operation));
-  }
-  Json valuesOf(const std::string& operation) const {
-    for (const auto& [name, values] : calls) {
-      if (name == operation) return values;
-    }
-    return nullptr;
-  }
 
-  std::vector<std::pair<std::string, Json>> calls;
-  std::vector<std::function<void()>> pending;
   Listener listener;
 };
 
