@@ -8,6 +8,13 @@ macro(begin_walk label)
   set(walk "")
   set(walk_probes "")
   set(walk_shots "")
+  set(walk_kit OFF)
+endmacro()
+# Runs the walk against the maker-server kit (started beside the game, its log in the walk's
+# folder as kit.log) instead of without a server; a faults document (JSON text) may be given.
+macro(against_kit)
+  set(walk_kit ON)
+  set(walk_kit_faults "${ARGN}")
 endmacro()
 macro(act line)
   string(APPEND walk "${line}\n")
@@ -22,10 +29,22 @@ macro(shot name)
 endmacro()
 function(run_walk)
   file(WRITE "${walk_dir}/walk.txt" "${walk}quit\n")
+  set(beside_kit "")
+  set(kit_options "")
+  if(walk_kit)
+    file(WRITE "${walk_dir}/kit_faults.json" "{}")
+    if(walk_kit_faults)
+      file(WRITE "${walk_dir}/kit_faults.json" "${walk_kit_faults}")
+    endif()
+    set(beside_kit ${CMAKE_COMMAND} -E env "KIT_FAULTS=${walk_dir}/kit_faults.json"
+        bash "${SCRIPTS}/../../tools/maker-server/with-kit.sh" "${KIT}" "${walk_dir}/kit.log")
+    set(kit_options --server __KIT__ --ca-file "${KIT_CA}")
+  endif()
   execute_process(
-    COMMAND "${FROSTELLA}" --headless --debug --documents "${walk_dir}/documents" --photos "${walk_dir}/photos"
-            --now 1766498400 --seed 7 ${ARGN} --script "${walk_dir}/walk.txt"
+    COMMAND ${beside_kit} "${FROSTELLA}" --headless --debug --documents "${walk_dir}/documents" --photos "${walk_dir}/photos"
+            --now 1766498400 --seed 7 ${kit_options} ${ARGN} --script "${walk_dir}/walk.txt"
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+  file(WRITE "${walk_dir}/output.txt" "${output}")
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "frostella exited with ${status}\n${output}\n${errors}")
   endif()
