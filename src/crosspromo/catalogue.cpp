@@ -1,9 +1,6 @@
 #include "crosspromo/catalogue.h"
 
-#include <SDL_image.h>
-
 #include <array>
-#include <fstream>
 
 #include "app/maker_servers.h"
 #include "app/record.h"
@@ -13,9 +10,6 @@ namespace crosspromo {
 
 namespace {
 
-constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::array<unsigned char, 3> kJpegSignature{0xFF, 0xD8, 0xFF};
-
 bool optionalText(const engine::Json& game, std::string_view key) {
   auto found = game.find(key);
   return found == game.end() || found->is_string();
@@ -24,15 +18,6 @@ bool optionalText(const engine::Json& game, std::string_view key) {
 bool optionalPicture(const engine::Json& game, std::string_view key) {
   auto found = game.find(key);
   return found == game.end() || (found->is_string() && pictureName(found->get<std::string>()));
-}
-
-template <size_t N>
-bool startsWith(const std::string& head, const std::array<unsigned char, N>& signature) {
-  if (head.size() < N) return false;
-  for (size_t i = 0; i < N; ++i) {
-    if (static_cast<unsigned char>(head[i]) != signature[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -104,31 +89,6 @@ std::set<std::string> appIds(const engine::Json& games) {
     if (auto id = app::textOr(game, "app_id", ""); !id.empty()) ids.insert(id);
   }
   return ids;
-}
-
-bool isPicture(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string head(kPngSignature.size(), '\0');
-  if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return false;
-  if (!startsWith(head, kPngSignature) && !startsWith(head, kJpegSignature)) return false;
-  SDL_Surface* surface = IMG_Load(file.c_str());
-  if (!surface) return false;
-  const bool sized = surface->w > 0 && surface->h > 0;
-  SDL_FreeSurface(surface);
-  return sized;
-}
-
-bool acceptPicture(const std::filesystem::path& incoming, const std::filesystem::path& target) {
-  std::error_code error;
-  if (!isPicture(incoming)) {
-    std::filesystem::remove(incoming, error);
-    return false;
-  }
-  std::filesystem::rename(incoming, target, error);
-  if (!error) return true;
-  std::error_code ignored;
-  std::filesystem::remove(incoming, ignored);
-  return false;
 }
 
 std::string incomingName(std::string_view fileName) { return "incoming_" + std::string(fileName); }

@@ -42,13 +42,6 @@ bool validGames(const engine::Json& games);
 // The ids of the games of a list.
 std::set<std::string> appIds(const engine::Json& games);
 
-// True when the file holds a picture that the engine can load (a PNG or JPEG that decodes).
-bool isPicture(const std::filesystem::path& file);
-
-// Replaces `target` with `incoming` when it is a picture; otherwise removes `incoming`.
-// True when `target` was replaced.
-bool acceptPicture(const std::filesystem::path& incoming, const std::filesystem::path& target);
-
 // The name a picture download is written under before it is checked.
 std::string incomingName(std::string_view fileName);
 

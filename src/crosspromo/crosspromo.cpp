@@ -6,6 +6,7 @@
 #include "app/maker_servers.h"
 #include "app/record.h"
 #include "crosspromo/catalogue.h"
+#include "engine/picture_file.h"
 #include "ui/lib_loading.h"
 
 namespace crosspromo {
@@ -157,7 +158,7 @@ void CrossPromo::downloadIcons(const engine::Json& games) {
     auto id = std::make_shared<engine::HttpId>(0);
     *id = http.download({url}, incoming, [this, target, id](const engine::HttpResponse& response) {
       std::erase(downloads_, *id);
-      if (!response.ok || response.file.empty() || !acceptPicture(response.file, target)) {
+      if (!response.ok || response.file.empty() || !engine::acceptPictureFile(response.file, target)) {
         log("icon download failed: " + response.url);
       }
     });

@@ -8,6 +8,7 @@
 #include "crosspromo/catalogue.h"
 #include "app/zobrik_lib.h"
 #include "engine/image.h"
+#include "engine/picture_file.h"
 #include "ui/lib_loading.h"
 #include "ui/ui.h"
 
@@ -213,7 +214,7 @@ void LibCrosspromoV2::download(const engine::Json& game) {
 void LibCrosspromoV2::downloaded(const engine::HttpResponse& response, const std::string& name) {
   download_ = 0;
   const auto target = context_.engine.files().path(name);
-  const bool ok = response.ok && !response.file.empty() && acceptPicture(response.file, target);
+  const bool ok = response.ok && !response.file.empty() && engine::acceptPictureFile(response.file, target);
   if (!ok) {
     log("picture download error: " + name);
     downloadsStopped_ = true;

@@ -84,6 +84,22 @@ long elapsedMs(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
+std::string queryValue(std::string_view text) {
+  constexpr const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
 // One transfer from its start until its callback has run or it was cancelled.
 struct Transfer {
   HttpId id = 0;

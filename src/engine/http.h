@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -44,6 +45,10 @@ struct HttpResponse {
 };
 
 using HttpId = uint64_t;
+
+// A text as one value of an address's query: everything but letters, digits and "-._~" is
+// percent-encoded, so that a value can never add keys of its own or change the address.
+std::string queryValue(std::string_view text);
 
 class Http {
  public:

@@ -1,7 +1,6 @@
 #include "engine/staged_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "engine/files.h"
 
 namespace engine {
 
@@ -129,7 +130,7 @@ void StagedFile::removeLeftovers(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     const pid_t owner = ownerOf(entry.path().filename().string());
     // A run still alive may be writing its file right now.
-    if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) fs::remove(entry.path(), error);
+    if (owner > 0 && processIsGone(owner)) fs::remove(entry.path(), error);
   }
 }
 

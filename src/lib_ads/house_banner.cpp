@@ -3,14 +3,11 @@
 // that leaves the app (behind the parental gate).
 #include "lib_ads/house_banner.h"
 
-#include <SDL_image.h>
-
-#include <fstream>
-
 #include "app/context.h"
 #include "app/maker_servers.h"
 #include "app/record.h"
 #include "engine/files.h"
+#include "engine/picture_file.h"
 #include "lib_ads/lib_ads_v2.h"
 #include "safety/parental_gate.h"
 
@@ -20,8 +17,6 @@ using engine::Json;
 
 namespace {
 
-constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
-constexpr std::string_view kJpegSignature = "\xff\xd8\xff";
 // Absent, the last update counts as two days ago.
 constexpr int64_t kNoBannerUpdateAge = 2 * BANNER_DATA_MAX_AGE;
 constexpr const char* kBuiltinBannerName = "house_banner";
@@ -46,7 +41,7 @@ std::optional<Json> bannerDataFromAnswer(std::string_view body) {
 }
 
 Json builtinBannerData(const std::string& store) {
-  return {{"name", kBuiltinBannerName}, {"url", std::string(kBuiltinBannerUrl) + "?store=" + queryValue(store)}};
+  return {{"name", kBuiltinBannerName}, {"url", std::string(kBuiltinBannerUrl) + "?store=" + engine::queryValue(store)}};
 }
 
 BannerSize houseBannerSize(const std::string& orientation) {
@@ -60,18 +55,6 @@ std::string bannerImageFile(const Json& data, const std::string& orientation, co
 
 std::string bannerImageBaseName(const Json& data, const std::string& orientation) {
   return bannerImageFile(data, orientation, "");
-}
-
-bool isPictureFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string head(kPngSignature.size(), '\0');
-  if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return false;
-  if (!head.starts_with(kPngSignature) && !head.starts_with(kJpegSignature)) return false;
-  SDL_Surface* surface = IMG_Load(file.c_str());
-  if (!surface) return false;
-  const bool sized = surface->w > 0 && surface->h > 0;
-  SDL_FreeSurface(surface);
-  return sized;
 }
 
 bool LibAdsV2::show_zobrik_banner(bool load) {
@@ -118,8 +101,8 @@ void LibAdsV2::request_zobrik_banner_data() {
   if (zobrikBannerRequestPending_ || !bridges_.downloader) return;
   const std::string orientation = app::textOr(context_.zobrik_settings, "orientation", "portrait");
   const std::string url = app::makerUrl(context_.zobrik_settings, app::MakerServer::Ads, kBannerDataPath) +
-                          "?app=" + queryValue(appId_) + "&store=" + queryValue(store_) +
-                          "&orientation=" + queryValue(orientation) + "&suffix=" + queryValue(context_.metrics.suffix);
+                          "?app=" + engine::queryValue(appId_) + "&store=" + engine::queryValue(store_) +
+                          "&orientation=" + engine::queryValue(orientation) + "&suffix=" + engine::queryValue(context_.metrics.suffix);
   zobrikBannerRequestPending_ = true;
   bridges_.downloader->get(url, [this](const engine::HttpResponse& response) { on_zobrik_banner_data(response); });
 }
@@ -185,18 +168,16 @@ void LibAdsV2::download_zobrik_banner_image(const std::string& file) {
   const std::filesystem::path target = files.path(*name);
   engine::HttpRequest request;
   request.url = app::makerUrl(context_.zobrik_settings, app::MakerServer::Ads,
-                              std::string(kBannerImageFolder) + queryValue(*name));
+                              std::string(kBannerImageFolder) + engine::queryValue(*name));
   request.timeoutMs = kBannerDataTimeoutMs;
   zobrikImageDownload_ = context_.engine.http().download(
       request, incoming, [this, incoming, target](const engine::HttpResponse& response) {
         zobrikImageDownload_ = 0;
-        std::error_code error;
-        if (response.ok && !response.file.empty() && isPictureFile(response.file)) {
-          std::filesystem::rename(response.file, target, error);
-        } else {
+        if (!response.ok || response.file.empty() || !engine::acceptPictureFile(response.file, target)) {
           log("house banner image download error: " + response.url);
         }
-        std::filesystem::remove(incoming, error);
+        std::error_code ignored;
+        std::filesystem::remove(incoming, ignored);  // a failed transfer's file, if any
         place_zobrik_banner();
       });
 }

@@ -41,7 +41,4 @@ BannerSize houseBannerSize(const std::string& orientation);
 std::string bannerImageFile(const engine::Json& data, const std::string& orientation, const std::string& suffix);
 std::string bannerImageBaseName(const engine::Json& data, const std::string& orientation);
 
-// Whether a downloaded file is a picture that can be shown (PNG or JPEG with a size).
-bool isPictureFile(const std::filesystem::path& file);
-
 }  // namespace lib_ads

@@ -1,6 +1,5 @@
 #include "lib_ads/lib_ads_utils.h"
 
-#include <cctype>
 
 #include "app/context.h"
 #include "app/print_r.h"
@@ -107,23 +106,6 @@ void LibAdsUtils::save_adid(const std::string& id, bool isUuid) {
   context_.persistence.saveTable(engine::Json{{"adid", id}, {"uuid", isUuid}}, ADID_FILENAME);
   ADID = id;
   debug("saved new ADID: " + id);
-}
-
-std::string queryValue(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~';
-    if (plain) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0f];
-    }
-  }
-  return out;
 }
 
 }  // namespace lib_ads

@@ -52,8 +52,5 @@ class LibAdsUtils {
   bool loggingDisabled_ = false;
 };
 
-// A value for an address's query: characters that would change what the address means
-// (separators, blanks, control characters) are percent-encoded, the rest goes as it is.
-std::string queryValue(std::string_view text);
 
 }  // namespace lib_ads

@@ -169,9 +169,9 @@ std::optional<std::string> LibAdsV2::settingsUrl() {
   const engine::DeviceInfo& device = context_.engine.native().device();
   std::string url = download_settings_url.value_or(
       app::makerUrl(context_.zobrik_settings, app::MakerServer::Ads, kSettingsPath));
-  url += "?app=" + queryValue(appId_) + "&store=" + queryValue(store_) + "&version=" + queryValue(textForm(version)) +
-         "&app_version=" + queryValue(app::textOr(context_.zobrik_settings, "app_version", "")) +
-         "&app_version_string=" + queryValue(device.appVersion) + "&build=" + queryValue(device.build);
+  url += "?app=" + engine::queryValue(appId_) + "&store=" + engine::queryValue(store_) + "&version=" + engine::queryValue(textForm(version)) +
+         "&app_version=" + engine::queryValue(app::textOr(context_.zobrik_settings, "app_version", "")) +
+         "&app_version_string=" + engine::queryValue(device.appVersion) + "&build=" + engine::queryValue(device.build);
   if (device.platform == "android") url += "&api=" + std::to_string(device.apiLevel);
   return url;
 }

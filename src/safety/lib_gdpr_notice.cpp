@@ -21,23 +21,6 @@ constexpr const char* kNotInEu = "e";
 constexpr const char* kNoAppName = "no_name";
 constexpr const char* kBoldFont = "native.systemFontBold";
 
-// The query values are the app's own names; anything outside the unreserved set is escaped
-// so that a setting cannot add query keys of its own.
-std::string queryValue(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 // `more_games_app_id`, else the part of `sku` after its last ".", else nothing.
 std::optional<std::string> appName(const engine::Json& settings) {
   if (auto found = settings.find("more_games_app_id"); found != settings.end() && found->is_string()) {
@@ -127,7 +110,7 @@ void LibGdprNotice::log(const std::string& message) const {
 
 std::string LibGdprNotice::configUrl() const {
   return app::makerUrl(context_.zobrik_settings, app::MakerServer::Consent, kEndpoint) + "?store=" +
-         queryValue(store_) + "&app=" + queryValue(app_) + "&bid=" + queryValue(bid_) +
+         engine::queryValue(store_) + "&app=" + engine::queryValue(app_) + "&bid=" + engine::queryValue(bid_) +
          "&fv=" + std::to_string(fv_);
 }
 

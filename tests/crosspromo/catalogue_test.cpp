@@ -1,9 +1,7 @@
 // What both cross-promotion modules take from a catalogue: the package inside a store
-// address, the installed-games filter, the entries they accept, the picture names by density
-// and the check that a downloaded picture is one.
+// address, the installed-games filter, the entries they accept and the picture names by
+// density.
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 #include "crosspromo/catalogue.h"
 #include "support/temp_folder.h"
@@ -80,37 +78,6 @@ TEST(PictureName, IsTheLastSegmentWhenItIsAPlainName) {
   EXPECT_EQ(crosspromo::pictureName("www.x/cooking_games/icons/a.png"), "a.png");
   EXPECT_EQ(crosspromo::pictureName("a.png"), "a.png");
   EXPECT_EQ(crosspromo::pictureName("x/.."), std::nullopt);
-}
-
-class Pictures : public testing::Test {
- protected:
-  std::filesystem::path write(const std::string& name, const std::string& bytes) {
-    const auto path = folder / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  std::string shippedPng() {
-    std::ifstream in(std::filesystem::path(FROSTELLA_RESOURCE_DIR) / "cross/icon_pizza.png", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  test_support::TempFolder folder;
-};
-
-TEST_F(Pictures, OnlyAPictureThatDecodesReplacesTheOldOne) {
-  const auto target = write("a.png", shippedPng());
-  const auto before = std::filesystem::file_size(target);
-
-  for (const std::string& bad : {std::string("<html>not found</html>"), shippedPng().substr(0, 40), std::string()}) {
-    const auto incoming = write("incoming_a.png", bad);
-    EXPECT_FALSE(crosspromo::acceptPicture(incoming, target));
-    EXPECT_FALSE(std::filesystem::exists(incoming));
-    EXPECT_EQ(std::filesystem::file_size(target), before);
-  }
-
-  const auto good = write("incoming_a.png", shippedPng().substr(0));
-  EXPECT_TRUE(crosspromo::isPicture(good));
-  EXPECT_TRUE(crosspromo::acceptPicture(good, target));
-  EXPECT_FALSE(std::filesystem::exists(good));
 }
 
 TEST(CatalogueAddress, SendsTheMakersAddressesToTheRunsServer) {

@@ -1,5 +1,6 @@
 // The slider against the maker-server kit: the catalogue and its icons fetched and shown,
 // the newest version asked for, and answers that must not replace what is on the device.
+#include "engine/picture_file.h"
 #include "crosspromo/crosspromo_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST_F(SliderServer, AFirstRunFetchesTheCatalogueAndItsIcons) {
   game->wait(600);  // the first completeness check
   EXPECT_EQ(shownNames(), (std::vector<std::string>{"Pancake Parade", "Cupcake Castle", "Pizza Picnic",
                                                     "Lolly Lagoon", "Cookie Comet"}));
-  for (const char* icon : {"icon_pancake.png", "icon_cookie.png"}) EXPECT_TRUE(crosspromo::isPicture(documents / icon));
+  for (const char* icon : {"icon_pancake.png", "icon_cookie.png"}) EXPECT_TRUE(engine::isPictureFile(documents / icon));
   const auto version = game->context.load_save.Load("crossPromoVersion.data").value();
   EXPECT_EQ(version["version"], 5);
   const auto list = game->context.load_save.Load("crossPromo.data").value();

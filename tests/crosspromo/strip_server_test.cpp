@@ -2,6 +2,7 @@
 // downloaded, an empty answer keeping the cache, and answers that must not replace what is on
 // the device (not JSON, wrong types, a picture named by a path, a picture that is not one),
 // and an answer that comes after the strip was destroyed.
+#include "engine/picture_file.h"
 #include "crosspromo/crosspromo_fixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST_F(StripServer, AFirstStartFetchesTheCatalogueAndTheMissingBanner) {
   EXPECT_EQ(paths(kit), (std::vector<std::string>{"cooking_games/crosspromo.php", "cooking_games/crosspromo/v2_banner_cookie.png"}));
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"pancake", "cupcake", "pizza", "lolly", "cookie"}));
   EXPECT_EQ(strip().records().back().image_dir, engine::Folder::Documents);
-  EXPECT_TRUE(crosspromo::isPicture(documents / "v2_banner_cookie.png"));
+  EXPECT_TRUE(engine::isPictureFile(documents / "v2_banner_cookie.png"));
   const auto version = engine::parseJson(fileText("crosspromo_version.json")).value();
   EXPECT_EQ(version["version"], 12);
   EXPECT_EQ(version["last_update"], kNow);
