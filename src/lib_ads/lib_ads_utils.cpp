@@ -1,6 +1,5 @@
 #include "lib_ads/lib_ads_utils.h"
 
-
 #include "app/context.h"
 #include "app/print_r.h"
 #include "app/record.h"
