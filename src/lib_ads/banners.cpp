@@ -110,7 +110,7 @@ void LibAdsV2::show_banner_border(bool show, bool remove) {
     banner_bg->anchorY = 0;
     banner_bg->x = engine::Letterbox::kCanvasWidth / 2;
     // The frame keeps touches away from the scene beneath it.
-    banner_bg->addTouchListener([](engine::TouchEvent&) { return true; });
+    banner_bg->swallowsTouches = true;
   }
   const app::VisibleArea& visible = context_.metrics.visible;
   const double offset = LANDSCAPE_BANNER_OFFSET(context_.zobrik_settings);

@@ -79,9 +79,10 @@ engine::GroupPtr LibAdsV2::test(float x, float y) {
   // The two buttons whose labels change, filled in once they are made.
   auto keepHidden = std::make_shared<std::shared_ptr<engine::Text>>();
   auto video = std::make_shared<std::shared_ptr<engine::Text>>();
-  auto flipKeepHidden = [this, label = std::weak_ptr(keepHidden)] {
+  // The button's own action holds its label (filled in when the button is made below).
+  auto flipKeepHidden = [this, label = keepHidden] {
     keep_banner_hidden = !keep_banner_hidden;
-    if (auto held = label.lock(); held && *held) (*held)->setText(keepHiddenLabel(keep_banner_hidden));
+    if (*label) (*label)->setText(keepHiddenLabel(keep_banner_hidden));
   };
   struct Row {
     float y;
@@ -117,8 +118,6 @@ engine::GroupPtr LibAdsV2::test(float x, float y) {
   backdrop->y = -DebugButtonLook::kHeight / 2 - kPanelBackdropMargin;
   backdrop->setFillColor(0.2f, 0.2f, 0.25f, 0.85f);
   for (const Row& row : rows) panel->insert(makeDebugButton(graphics, row.y, row.label, row.act, row.text));
-  // The holders live as long as the panel's buttons do.
-  panel->addTouchListener([keepHidden, video](engine::TouchEvent&) { return false; });
   listenForVideoResults(*video);
   return panel;
 }

@@ -157,7 +157,7 @@ void TestAdViews::showVideo(double seconds, bool rewarded, std::function<void()>
   progress_->fill = kWarning;
   addText(*stage, "TEST AD - no real advertiser", 12, 160, {0.6f, 0.6f, 0.65f, 1}, false);
   addCloseButton(*video_, [this] { closeVideo(); });
-  video_->addTouchListener([](engine::TouchEvent&) { return true; });
+  video_->swallowsTouches = true;  // only its close button acts
   tickVideo();
   videoTicker_ = engine_.events().addFrameListener([this](const engine::FrameEvent&) { tickVideo(); });
 }
