@@ -3,6 +3,12 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 ARGS ?=
+# ccache keeps its cache outside the clone (its default under the home folder); paths below the
+# clone are hashed relative to it, so another clone of the same sources hits the same entries.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_DIR ?= $(HOME)/.cache/ccache
+export CCACHE_MAXSIZE ?= 5G
+export CCACHE_NOHASHDIR := 1
 # `make run` starts the maker-server kit beside the game; SERVER=none runs the game alone.
 SERVER ?= kit
 
