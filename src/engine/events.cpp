@@ -105,10 +105,22 @@ void Events::dispatchFrame(const FrameEvent& frame) {
   }
 }
 
+// Each posted event is delivered on its own: when a listener fails, the failure goes on up
+// to the engine's error handler, and the events of the batch not yet delivered keep their
+// place ahead of those posted meanwhile, for the next delivery.
 void Events::deliverPosted() {
   std::deque<std::pair<std::string, Json>> batch;
   batch.swap(posted_);
-  for (auto& [name, payload] : batch) dispatch(name, payload);
+  while (!batch.empty()) {
+    const auto [name, payload] = std::move(batch.front());
+    batch.pop_front();
+    try {
+      dispatch(name, payload);
+    } catch (...) {
+      posted_.insert(posted_.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+      throw;
+    }
+  }
 }
 
 }  // namespace engine

@@ -54,6 +54,7 @@ class Events {
   void dispatchFrame(const FrameEvent& frame);
 
   // Delivers every queued named event (the ones posted while delivering wait for the next call).
+  // An error escaping a listener ends the call; the events not delivered yet wait for the next.
   void deliverPosted();
   size_t pendingCount() const { return posted_.size(); }
 

@@ -260,7 +260,8 @@ class LibAdsV2 : public app::AdsService {
   // A full-screen ad handed to a provider and not closed yet: a close, a display or an end
   // reported without one is a stray answer and changes nothing.
   bool interstitialOpen_ = false;
-  enum class VideoShow { None, Playing, Ended };
+  // ClosedUnended: the video was closed before its playback ended; the end may still come.
+  enum class VideoShow { None, Playing, Ended, ClosedUnended };
   VideoShow videoShow_ = VideoShow::None;
   engine::TimerHandle soundRestoreTimer_ = 0;
   engine::GroupPtr bannerLayer_;  // above the scenes, below the sandbox's ads

@@ -23,10 +23,23 @@ const std::set<std::string> kLastInterstitialIdsProviders{"admob"};   // the las
 
 bool isInterstitialType(const std::string& type) { return type == "interstitial" || type == "interstitial_video"; }
 
+// The entry's own ids replace those of the parameters; an id the entry lacks is then absent.
 void copyIds(const Json& entry, Json& params) {
   for (const char* key : {"pid", "sid", "tid"}) {
-    if (entry.contains(key)) params[key] = entry[key];
+    if (entry.contains(key)) {
+      params[key] = entry[key];
+    } else {
+      params.erase(key);
+    }
   }
+}
+
+// The sid list of the networks that take one zone or placement per hook: an entry without a
+// sid adds nothing.
+void appendSid(const Json& entry, Json& params) {
+  Json& list = params["sid"];
+  if (!list.is_array()) list = Json::array();
+  if (entry.contains("sid") && !entry["sid"].is_null()) list.push_back(entry["sid"]);
 }
 
 // The fields the manager itself keeps on a hook while the app runs; a server's "par" cannot
@@ -191,11 +204,15 @@ void LibAdsV2::updateProviderRecord(const Json& entry) {
   if (created) {
     record.provider = key;
     record.lib = loadLibrary(key);
+    record.init_params = Json::object();
     copyIds(entry, record.init_params);
-    if (kSidListProviders.contains(key)) record.init_params["sid"] = Json::array({entry.value("sid", Json(""))});
+    if (kSidListProviders.contains(key)) {
+      record.init_params.erase("sid");
+      appendSid(entry, record.init_params);
+    }
   } else {
     if (kLastInterstitialIdsProviders.contains(key) && ty == "interstitial") copyIds(entry, record.init_params);
-    if (kSidListProviders.contains(key)) record.init_params["sid"].push_back(entry.value("sid", Json("")));
+    if (kSidListProviders.contains(key)) appendSid(entry, record.init_params);
   }
   if (kFormatFlagProviders.contains(key)) record.init_params[ty] = true;
 }

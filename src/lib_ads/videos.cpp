@@ -155,27 +155,31 @@ void LibAdsV2::on_video_event(const Json& event) {
     set_preload_timer(kVideo);
     if (!success && auto_load_video) set_preload_timer(kVideo, kVideoRetrySeconds);
   } else if (action == "playback_ended") {
-    if (videoShow_ != VideoShow::Playing) {
+    // The end may come after the close of its video: it is passed on all the same, once.
+    if (videoShow_ != VideoShow::Playing && videoShow_ != VideoShow::ClosedUnended) {
       log("video playback_ended without a video playing, ignoring event");
       return;
     }
-    videoShow_ = VideoShow::Ended;
+    const bool afterClose = videoShow_ == VideoShow::ClosedUnended;
+    videoShow_ = afterClose ? VideoShow::None : VideoShow::Ended;
     global_last_ad_shown = now();
     was_tried_before = true;
     rewarded_video_success = app::isTrue(event, "success");
     endVideoPlayback(rewarded_video_success);
+    // A closed video's flag must not carry over to the next one.
+    if (afterClose) rewarded_video_success = false;
     on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
   } else if (action == "closed") {
-    if (videoShow_ == VideoShow::None) {
+    if (videoShow_ == VideoShow::None || videoShow_ == VideoShow::ClosedUnended) {
       log("video closed without a video open, ignoring event");
       return;
     }
-    videoShow_ = VideoShow::None;
+    videoShow_ = videoShow_ == VideoShow::Playing ? VideoShow::ClosedUnended : VideoShow::None;
     if (!rewarded_video_success) endVideoPlayback(false);
     rewarded_video_success = false;
     on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
   } else if (action == "displayed") {
-    if (videoShow_ == VideoShow::None) {
+    if (videoShow_ == VideoShow::None || videoShow_ == VideoShow::ClosedUnended) {
       log("video displayed without a video shown, ignoring event");
       return;
     }

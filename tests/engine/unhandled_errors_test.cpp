@@ -78,6 +78,32 @@ TEST_F(UnhandledErrors, ListenersAndPostedEventsAreGuardedToo) {
   EXPECT_NE(reported.front().stackTrace.find("throwPlainValueDeepInside"), std::string::npos);
 }
 
+// One listener's failure takes no other event of its frame with it, whether the hook deals
+// with the error or the error goes on up; the others keep their order.
+TEST_F(UnhandledErrors, AFailingListenerLosesNoOtherPostedEvent) {
+  std::vector<std::string> heard;
+  engine().events().addListener("fault", [](const engine::Json&) { throwPlainValueDeepInside(); });
+  engine().events().addListener("fine", [&heard](const engine::Json& e) { heard.push_back(e.at("n").dump()); });
+  for (const bool handled : {true, false}) {
+    SCOPED_TRACE(handled ? "handled" : "declined");
+    heard.clear();
+    reported.clear();
+    if (!handled) engine().onUnhandledError = [](const UnhandledError&) { return false; };
+    engine().events().post("fine", {{"n", 1}});
+    engine().events().post("fault");
+    engine().events().post("fine", {{"n", 2}});
+    engine().events().post("fine", {{"n", 3}});
+    if (handled) {
+      EXPECT_NO_THROW(run(50));
+      EXPECT_EQ(reported.size(), 1u) << "the hook still hears of the failure";
+    } else {
+      EXPECT_THROW(engine().frame(), NotAStandardError);
+      run(50);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"1", "2", "3"}));
+  }
+}
+
 TEST_F(UnhandledErrors, WithoutAHookOrWhenItDeclinesTheErrorGoesOnUp) {
   engine().timers().performWithDelay(0, [](const engine::TimerEvent&) { throwPlainValueDeepInside(); });
   engine().onUnhandledError = [](const UnhandledError&) { return false; };

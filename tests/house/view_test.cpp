@@ -93,13 +93,31 @@ TEST(HouseView, CloseTargetClosesWithoutFollowing) {
   EXPECT_EQ(game.engine.platformLines().find("PLATFORM: open"), std::string::npos);
 }
 
+// A touch that began away from the close target ends elsewhere than where it began: passing
+// over the target, or ending on it, closes nothing, since the target never had its focus.
 TEST(HouseView, ATouchThatEndsElsewhereDoesNotClose) {
+  RunningGame game;
+  Shown shown = showCreative(game, "snowpaw", 3);
+  const engine::Point close = centreOf(*shown.view, "close");
+  const engine::Point hero = centreOf(*shown.view, "hero");
+  game.engine.touch(engine::TouchPhase::Began, hero);
+  game.engine.touch(engine::TouchPhase::Moved, close);
+  game.engine.touch(engine::TouchPhase::Ended, close);
+  game.engine.touch(engine::TouchPhase::Began, hero);
+  game.engine.touch(engine::TouchPhase::Moved, close);
+  game.engine.touch(engine::TouchPhase::Cancelled, {close.x - 80, close.y + 200});
+  game.wait(50);
+  EXPECT_TRUE(shown.closes.empty());
+  EXPECT_FALSE(shown.view->object()->destroyed());
+}
+
+// A touch that began on the close target keeps its focus there: ending it anywhere closes.
+TEST(HouseView, ATouchThatBeganOnTheCloseTargetClosesWhereverItEnds) {
   RunningGame game;
   Shown shown = showCreative(game, "snowpaw", 3);
   const engine::Point close = centreOf(*shown.view, "close");
   game.engine.touch(engine::TouchPhase::Began, close);
   game.engine.touch(engine::TouchPhase::Moved, {close.x - 80, close.y + 200});
-  // The focus keeps the touch on the target; ending it still counts, as a press does.
   game.engine.touch(engine::TouchPhase::Ended, {close.x - 80, close.y + 200});
   EXPECT_EQ(shown.closes, std::vector<std::string>{"closed"});
 }

@@ -201,6 +201,7 @@ TEST(AdapterWithoutBridge, OnlyLogs) {
   f.admob->load_banner(kHook);
   f.wait(2000);
   EXPECT_TRUE(f.managerEvents.empty());
+  EXPECT_EQ(f.analytics, std::vector<std::string>{"init"}) << "no load or show that never happened is counted";
   EXPECT_FALSE(f.admob->is_rewarded_video_ready(kHook));
   EXPECT_TRUE(f.admob->listening()) << "the listener is registered even without a bridge";
   EXPECT_TRUE(logHas(f, "LIB_ADS_ADMOB (1766498400): load_banner\n"));

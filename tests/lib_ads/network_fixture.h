@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -98,14 +99,17 @@ class NetworkFixture {
   }
   // A bridge event as this network's bridge posts it (the Appodeal plugin: to its listener).
   void bridgeSays(const std::string& type, const std::string& status, Json extra = Json::object()) {
-    const lib_ads::NetworkRow& row = adapter->row();
     Json event = key == "appodeal" ? Json{{"type", type}, {"phase", status}}
-                                   : Json{{"name", row.bridgeEvent}, {"provider", key}, {"type", type}, {"status", status}};
+                                   : Json{{"name", adapter->row().bridgeEvent}, {"provider", key}, {"type", type}, {"status", status}};
     for (const auto& [name, value] : extra.items()) event[name] = value;
+    bridgeDelivers(event);
+  }
+  // Any event, delivered as the bridge delivers its own.
+  void bridgeDelivers(const Json& event) {
     if (key == "appodeal") {
       if (bridge().listener) bridge().listener(event);
     } else {
-      engine->events().dispatch(row.bridgeEvent, event);
+      engine->events().dispatch(adapter->row().bridgeEvent, event);
     }
   }
   std::vector<std::string> actions() const {
@@ -136,6 +140,12 @@ class NetworkFixture {
   std::vector<std::string> analytics;
   std::unique_ptr<lib_ads::Adapter> adapter;
 };
+
+// A record of tests/lib_ads/data, written apart from the adapters.
+inline Json testData(const std::string& file) {
+  std::ifstream in(std::string(FROSTELLA_LIB_ADS_DATA) + "/" + file);
+  return Json::parse(in);
+}
 
 // Ids for every call; the format flags for Appodeal.
 inline const Json kNetworkHook = {{"pid", "p-1"}, {"sid", "s-1"}, {"tid", "t-1"}, {"yAlign", "bottom"}};

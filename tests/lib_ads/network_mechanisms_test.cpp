@@ -98,6 +98,51 @@ INSTANTIATE_TEST_SUITE_P(Chartboost, ChartboostNoads,
                                          ChartboostCase{"OnABridgeWithoutVideos", Plugins::Agreeing}),
                          [](const testing::TestParamInfo<ChartboostCase>& info) { return info.param.name; });
 
+// A rewarded video may end with its close and its reward in either order: a reward after the
+// close still reaches the manager, once; a second one, or one for a video never shown, does not.
+TEST(KidozRewarded, AnEndAfterTheCloseIsPassedOnOnce) {
+  NetworkFixture f({.key = "kidoz", .plugins = Plugins::Agreeing});
+  f.adapter->init(kNetworkInit);
+  f.bridgeSays("rewardedVideo", "reward");
+  EXPECT_TRUE(f.managerEvents.empty()) << "no video was shown";
+  f.adapter->load_rewarded_video(kNetworkHook);
+  f.bridgeSays("rewardedVideo", "loaded");
+  f.adapter->show_rewarded_video(kNetworkHook);
+  for (const char* status : {"displayed", "closed", "reward", "reward", "closed"}) f.bridgeSays("rewardedVideo", status);
+  EXPECT_EQ(f.actions(), (std::vector<std::string>{"video_event preload true", "video_event displayed", "video_event closed",
+                                                   "video_event playback_ended true"}));
+}
+
+// Kidoz's panel answers reach the manager, which applies them to the panel it serves: no
+// panel load is ever asked through the adapter.
+TEST(KidozPanel, AnswersReachTheManagerWithoutALoad) {
+  NetworkFixture f({.key = "kidoz", .plugins = Plugins::Agreeing});
+  f.adapter->init(kNetworkInit);
+  for (const char* status : {"loaded", "failed", "displayed", "closed"}) f.bridgeSays("panelView", status);
+  EXPECT_EQ(f.actions(), (std::vector<std::string>{"panel_event preload true", "panel_event preload false",
+                                                   "panel_event displayed", "panel_event closed"}));
+  EXPECT_EQ(f.analytics, (std::vector<std::string>{"init", "panel_loaded", "panel_noads", "panel_displayed", "panel_closed"}));
+}
+
+// InMobi and myTarget on a bridge without banners: logged as not implemented, not counted.
+TEST(BannersNotImplemented, AreLoggedAndNotCounted) {
+  for (const char* key : {"inmobi", "mytarget"}) {
+    SCOPED_TRACE(key);
+    NetworkFixture f({.key = key, .plugins = Plugins::Agreeing});
+    f.bridge().missing = {"load_banner", "show_banner", "hide_banner"};
+    f.adapter->init(kNetworkInit);
+    f.clear();
+    f.adapter->load_banner(kNetworkHook);
+    f.adapter->hide_banner(kNetworkHook);
+    EXPECT_TRUE(f.logHas("load_banner not implemented"));
+    EXPECT_TRUE(f.logHas("hide_banner not implemented"));
+    EXPECT_TRUE(f.analytics.empty());
+    EXPECT_EQ(f.bridge().count("load_banner"), 0);
+    f.wait(1100);
+    EXPECT_TRUE(f.managerEvents.empty());
+  }
+}
+
 // A bridge that never answers a load and says whether something is loaded when asked.
 struct SilentVungle {
   explicit SilentVungle(const std::string& edition) : f({.key = "vungle", .edition = edition, .plugins = Plugins::Agreeing}) {
@@ -298,10 +343,12 @@ TEST(CommandForms, FyberSpeaksToTheNativeLibraryOnItunes) {
     for (const Json& v : values) command.push_back(v);
     return command;
   };
+  // The rewarded video is shown without asking whether one is loaded.
   EXPECT_EQ(f.library.commands, (std::vector<Json>{fyber({"init", "p-1", "s-1"}), fyber({"load_interstitial"}),
                                                    fyber({"show_interstitial"}), fyber({"create_banner", "bottom", "portrait"}),
-                                                   fyber({"load_video"}), fyber({"destroy_banner"})}))
-      << "no rewarded show without a loaded video in the cache";
+                                                   fyber({"load_video"}), fyber({"show_video"}), fyber({"destroy_banner"})}));
+  EXPECT_EQ(f.analytics, (std::vector<std::string>{"init", "interstitial_load", "interstitial_show", "banner_load",
+                                                   "rewarded_load", "rewarded_show"}));
   EXPECT_TRUE(f.logHas("LIB_ADS_FYBER (1766498400): destroy_fyber_banner\n"));
   // Its answers come back as the bridge's events.
   f.bridgeSays("interstitial", "show_interstitial_error");

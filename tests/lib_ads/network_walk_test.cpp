@@ -1,7 +1,13 @@
 // Every network adapter against its sandbox bridge: init, a load and a show of each format it
-// offers, end to end in the network's own words; its translation table pair by pair; and the
-// sandbox bridge speaking only words the adapter's table knows.
+// offers, end to end in the network's own words; then against the tables written apart from
+// the adapters (tests/lib_ads/data): its translations pair by pair, the exact calls its bridge
+// receives, bad bridge input, a build without its plugin; and the sandbox bridge speaking only
+// words those tables know.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
 
 #include "lib_ads/network_fixture.h"
 #include "lib_ads/bridges/vocabularies.h"
@@ -94,23 +100,57 @@ TEST_P(EveryNetwork, WalksInitLoadAndShowAgainstItsSandboxBridge) {
   }
 }
 
-// What must happen before a pair can be answered: a load for a preload, a show for the rest.
-void prepare(NetworkFixture& f, const lib_ads::TranslationRow& pair) {
+// The translations every network's adapter must make (tests/lib_ads/data/translations.json):
+// one row per pair of bridge type and status.
+struct Pair {
+  std::string type, status;
+  std::string heard;      // "interstitial_event preload true"; "" for no manager event
+  std::string analytics;  // "" for none
+  std::set<std::string> flags;
+};
+
+std::vector<Pair> pairsOf(const std::string& key) {
+  static const Json data = testData("translations.json");
+  std::vector<Pair> pairs;
+  for (const Json& row : data.at(key)) {
+    Pair pair{row.at(0).get<std::string>(), row.at(1).get<std::string>(), row.at(2).get<std::string>(),
+              row.at(3).get<std::string>(), {}};
+    for (size_t i = 4; i < row.size(); ++i) pair.flags.insert(row.at(i).get<std::string>());
+    pairs.push_back(pair);
+  }
+  return pairs;
+}
+
+// Every pair any network's bridge speaks.
+std::set<std::pair<std::string, std::string>> everyPair() {
+  std::set<std::pair<std::string, std::string>> all;
+  const Json data = testData("translations.json");
+  for (const auto& [key, rows] : data.items()) {
+    if (key == "about") continue;
+    for (const Json& row : rows) all.insert({row.at(0).get<std::string>(), row.at(1).get<std::string>()});
+  }
+  return all;
+}
+
+bool isLoadAnswer(const std::string& status) { return status == "loaded" || status == "noads" || status == "failed"; }
+
+// What must happen before a pair can be answered: a load for a load's answer, a show for the
+// rest (a rewarded video is loaded first, so that a cache says it is ready).
+void prepare(NetworkFixture& f, const std::string& type, const std::string& status) {
   lib_ads::Adapter& a = *f.adapter;
-  const lib_ads::NetworkRow& row = a.row();
-  const bool load = pair.action == "preload" || pair.action == "show";
-  if (pair.event == lib_ads::kInterstitialEvent) {
-    const bool video = !row.offers(Format::Interstitial);
-    if (load) video ? a.load_video(kNetworkHook) : a.load_interstitial(kNetworkHook);
-    else video ? a.show_video(kNetworkHook) : a.show_interstitial(kNetworkHook);
-  } else if (pair.event == lib_ads::kVideoEvent) {
-    if (!load && row.readiness == lib_ads::Readiness::Cache) {
-      // The listener's cache says ready only after the bridge said "loaded".
-      a.load_rewarded_video(kNetworkHook);
+  const bool load = isLoadAnswer(status);
+  const bool video = !a.offers(lib_ads::ProviderOp::LoadInterstitial);
+  if (type == "interstitial" && load) {
+    video ? a.load_video(kNetworkHook) : a.load_interstitial(kNetworkHook);
+  } else if (type == "interstitial") {
+    video ? a.show_video(kNetworkHook) : a.show_interstitial(kNetworkHook);
+  } else if (type == "rewardedVideo") {
+    a.load_rewarded_video(kNetworkHook);
+    if (!load) {
       f.bridgeSays("rewardedVideo", "loaded");
+      a.show_rewarded_video(kNetworkHook);
     }
-    load ? a.load_rewarded_video(kNetworkHook) : a.show_rewarded_video(kNetworkHook);
-  } else if (pair.event == lib_ads::kBannerEvent) {
+  } else if (type == "banner") {
     a.load_banner(kNetworkHook);
   }
   f.bridge().release();
@@ -119,39 +159,47 @@ void prepare(NetworkFixture& f, const lib_ads::TranslationRow& pair) {
 TEST_P(EveryNetwork, TranslatesEveryPairOfItsTable) {
   NetworkFixture f({.key = GetParam(), .plugins = Plugins::Agreeing});
   f.adapter->init(kNetworkInit);
-  for (const lib_ads::TranslationRow& pair : f.adapter->row().translation.rows()) {
+  std::set<std::pair<std::string, std::string>> known;
+  for (const Pair& pair : pairsOf(GetParam())) {
     SCOPED_TRACE(pair.type + " " + pair.status);
-    prepare(f, pair);
+    known.insert({pair.type, pair.status});
+    prepare(f, pair.type, pair.status);
     f.clear();
     f.bridgeSays(pair.type, pair.status, {{"info", "why"}, {"data", {{"amount", 1}}}});
-    // A panel is never asked of a network adapter, so its answers reach no manager.
-    if (pair.event.empty() || pair.event == lib_ads::kPanelEvent) {
+    if (pair.heard.empty()) {
       EXPECT_TRUE(f.managerEvents.empty());
     } else {
-      ASSERT_EQ(f.managerEvents.size(), 1u);
+      ASSERT_EQ(f.actions(), std::vector<std::string>{pair.heard});
       const Json& posted = f.managerEvents[0];
-      EXPECT_EQ(posted["name"], pair.event);
       EXPECT_EQ(posted["provider"], GetParam());
-      EXPECT_EQ(posted["action"], pair.action);
-      EXPECT_EQ(posted.contains("success") ? std::optional<bool>(posted["success"].get<bool>()) : std::nullopt,
-                pair.success);
-      EXPECT_EQ(posted.contains("info"), pair.copiesInfo);
-      EXPECT_EQ(posted.contains("data"), pair.copiesData);
+      EXPECT_EQ(posted.contains("info"), pair.flags.contains("info"));
+      EXPECT_EQ(posted.contains("data"), pair.flags.contains("data"));
       EXPECT_TRUE(posted.contains("_event"));
     }
-    if (!pair.analytics.empty()) {
-      EXPECT_TRUE(has(f.analytics, pair.analytics));
-    }
-    if (pair.cache == lib_ads::CacheEffect::SetReady) {
+    EXPECT_EQ(f.analytics, pair.analytics.empty() ? std::vector<std::string>{} : std::vector<std::string>{pair.analytics});
+    if (pair.flags.contains("ready")) {
       EXPECT_EQ(f.adapter->rewarded_video_preloaded(), true);
     }
-    if (pair.cache == lib_ads::CacheEffect::ClearReady) {
+    if (pair.flags.contains("not ready")) {
       EXPECT_EQ(f.adapter->rewarded_video_preloaded(), false);
     }
+    if (pair.type == "rewardedVideo" && pair.status == "loaded" && !pair.flags.contains("ready")) {
+      EXPECT_NE(f.adapter->rewarded_video_preloaded(), true) << "this network keeps no readiness cache";
+    }
+  }
+  // Another network's words mean nothing to this one.
+  for (const auto& [type, status] : everyPair()) {
+    if (known.contains({type, status})) continue;
+    SCOPED_TRACE("not this network's: " + type + " " + status);
+    prepare(f, type, status);
+    f.clear();
+    f.bridgeSays(type, status);
+    EXPECT_TRUE(f.managerEvents.empty());
+    EXPECT_TRUE(f.analytics.empty());
   }
   // Another network's event under this bridge's name is not this adapter's (Kidoz and the
   // Appodeal plugin test no name).
-  if (f.adapter->row().checksEventIdentity) {
+  if (GetParam() != "kidoz" && GetParam() != "appodeal") {
     f.adapter->load_interstitial(kNetworkHook);
     f.adapter->load_rewarded_video(kNetworkHook);
     f.clear();
@@ -163,36 +211,160 @@ TEST_P(EveryNetwork, TranslatesEveryPairOfItsTable) {
   }
 }
 
+// A bridge event whose fields are not texts is ignored by the adapter itself, like any event
+// outside its table: nothing thrown, nothing passed on.
+TEST_P(EveryNetwork, IgnoresABridgeEventWhoseFieldsAreNotTexts) {
+  NetworkFixture f({.key = GetParam(), .plugins = Plugins::Agreeing});
+  f.adapter->init(kNetworkInit);
+  const bool appodeal = GetParam() == "appodeal";
+  const bool video = !f.adapter->offers(lib_ads::ProviderOp::LoadInterstitial);
+  const std::vector<std::string> fields =
+      appodeal ? std::vector<std::string>{"type", "phase"} : std::vector<std::string>{"name", "provider", "type", "status"};
+  for (const std::string& field : fields) {
+    for (const Json& bad : {Json(5), Json::array({"loaded"}), Json{{"status", "loaded"}}, Json(true), Json()}) {
+      SCOPED_TRACE(field + " = " + bad.dump());
+      video ? f.adapter->load_video(kNetworkHook) : f.adapter->load_interstitial(kNetworkHook);
+      f.clear();
+      Json event = appodeal ? Json{{"type", "interstitial"}, {"phase", "closed"}}
+                            : Json{{"name", f.adapter->row().bridgeEvent}, {"provider", GetParam()},
+                                   {"type", "interstitial"}, {"status", "loaded"}};
+      event[field] = bad;
+      EXPECT_NO_THROW(f.bridgeDelivers(event));
+      // Kidoz reads every event of its name, whatever its name and provider fields say.
+      const bool identity = field == "name" || field == "provider";
+      if (!identity || GetParam() != "kidoz") {
+        EXPECT_TRUE(f.managerEvents.empty());
+      }
+      EXPECT_NO_THROW(f.adapter->onSystemEvent({{"type", bad}}));
+    }
+  }
+}
+
+// Without the network's plugin and without the maker's native library every operation only
+// logs: no bridge call, no analytics for a load or show never made, no answer made up. The
+// exceptions are the networks whose own rows say otherwise.
+TEST_P(EveryNetwork, WithoutItsPluginOnlyLogs) {
+  NetworkFixture f({.key = GetParam(), .plugins = Plugins::None});
+  lib_ads::Adapter& a = *f.adapter;
+  a.init(kNetworkInit);
+  a.load_interstitial(kNetworkHook);
+  a.show_interstitial(kNetworkHook);
+  a.load_video(kNetworkHook);
+  a.show_video(kNetworkHook);
+  a.load_rewarded_video(kNetworkHook);
+  a.show_rewarded_video(kNetworkHook);
+  EXPECT_FALSE(a.is_rewarded_video_ready(kNetworkHook));
+  a.load_banner(kNetworkHook);
+  a.hide_banner(kNetworkHook);
+  f.wait(2000);
+  // ironSource starts only with a bridge, yet counts a rewarded load; Unity Ads counts every
+  // interstitial video asked for; Chartboost answers its own made-up "noads".
+  const std::map<std::string, std::vector<std::string>> counted{
+      {"ironsource", {"rewarded_load"}},
+      {"unityads", {"init", "interstitial_load", "interstitial_show"}},
+      {"chartboost", {"init", "rewarded_noads"}},
+  };
+  const auto special = counted.find(GetParam());
+  EXPECT_EQ(f.analytics, special == counted.end() ? std::vector<std::string>{"init"} : special->second);
+  EXPECT_EQ(f.actions(), GetParam() == "chartboost" ? std::vector<std::string>{"video_event preload false"}
+                                                     : std::vector<std::string>{});
+}
+
 // The sandbox bridge and the adapter are written apart: every word the bridge can post must
-// be one the adapter's table knows, or an ad would end unheard.
+// mean what the network's table says it means, or an ad would end unheard.
 // The Appodeal plugin is no bridge of the common frame; its phases are heard in the walk.
 class EveryBridge : public testing::TestWithParam<std::string> {};
 
 TEST_P(EveryBridge, SpeaksOnlyWordsItsAdaptersTableKnows) {
   NetworkFixture f({.key = GetParam(), .plugins = Plugins::None});
-  const lib_ads::NetworkRow& row = f.adapter->row();
   const lib_ads::bridges::SandboxBridge& bridge = *f.sandbox.sandboxBridge(GetParam());
   const lib_ads::bridges::BridgeVocabulary& v = bridge.vocabulary();
-  EXPECT_EQ(v.eventName, row.bridgeEvent);
-  auto known = [&](const std::string& type, const lib_ads::bridges::StatusWords& w, bool video) {
-    std::vector<std::string> words{w.loaded, w.noFill, w.shown, w.closed, w.clicked};
-    if (video) words.insert(words.end(), {w.finished, w.error, w.aborted});
-    for (const std::string& word : words) {
-      if (!word.empty()) {
-        EXPECT_TRUE(row.translation.find(type, word)) << type << " " << word;
-      }
-    }
+  EXPECT_EQ(v.eventName, f.adapter->row().bridgeEvent);
+  std::map<std::pair<std::string, std::string>, std::string> heard;
+  for (const Pair& pair : pairsOf(GetParam())) heard[{pair.type, pair.status}] = pair.heard;
+  const auto means = [&](const std::string& type, const std::string& word, const std::string& expected) {
+    if (word.empty()) return;
+    const auto found = heard.find({type, word});
+    ASSERT_NE(found, heard.end()) << type << " " << word << " is no word of this network";
+    EXPECT_EQ(found->second, expected) << type << " " << word;
   };
-  if (row.offers(Format::Interstitial) || row.offers(Format::InterstitialVideo)) known(v.interstitialType, v.interstitial, false);
-  if (row.offers(Format::RewardedVideo)) known(v.videoType, v.video, true);
-  if (row.offers(Format::Banner)) known(v.bannerType, v.banner, false);
-  // And the bridge has every operation the row calls for the formats offered.
-  for (const lib_ads::Call* call : {&row.load_interstitial, &row.show_interstitial.show, &row.load_video,
-                                    &row.show_video.show, &row.load_rewarded_video, &row.show_rewarded_video.show,
-                                    &row.load_banner}) {
-    if (!call->operation.empty()) {
-      EXPECT_TRUE(bridge.offers(call->operation) || call->onlyWhenOffered) << call->operation;
+  const bool interstitial = f.adapter->offers(lib_ads::ProviderOp::LoadInterstitial) ||
+                            f.adapter->offers(lib_ads::ProviderOp::LoadVideo);
+  if (interstitial) {
+    const auto& w = v.interstitial;
+    means(v.interstitialType, w.loaded, "interstitial_event preload true");
+    means(v.interstitialType, w.noFill, "interstitial_event preload false");
+    means(v.interstitialType, w.shown, "interstitial_event displayed");
+    means(v.interstitialType, w.closed, "interstitial_event closed");
+    means(v.interstitialType, w.clicked, "");
+  }
+  if (f.adapter->offers(lib_ads::ProviderOp::LoadRewardedVideo) && GetParam() != "ironsource") {
+    const auto& w = v.video;
+    means(v.videoType, w.loaded, "video_event preload true");
+    means(v.videoType, w.noFill, "video_event preload false");
+    means(v.videoType, w.shown, "video_event displayed");
+    means(v.videoType, w.closed, "video_event closed");
+    means(v.videoType, w.clicked, "");
+    means(v.videoType, w.finished, "video_event playback_ended true");
+    means(v.videoType, w.error, "video_event playback_ended false");
+    means(v.videoType, w.aborted, "video_event playback_ended false");
+  }
+  if (f.adapter->offers(lib_ads::ProviderOp::LoadBanner)) {
+    const auto& w = v.banner;
+    means(v.bannerType, w.loaded, "banner_event show true");
+    means(v.bannerType, w.noFill, "banner_event show false");
+    means(v.bannerType, w.clicked, "");
+  }
+  // And the bridge has every operation the network's calls use.
+  const Json network = testData("bridge_calls.json").at(GetParam());
+  for (const auto& [operation, calls] : network.items()) {
+    for (const Json& call : calls) {
+      EXPECT_TRUE(bridge.offers(call.at(0).get<std::string>())) << operation << ": " << call.at(0);
     }
+  }
+}
+
+// What each network's bridge receives, call by call with its values in order
+// (tests/lib_ads/data/bridge_calls.json).
+class BridgeCalls : public testing::TestWithParam<std::string> {};
+
+TEST_P(BridgeCalls, AreTheNetworksOwnInTheirOrder) {
+  const Json expected = testData("bridge_calls.json").at(GetParam());
+  for (const auto& [operation, calls] : expected.items()) {
+    SCOPED_TRACE(operation);
+    NetworkFixture f({.key = GetParam(), .plugins = Plugins::Agreeing,
+                      .settings = {{"inmobi_account_id", "acc-1"}, {"mobvista_app_key", "key-1"}}});
+    lib_ads::Adapter& a = *f.adapter;
+    Json init = kNetworkInit;
+    if (GetParam() == "adcolony" || GetParam() == "vungle") init["sid"] = Json::array({"s-1"});
+    if (operation != "init") {
+      a.init(init);
+      if (operation == "show_rewarded_video") {
+        a.load_rewarded_video(kNetworkHook);
+        f.bridgeSays("rewardedVideo", "loaded");
+      }
+      f.bridge().release();
+    }
+    f.bridge().calls.clear();
+    const std::map<std::string, std::function<void()>> operations{
+        {"init", [&] { a.init(init); }},
+        {"load_interstitial", [&] { a.load_interstitial(kNetworkHook); }},
+        {"show_interstitial", [&] { a.show_interstitial(kNetworkHook); }},
+        {"load_video", [&] { a.load_video(kNetworkHook); }},
+        {"show_video", [&] { a.show_video(kNetworkHook); }},
+        {"load_rewarded_video", [&] { a.load_rewarded_video(kNetworkHook); }},
+        {"is_rewarded_video_ready", [&] { a.is_rewarded_video_ready(kNetworkHook); }},
+        {"show_rewarded_video", [&] { a.show_rewarded_video(kNetworkHook); }},
+        {"load_banner", [&] { a.load_banner(kNetworkHook); }},
+        {"hide_banner", [&] { a.hide_banner(kNetworkHook); }},
+        {"destroy_banner", [&] { a.destroy_banner(kNetworkHook); }},
+    };
+    ASSERT_TRUE(operations.contains(operation));
+    operations.at(operation)();
+    f.bridge().release();
+    Json made = Json::array();
+    for (const auto& [name, values] : f.bridge().calls) made.push_back(Json::array({name, values}));
+    EXPECT_EQ(made, calls);
   }
 }
 
@@ -205,6 +377,13 @@ std::vector<std::string> bridgeKeys() {
 const auto byKey = [](const testing::TestParamInfo<std::string>& info) { return info.param; };
 INSTANTIATE_TEST_SUITE_P(Networks, EveryNetwork, testing::ValuesIn(networkKeys()), byKey);
 INSTANTIATE_TEST_SUITE_P(Networks, EveryBridge, testing::ValuesIn(bridgeKeys()), byKey);
+
+std::vector<std::string> everyKey() {
+  std::vector<std::string> keys;
+  for (const lib_ads::NetworkRow& row : lib_ads::networkRows()) keys.push_back(row.key);
+  return keys;
+}
+INSTANTIATE_TEST_SUITE_P(Networks, BridgeCalls, testing::ValuesIn(everyKey()), byKey);
 
 }  // namespace
 }  // namespace lib_ads_test

@@ -166,6 +166,27 @@ TEST(RoadMapBuild, InitParametersFollowEachProvidersRule) {
   EXPECT_EQ(ads.provider("admob").calls[0].argument["pid"], "last");
 }
 
+// An entry without "sid": the zone and placement lists gain nothing from it, and AdMob's
+// later interstitial entry brings its own ids, so none of the earlier entry's stays.
+TEST(RoadMapBuild, AnEntryWithoutASidBringsNone) {
+  const auto withoutSid = [](Json e) {
+    e.erase("sid");
+    return e;
+  };
+  AdsFixture ads(AdsSetup{.edition = "itunes", .settings = {"showAds=true", "ads_provider_mode=config"}});
+  startOn(ads, documentWith("itunes", Json::array({
+                                          entry("admob", "interstitial", 1, {{"pid", "first"}, {"sid", "app"}}),
+                                          withoutSid(entry("admob", "interstitial", 2, {{"pid", "last"}})),
+                                          entry("adcolony", "interstitial", 3, {{"sid", "zone1"}}),
+                                          withoutSid(entry("adcolony", "rewarded_video", 4)),
+                                          withoutSid(entry("vungle", "interstitial", 5)),
+                                          entry("vungle", "rewarded_video", 6, {{"sid", "P2"}}),
+                                      })));
+  EXPECT_EQ(ads.ads->providers_data.at("admob").init_params, (Json{{"pid", "last"}, {"tid", ""}}));
+  EXPECT_EQ(ads.ads->providers_data.at("adcolony").init_params["sid"], Json::array({"zone1"}));
+  EXPECT_EQ(ads.ads->providers_data.at("vungle").init_params["sid"], Json::array({"P2"}));
+}
+
 TEST(RoadMapBuild, FormatFlagsForTheAppodealMode) {
   AdsFixture ads(AdsSetup{.settings = {"ads_provider_mode=appodeal"}});
   startOn(ads, documentWith("play", Json::array({entry("appodeal", "interstitial", 1), entry("appodeal", "rewarded_video", 2)})));

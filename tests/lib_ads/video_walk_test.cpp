@@ -104,6 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
         VideoEnding{"closed early", {{{"action", "displayed"}}, {{"action", "closed"}}}, {false}},
         VideoEnding{"watched", {{{"action", "displayed"}}, {{"action", "playback_ended"}, {"success", true}}, {{"action", "closed"}}}, {true}},
         VideoEnding{"failed, then closed", {{{"action", "playback_ended"}, {"success", false}}, {{"action", "closed"}}}, {false, false}},
+        // The end may come after the close: the child keeps the reward.
+        VideoEnding{"closed, then watched to the end",
+                    {{{"action", "displayed"}}, {{"action", "closed"}}, {{"action", "playback_ended"}, {"success", true}}},
+                    {false, true}},
+        VideoEnding{"closed, then ended twice",
+                    {{{"action", "closed"}}, {{"action", "playback_ended"}, {"success", true}},
+                     {{"action", "playback_ended"}, {"success", true}}, {{"action", "closed"}}},
+                    {false, true}},
         // A bridge answering twice: the second end and the second close are stray.
         VideoEnding{"ended twice",
                     {{{"action", "playback_ended"}, {"success", true}}, {{"action", "playback_ended"}, {"success", true}},

@@ -172,8 +172,8 @@ void Adapter::show_rewarded_video(const engine::Json& hook) {
   log("show_rewarded_video");
   const Call& show = row_.show_rewarded_video.show;
   if (!needsMet(show.needs, hook)) return;
-  analytics(show.analytics);
-  if (!is_rewarded_video_ready(hook)) {
+  if (show.analyticsFirst || reaches(show)) analytics(show.analytics);
+  if (row_.show_rewarded_video.readinessTest && !is_rewarded_video_ready(hook)) {
     const Show& shown = row_.show_rewarded_video;
     if (!shown.notReadyLog.empty()) log(shown.notReadyLog + (shown.notReadyValue ? textOf(*shown.notReadyValue, hook) : ""));
     return;
@@ -181,6 +181,7 @@ void Adapter::show_rewarded_video(const engine::Json& hook) {
   rewardedVideoPreloaded_ = false;
   Call call = show;
   call.analytics.clear();
+  call.analyticsFirst = false;
   if (perform(call, hook)) expectations_[kVideoEvent].show = ShowState::Requested;
 }
 
@@ -213,7 +214,7 @@ void Adapter::destroy_banner(const engine::Json& hook) {
 }
 
 void Adapter::onSystemEvent(const engine::Json& event) {
-  const std::string type = event.is_object() ? event.value("type", std::string()) : std::string();
+  const std::string type = textField(event, "type");
   log(type);
   systemEvent(type);
 }
@@ -223,9 +224,10 @@ void Adapter::systemEvent(const std::string& /*type*/) {}
 // A show that first asks whether something is loaded; without a question it goes on at once.
 void Adapter::showAfterCheck(const Show& show, const engine::Json& hook, const std::string& kind) {
   if (!needsMet(show.show.needs, hook)) return;
-  analytics(show.show.analytics);
+  if (show.show.analyticsFirst || reaches(show.show)) analytics(show.show.analytics);
   Call showCall = show.show;
   showCall.analytics.clear();
+  showCall.analyticsFirst = false;
   auto go = [this, showCall, hook, kind, show](bool loaded) {
     if (!show.answerLog.empty()) log(show.answerLog + yesNo(loaded));
     if (!loaded) {

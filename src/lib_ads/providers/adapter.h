@@ -110,6 +110,12 @@ class Adapter : public ProviderLibrary {
   // The call's values in order, read from `source` and the settings.
   engine::Json valuesOf(const std::vector<Value>& values, const engine::Json& source) const;
   bool needsMet(const std::vector<Need>& needs, const engine::Json& source) const;
+  // Whether the call would reach the network: its bridge offers the operation, or the
+  // native library takes its command.
+  bool reaches(const Call& call) const;
+  // A field of a bridge event as text: "" when it is absent or not a text, so that an event
+  // a bridge got wrong is ignored like any other event outside the table.
+  static std::string textField(const engine::Json& event, const char* key);
   // One value as log text ("" when absent).
   std::string textOf(Value value, const engine::Json& source) const;
 
@@ -140,8 +146,9 @@ class Adapter : public ProviderLibrary {
   NetworkRow row_;
 
  private:
-  // The one-answer rules a bridge must keep: one answer per load; a close only after a show.
-  enum class ShowState { Idle, Requested, Ended };
+  // The one-answer rules a bridge must keep: one answer per load; a close only after a show;
+  // one end of playback per video, before or after its close.
+  enum class ShowState { Idle, Requested, Ended, ClosedUnended };
   struct Expectation {
     bool loadPending = false;
     ShowState show = ShowState::Idle;
@@ -151,6 +158,8 @@ class Adapter : public ProviderLibrary {
   void chooseBridge();
   void showAfterCheck(const Show& show, const engine::Json& hook, const std::string& kind);
   void performCommand(const Call& call, const engine::Json& source, std::function<void(bool)> answer);
+  // The call's command on this edition.
+  const Command& commandOf(const Call& call) const;
 
   std::string edition_;
   std::string tag_;

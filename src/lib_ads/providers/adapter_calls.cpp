@@ -90,14 +90,31 @@ std::string Adapter::textOf(Value value, const engine::Json& source) const {
   return only.is_null() ? std::string() : only.dump();
 }
 
+const Command& Adapter::commandOf(const Call& call) const {
+  for (const auto& [edition, special] : call.commandByEdition) {
+    if (edition == edition_) return special;
+  }
+  return call.command;
+}
+
+bool Adapter::reaches(const Call& call) const {
+  if (bridge_) return !call.operation.empty() && bridge_->offers(call.operation);
+  if (!commandForm() || commandOf(call).word.empty()) return false;
+  const app::CommandLibrary* library = commandLibrary();
+  return library && library->offers(row_.commandObject);
+}
+
+// The analytics action goes out only with a call that is really made, so a build without
+// the network's plugin reports no load or show that never happened; only a row that counts
+// every attempt (analyticsFirst) counts it before anything is known.
 bool Adapter::perform(const Call& call, const engine::Json& source, std::function<void(bool)> answer) {
   if (call.analyticsFirst) analytics(call.analytics);
   if (!needsMet(call.needs, source) || call.exceptEditions.contains(edition_)) return false;
   if (!call.whenSetting.empty() && !settingTrue(call.whenSetting)) return false;
-  if (!call.analyticsFirst) analytics(call.analytics);
   if (!call.logText.empty()) log(call.logText + (call.loggedValue ? textOf(*call.loggedValue, source) : ""));
   if (!bridge_) {
-    if (!commandForm()) return false;
+    if (!reaches(call)) return false;
+    if (!call.analyticsFirst) analytics(call.analytics);
     performCommand(call, source, std::move(answer));
     return true;
   }
@@ -107,6 +124,7 @@ bool Adapter::perform(const Call& call, const engine::Json& source, std::functio
     else if (!call.onlyWhenOffered) log(call.operation + " - not offered by the bridge");
     return false;
   }
+  if (!call.analyticsFirst) analytics(call.analytics);
   const engine::Json values = valuesOf(call.values, source);
   switch (call.reply) {
     case Reply::Events:
@@ -125,10 +143,7 @@ bool Adapter::perform(const Call& call, const engine::Json& source, std::functio
 }
 
 void Adapter::performCommand(const Call& call, const engine::Json& source, std::function<void(bool)> answer) {
-  const Command* command = &call.command;
-  for (const auto& [edition, special] : call.commandByEdition) {
-    if (edition == edition_) command = &special;
-  }
+  const Command* command = &commandOf(call);
   app::CommandLibrary* library = commandLibrary();
   if (command->word.empty() || !library || !library->offers(row_.commandObject)) return;
   engine::Json values = engine::Json::array({command->word});

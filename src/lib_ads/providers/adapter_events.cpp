@@ -5,22 +5,19 @@
 
 namespace lib_ads {
 
-namespace {
-
-std::string text(const engine::Json& event, const char* key) {
+std::string Adapter::textField(const engine::Json& event, const char* key) {
+  if (!event.is_object()) return {};
   auto found = event.find(key);
   return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-}  // namespace
-
 void Adapter::on_adsRequest(const engine::Json& event) {
   app::print_r(env_.context.log, event, row_.dumpTitle);
   if (!event.is_object()) return;
-  const std::string type = text(event, "type");
-  const std::string status = text(event, "status");
-  if (row_.checksEventIdentity && (text(event, "name") != row_.bridgeEvent || text(event, "provider") != row_.key)) {
-    log("on_adsRequest - not for this adapter: " + text(event, "name") + " " + text(event, "provider"));
+  const std::string type = textField(event, "type");
+  const std::string status = textField(event, "status");
+  if (row_.checksEventIdentity && (textField(event, "name") != row_.bridgeEvent || textField(event, "provider") != row_.key)) {
+    log("on_adsRequest - not for this adapter: " + textField(event, "name") + " " + textField(event, "provider"));
     return;
   }
   const TranslationRow* row = row_.translation.find(type, status);
@@ -43,8 +40,12 @@ void Adapter::on_adsRequest(const engine::Json& event) {
 }
 
 // One answer per load, and an end only for a show that was asked for: what a bridge says
-// beyond that would reach a manager that is no longer waiting for it.
+// beyond that would reach a manager that is no longer waiting for it. A rewarded video may
+// end with its playback and its close in either order, so a playback that ends after the
+// close is still passed on, once. Panels are never asked of an adapter: the manager applies
+// a panel answer to whatever panel it serves, so every one goes through.
 bool Adapter::expected(const std::string& event, const std::string& action) {
+  if (event == kPanelEvent) return true;
   Expectation& expectation = expectations_[event];
   if (action == "preload" || (event == kBannerEvent && action == "show")) {
     if (!expectation.loadPending) return false;
@@ -53,13 +54,20 @@ bool Adapter::expected(const std::string& event, const std::string& action) {
   }
   if (action == "displayed") return expectation.show == ShowState::Requested;
   if (action == "playback_ended") {
-    if (expectation.show != ShowState::Requested) return false;
-    expectation.show = ShowState::Ended;
-    return true;
+    if (expectation.show == ShowState::Requested) {
+      expectation.show = ShowState::Ended;
+      return true;
+    }
+    if (expectation.show == ShowState::ClosedUnended) {
+      expectation.show = ShowState::Idle;
+      return true;
+    }
+    return false;
   }
   if (action == "closed") {
-    if (expectation.show == ShowState::Idle) return false;
-    expectation.show = ShowState::Idle;
+    if (expectation.show == ShowState::Idle || expectation.show == ShowState::ClosedUnended) return false;
+    const bool unended = event == kVideoEvent && expectation.show == ShowState::Requested;
+    expectation.show = unended ? ShowState::ClosedUnended : ShowState::Idle;
     return true;
   }
   return true;

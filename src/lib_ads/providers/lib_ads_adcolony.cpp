@@ -48,8 +48,8 @@ void LibAdsAdcolony::init(const engine::Json& params) {
 
 void LibAdsAdcolony::on_adsRequest(const engine::Json& event) {
   Adapter::on_adsRequest(event);
-  if (!event.is_object() || event.value("name", "") != row().bridgeEvent || event.value("provider", "") != key()) return;
-  if (event.value("type", "") == "init" && event.value("status", "") == "success") {
+  if (textField(event, "name") != row().bridgeEvent || textField(event, "provider") != key()) return;
+  if (textField(event, "type") == "init" && textField(event, "status") == "success") {
     // On every edition, "itunes" too: the network is now ready to take the mode.
     perform({.operation = "set_test_mode", .values = {Value::TestMode}}, engine::Json::object());
   }

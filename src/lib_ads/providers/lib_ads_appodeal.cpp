@@ -62,12 +62,14 @@ bool LibAdsAppodeal::show(const std::string& type, const engine::Json& hook) {
 
 void LibAdsAppodeal::load_interstitial(const engine::Json& /*hook*/) {
   log("load_interstitial");
+  if (!bridge()) return;
   analytics("interstitial_load");
   postManagerEvent(kInterstitialEvent, "preload", isLoaded(kInterstitial), nullptr);
 }
 
 void LibAdsAppodeal::show_interstitial(const engine::Json& /*hook*/) {
   log("show_interstitial");
+  if (!bridge()) return;
   analytics("interstitial_show");
   if (!isLoaded(kInterstitial)) {
     log("interstitial not available");
@@ -78,6 +80,7 @@ void LibAdsAppodeal::show_interstitial(const engine::Json& /*hook*/) {
 
 void LibAdsAppodeal::load_rewarded_video(const engine::Json& /*hook*/) {
   log("load_rewarded_video");
+  if (!bridge()) return;
   analytics("rewarded_load");
   postManagerEvent(kVideoEvent, "preload", isLoaded(kRewarded), nullptr);
 }
@@ -91,6 +94,7 @@ bool LibAdsAppodeal::is_rewarded_video_ready(const engine::Json& /*hook*/) {
 
 void LibAdsAppodeal::show_rewarded_video(const engine::Json& /*hook*/) {
   log("show_rewarded_video");
+  if (!bridge()) return;
   analytics("rewarded_show");
   if (!isLoaded(kRewarded)) {
     log("rewardedVideo not available");
@@ -101,6 +105,7 @@ void LibAdsAppodeal::show_rewarded_video(const engine::Json& /*hook*/) {
 
 void LibAdsAppodeal::load_banner(const engine::Json& hook) {
   log("load_banner");
+  if (!bridge()) return;
   analytics("banner_load");
   const bool loaded = isLoaded(kBanner, hook);
   if (loaded) {
@@ -126,10 +131,10 @@ void LibAdsAppodeal::hide_banner(const engine::Json& /*hook*/) {
 }
 
 void LibAdsAppodeal::on_adsRequest(const engine::Json& event) {
-  if (!event.is_object() || event.value("phase", "") == "init") return;
+  if (!event.is_object() || textField(event, "phase") == "init") return;
   // The table is read by type and status; the plugin's phase is its status.
   engine::Json reported = event;
-  reported["status"] = event.value("phase", "");
+  reported["status"] = textField(event, "phase");
   Adapter::on_adsRequest(reported);
 }
 

@@ -2,6 +2,7 @@
 // its own, so a load makes no call: it is answered at once, inside the call, with what the
 // plugin's `isLoaded` says for that type; shows and readiness ask the same cache. The plugin
 // calls the adapter's listener itself with `type` and `phase` (no event name to listen to).
+// Without the plugin every operation only logs: no answer is made up for a load never made.
 #pragma once
 
 #include <memory>

@@ -41,9 +41,9 @@ void LibAdsVungle::load_rewarded_video(const engine::Json& hook) {
 void LibAdsVungle::on_adsRequest(const engine::Json& event) {
   // A "loaded" settles the load before the timer would; a "noads" leaves it running, and its
   // later answer finds the manager no longer waiting.
-  if (event.is_object() && event.value("name", "") == row().bridgeEvent && event.value("provider", "") == key() &&
-      event.value("status", "") == "loaded") {
-    const std::string type = event.value("type", "");
+  if (textField(event, "name") == row().bridgeEvent && textField(event, "provider") == key() &&
+      textField(event, "status") == "loaded") {
+    const std::string type = textField(event, "type");
     if (type == "interstitial" || type == "rewardedVideo") set_loaded_check_timer(false, type, nullptr);
   }
   Adapter::on_adsRequest(event);

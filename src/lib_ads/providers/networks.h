@@ -95,6 +95,8 @@ struct Show {
   std::string notReadyLog;  // logged when the answer is no ("" for nothing)
   std::optional<Value> notReadyValue;  // the text of this value follows notReadyLog
   std::string answerLog;    // logged with the answer to the question ("show_interstitial ")
+  // A rewarded video is shown only when is_rewarded_video_ready says so (false: at once).
+  bool readinessTest = true;
 };
 
 enum class Format { Interstitial, InterstitialVideo, RewardedVideo, Banner };

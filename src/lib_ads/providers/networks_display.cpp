@@ -103,7 +103,8 @@ NetworkRow fyberRow() {
                                     .command = {"show_interstitial", {}}}};
   row.load_rewarded_video = {.operation = "load_video", .analytics = "rewarded_load", .command = {"load_video", {}}};
   row.readiness = Readiness::Cache;
-  row.show_rewarded_video = {.show = {.operation = "show_video", .analytics = "rewarded_show", .command = {"show_video", {}}}};
+  row.show_rewarded_video = {.show = {.operation = "show_video", .analytics = "rewarded_show", .command = {"show_video", {}}},
+                             .readinessTest = false};
   row.load_banner = {.operation = "load_banner", .values = {V::Edge, V::Orientation}, .analytics = "banner_load",
                      .command = {"create_banner", {V::Edge, V::Orientation}}};
   row.show_banner = {.operation = "show_banner", .command = {"show_banner", {}}};

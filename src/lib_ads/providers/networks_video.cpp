@@ -155,7 +155,8 @@ NetworkRow unityadsRow() {
   // The zone is needed by the question, so the show's analytics goes out even without one.
   row.show_video = {.check = {.operation = "is_skippable_video_loaded", .values = {V::Sid}, .needs = {Need::Sid},
                               .reply = Reply::AtOnce},
-                    .show = {.operation = "show_skippable_video", .values = {V::Sid}, .analytics = "interstitial_show"}};
+                    .show = {.operation = "show_skippable_video", .values = {V::Sid}, .analytics = "interstitial_show",
+                             .analyticsFirst = true}};
   row.load_rewarded_video = {.operation = "load_video", .values = {V::Sid}, .needs = {Need::Sid}, .analytics = "rewarded_load"};
   row.readiness = Readiness::Bridge;
   row.is_rewarded_video_ready = {.operation = "is_video_loaded", .values = {V::Sid}, .needs = {Need::Sid},
