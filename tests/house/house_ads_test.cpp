@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/maker_servers.h"
+#include "engine/text.h"
 #include "house_fixture.h"
 #include "lib_ads/house/cipher.h"
 #include "lib_ads/house/house_ads.h"
@@ -367,6 +368,47 @@ TEST_F(HouseAdsTest, AClickReportsClickedThenClosedWithTheStatistics) {
     return e["category"] == "ads_zobrik" && e["action"] == "interstitial_clicked";
   });
   EXPECT_TRUE(clickCounted);
+}
+
+// The provider's debug panel: its column of buttons, each driving the operation it names with
+// the app's own id.
+TEST_F(HouseAdsTest, ItsDebugPanelDrivesItsOperations) {
+  start();
+  const engine::Letterbox& box = game_->engine->letterbox();
+  engine::GroupPtr panel = ads_->test(box.visibleLeft() + 10, box.visibleTop() + 120);
+  game_->engine->stage().insert(panel);
+  EXPECT_EQ(panel->x, box.visibleLeft() + 10);
+  EXPECT_EQ(panel->y, box.visibleTop() + 120);
+  ASSERT_EQ(panel->numChildren(), 4u);
+  // 25 points apart, 25 more between groups: Init | load, show, ready.
+  const float rows[] = {15, 65, 90, 115};
+  const char* labels[] = {"Init", "Load interstitial", "Show interstitial", "Interstitial Ready"};
+  for (size_t i = 0; i < panel->numChildren(); ++i) {
+    auto button = std::dynamic_pointer_cast<engine::Group>(panel->child(i));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->x, 75);
+    EXPECT_EQ(button->y, rows[i]);
+    std::string label;
+    for (size_t j = 0; j < button->numChildren(); ++j) {
+      if (auto text = std::dynamic_pointer_cast<engine::Text>(button->child(j))) label = text->options().text;
+    }
+    EXPECT_EQ(label, labels[i]);
+  }
+  const auto press = [&](size_t index) {
+    game_->tap(panel->x + panel->child(index)->x, panel->y + panel->child(index)->y);
+    game_->wait(300);
+  };
+  press(0);
+  EXPECT_TRUE(ads_->initialized());
+  press(1);
+  ASSERT_FALSE(events_.empty());
+  EXPECT_EQ(events_.back()["action"], "preload");
+  EXPECT_EQ(events_.back()["success"], true) << events_.back().dump();
+  EXPECT_EQ(ads_->interstitial()->app_id, game_->context.zobrik_settings.value("more_games_app_id", ""));
+  press(3);
+  EXPECT_NE(log().find("is_interstitial_loaded: true"), std::string::npos);
+  press(2);
+  EXPECT_TRUE(ads_->interstitial()->view());
 }
 
 TEST_F(HouseAdsTest, TheInstallReportRepeatsAtEachStartUntilAccepted) {

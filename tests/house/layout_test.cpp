@@ -280,6 +280,25 @@ TEST(HouseLayout, FillsBlurAndNamedEffectsAndCustomParams) {
   EXPECT_EQ(e.fill->a, 0.5f);
 }
 
+// Every entry of custom_params is set on the object under its name, not only the display
+// properties the view knows; those the view knows take effect.
+TEST(HouseLayout, EveryCustomParamIsAPropertyOfTheObject) {
+  const Json params = {{"x", 12}, {"rotation", 30}, {"xScale", 2}, {"anchorX", 0}, {"width", 40}, {"height", 8},
+                       {"isHitTestable", true}, {"name", "banner"}, {"wobble", 3}, {"label", "hi"},
+                       {"tags", {"a", "b"}}};
+  const Layout layout = layOut({{"items", {{"r", {{"type", "rect"}, {"w", 10}, {"h", 10}, {"custom_params", params}}}}}});
+  const Node& r = itemAt(layout, 1);
+  EXPECT_EQ(r.properties, params);
+  EXPECT_EQ(r.x, 12);
+  EXPECT_EQ(r.rotation, 30);
+  EXPECT_EQ(r.xScale, 2);
+  EXPECT_EQ(r.anchorX, 0);
+  EXPECT_EQ(r.width, 40);
+  EXPECT_EQ(r.height, 8);
+  EXPECT_TRUE(r.isHitTestable);
+  EXPECT_EQ(r.name, "banner");
+}
+
 // Whatever the server sends, the layout neither throws nor places anything at a non-number.
 TEST(HouseLayout, RandomTemplatesLayOutSafely) {
   std::mt19937 random(1234);

@@ -5,6 +5,7 @@
 #include "app/record.h"
 #include "lib_ads/house/cipher.h"
 #include "lib_ads/house/requests.h"
+#include "lib_ads/providers/panel_column.h"
 
 namespace house {
 
@@ -237,5 +238,22 @@ void HouseAds::on_adsRequest(const Json& event) {
 }
 
 void HouseAds::onSystemEvent(const Json& event) { log(app::textOr(event, "type", "")); }
+
+// The hook the panel's buttons use: the app's id on the house-ads server, the one the
+// controller was made with once there is a controller.
+Json HouseAds::panelHook() const {
+  return {{"pid", interstitial_ ? interstitial_->app_id : app::textOr(env_.context.zobrik_settings, "more_games_app_id", "")}};
+}
+
+engine::GroupPtr HouseAds::test(float x, float y) {
+  lib_ads::PanelGroups groups{
+      {{"Init", [this] { init(panelHook()); }}},
+      {{"Load interstitial", [this] { load_interstitial(panelHook()); }},
+       {"Show interstitial", [this] { show_interstitial(panelHook()); }},
+       {"Interstitial Ready",
+        [this] { log(std::string("is_interstitial_loaded: ") + (is_interstitial_loaded() ? "true" : "false")); }}},
+  };
+  return lib_ads::panelColumn(env_.context.engine.graphics(), groups, x, y);
+}
 
 }  // namespace house

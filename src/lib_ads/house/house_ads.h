@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/events.h"
+#include "engine/group.h"
 #include "engine/http.h"
 #include "engine/json.h"
 #include "lib_ads/house/interstitial_controller.h"
@@ -53,6 +54,9 @@ class HouseAds {
   bool is_interstitial_loaded();
   void on_adsRequest(const engine::Json& event);
   void onSystemEvent(const engine::Json& event);
+  // The debug panel at (x, y): "Init", then "Load interstitial", "Show interstitial" and
+  // "Interstitial Ready" (logs whether a creative is ready).
+  engine::GroupPtr test(float x = 0, float y = 0);
 
   bool initialized() const { return initialized_; }
   const std::string& ADID() const { return adid_; }
@@ -75,6 +79,7 @@ class HouseAds {
   void onInstallReport(const engine::HttpResponse& response);
   std::unique_ptr<InterstitialController> makeController(const std::string& appId);
   std::optional<std::string> encryptWithId(const std::string& plain) const;
+  engine::Json panelHook() const;
 
   HouseEnvironment env_;
   bool initialized_ = false;

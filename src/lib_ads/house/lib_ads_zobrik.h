@@ -1,5 +1,6 @@
 // `lib_ads_zobrik` as the manager finds it: the house-ads provider (house_ads.h) behind the
-// provider library contract, with the interstitial operations and the system events only.
+// provider library contract, with the interstitial operations, the system events and its
+// debug panel.
 #pragma once
 
 #include <functional>
@@ -24,6 +25,8 @@ class LibAdsZobrik : public ProviderLibrary {
   void load_interstitial(const engine::Json& hook) override { ads_.load_interstitial(hook); }
   void show_interstitial(const engine::Json& hook) override { ads_.show_interstitial(hook); }
   void onSystemEvent(const engine::Json& event) override { ads_.onSystemEvent(event); }
+  // The debug panel (the manager never calls it).
+  engine::GroupPtr test(float x = 0, float y = 0) { return ads_.test(x, y); }
 
   house::HouseAds& houseAds() { return ads_; }
 

@@ -406,6 +406,7 @@ class Builder {
     if (!params.is_object()) return;
     Node& n = node(object);
     for (const auto& [key, value] : params.items()) {
+      if (key != "color") n.properties[key] = value;
       if (key == "color") {
         if (const auto color = readColor(value)) n.fill = color;
       } else if (value.is_number()) {
@@ -418,6 +419,8 @@ class Builder {
         if (key == "alpha") n.alpha = v;
         if (key == "anchorX") n.anchorX = v;
         if (key == "anchorY") n.anchorY = v;
+        if (key == "width" && !n.isGroup()) n.width = v;
+        if (key == "height" && !n.isGroup()) n.height = v;
       } else if (value.is_boolean()) {
         if (key == "isVisible") n.isVisible = value.get<bool>();
         if (key == "isHitTestable") n.isHitTestable = value.get<bool>();

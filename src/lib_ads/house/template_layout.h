@@ -64,6 +64,9 @@ struct Node {
   int frame = 0;     // Star: the frame of the sheet
   std::string text;  // CountText
   float fontSize = 0;
+  // Every entry of the item's `custom_params` but "color", under its own name; those that name
+  // a field above are also set there.
+  engine::Json properties = engine::Json::object();
 
   bool isGroup() const { return kind == NodeKind::Layer || kind == NodeKind::Group || kind == NodeKind::Rating; }
 };

@@ -28,6 +28,7 @@
 #include "engine/json.h"
 #include "lib_ads/provider_library.h"
 #include "lib_ads/providers/networks.h"
+#include "lib_ads/providers/panel_column.h"
 
 namespace lib_ads {
 
@@ -47,14 +48,6 @@ struct AdapterEnvironment {
 // An environment from the context alone: analytics through the utilities' logEvent, the
 // Android plugins on "play" and "amazon", no consent, no test devices, no native library.
 AdapterEnvironment basicEnvironment(app::Context& context, app::NativeAdPlugins* plugins);
-
-// A button of the debug panel.
-struct PanelButton {
-  std::string label;
-  std::function<void()> act;
-  std::function<std::string()> relabel;  // the label after a press (null: it keeps its label)
-};
-using PanelGroups = std::vector<std::vector<PanelButton>>;
 
 class Adapter : public ProviderLibrary {
  public:

@@ -2,6 +2,7 @@
 #include "engine/shapes.h"
 #include "engine/text.h"
 #include "lib_ads/providers/adapter.h"
+#include "lib_ads/providers/panel_column.h"
 
 namespace lib_ads {
 
@@ -80,14 +81,14 @@ PanelGroups Adapter::panelButtons() {
   return groups;
 }
 
-engine::GroupPtr Adapter::test(float x, float y) {
+engine::GroupPtr panelColumn(engine::Graphics& graphics, const PanelGroups& groups, float x, float y) {
   auto panel = engine::Group::create();
   panel->x = x;
   panel->y = y;
   float top = kFirstY;
-  for (const auto& group : panelButtons()) {
+  for (const auto& group : groups) {
     for (const PanelButton& button : group) {
-      auto made = makeButton(env_.context.engine.graphics(), button);
+      auto made = makeButton(graphics, button);
       made->x = kColumnX;
       made->y = top;
       panel->insert(made);
@@ -97,5 +98,7 @@ engine::GroupPtr Adapter::test(float x, float y) {
   }
   return panel;
 }
+
+engine::GroupPtr Adapter::test(float x, float y) { return panelColumn(env_.context.engine.graphics(), panelButtons(), x, y); }
 
 }  // namespace lib_ads
