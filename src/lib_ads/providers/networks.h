@@ -74,8 +74,10 @@ struct Call {
   std::string operation;      // the bridge operation; "" when there is none
   std::vector<Value> values;  // its arguments, in order
   std::vector<Need> needs;    // without these, nothing happens (no analytics, no call)
-  std::string analytics;      // the analytics action sent before the call ("" for none)
-  bool analyticsFirst = false;  // the analytics goes out even when the needs are not met
+  std::string analytics;      // the analytics action sent with the call ("" for none)
+  // The analytics goes out for every attempt, even when the needs are not met or no bridge
+  // is there to call; otherwise only when the call is really made.
+  bool analyticsFirst = false;
   std::string whenSetting;    // made only when this settings flag is on ("" for always)
   std::string logText;        // logged before the call, followed by loggedValue's text
   std::optional<Value> loggedValue;
