@@ -244,12 +244,13 @@ HttpId Http::Impl::start(const HttpRequest& request, Done done, const std::files
   return id;
 }
 
+// The body goes to the target's staged name, like every file the app writes: a transfer cut
+// short, even by a kill, leaves nothing but a staged file, which the start-up cleaning knows.
 bool Http::Impl::openPartFile(Transfer& t) {
   std::error_code ignored;
   if (t.target.has_parent_path()) std::filesystem::create_directories(t.target.parent_path(), ignored);
-  t.partFile = t.target;
-  t.partFile += ".part" + std::to_string(t.id);
-  t.out = std::fopen(t.partFile.c_str(), "wb");
+  t.partFile = stagedPathFor(t.target);
+  t.out = std::fopen(t.partFile.c_str(), "wbx");
   if (!t.out) {
     t.response.error = "cannot write " + t.partFile.string();
     t.partFile.clear();

@@ -63,8 +63,9 @@ class Http {
   // Starts a GET; `done` runs once from a later poll(), never inside this call.
   HttpId get(const HttpRequest& request, Done done);
   // Starts a GET whose body goes to `target`. The file appears under its final name only
-  // when the whole body arrived with a 2xx status (written beside it, then renamed);
-  // otherwise nothing is left behind and `file` is empty.
+  // when the whole body arrived with a 2xx status (written under its staged name beside it,
+  // stagedPathFor() in files.h, then renamed); otherwise nothing is left behind and `file` is
+  // empty. A kill mid-transfer leaves only the staged file, which start-up cleaning removes.
   HttpId download(const HttpRequest& request, const std::filesystem::path& target, Done done);
   // Stops a transfer; its callback never runs. Unknown or finished ids are ignored, so
   // cancel is idempotent and safe inside a callback.
