@@ -160,18 +160,34 @@ TEST_F(DebugPanelOnEveryFormat, PrintRoadmapShowsEachFormatsRotationState) {
   }
 }
 
-TEST(DebugPanelPlan, LoadVideoSaysThePlanHasNoVideo) {
-  // The built-in "play" plan has interstitials only.
-  AdsFixture ads({.debug = true});
-  ads.startWithoutNetwork();
-  ads.wait(20000);
-  auto panel = ads.ads->test(kPanelX, kPanelY);
-  ads.engine->stage().insert(panel);
-  ads.clearLog();
-  ads.engine.tap({kPanelX, kPanelY + 315});
-  ads.wait(20);
-  EXPECT_TRUE(ads.logged("no video road_map")) << ads.logText();
-  EXPECT_FALSE(ads.logged("Ads disabled - cant serve ads!")) << "ads are on; the plan has no video";
+// A started manager whose plan lacks a format says so when asked to load it, rather than that
+// ads are off.
+TEST(DebugPanelPlan, LoadingAFormatThePlanLacksSaysSo) {
+  struct PlanCase {
+    const char* name;
+    Json list;  // the "play" store's entries; null: the built-in plan (interstitials only)
+    float buttonY;
+    const char* logLine;
+  };
+  const PlanCase cases[] = {
+      {"Load video without video hooks", Json(), 315, "no video road_map"},
+      {"Preload interstitial without interstitial hooks",
+       Json::array({ads_test::entry("applovin", "rewarded_video", 1)}), 35, "no interstitial road_map"},
+  };
+  for (const PlanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsFixture ads({.debug = true});
+    if (!c.list.is_null()) ads.cacheSettings(ads_test::documentWith("play", c.list));
+    ads.startWithoutNetwork();
+    ads.wait(21000);
+    auto panel = ads.ads->test(kPanelX, kPanelY);
+    ads.engine->stage().insert(panel);
+    ads.clearLog();
+    ads.engine.tap({kPanelX, kPanelY + c.buttonY});
+    ads.wait(20);
+    EXPECT_TRUE(ads.logged(c.logLine)) << ads.logText();
+    EXPECT_FALSE(ads.logged("Ads disabled - cant serve ads!")) << "ads are on; the plan lacks the format";
+  }
 }
 
 TEST_F(DebugPanel, EachPanelRelabelsItsOwnVideoButtonAndThanksTheViewer) {
