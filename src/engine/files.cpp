@@ -229,11 +229,15 @@ bool processIsGone(long pid) {
 }
 
 int removeLeftoverTemporaries(const fs::path& folder) {
+  return removeLeftoverTemporaries(folder, kLeftoverSearchDepth);
+}
+
+int removeLeftoverTemporaries(const fs::path& folder, int levelsBelow) {
   int removed = 0;
   std::error_code error;
   fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
   for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-    if (entry.depth() >= kLeftoverSearchDepth) entry.disable_recursion_pending();
+    if (entry.depth() >= levelsBelow) entry.disable_recursion_pending();
     std::error_code ignored;
     if (!entry->is_regular_file(ignored) || entry->is_symlink(ignored)) continue;
     if (!leftBehindBy(temporaryOwner(entry->path().filename().string()))) continue;

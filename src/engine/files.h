@@ -85,6 +85,8 @@ bool processIsGone(long pid);
 // that had the same id. Files named by stagedPathFor() in `folder` and its subfolders (a few
 // levels down) whose writing process is gone; returns how many went.
 int removeLeftoverTemporaries(const std::filesystem::path& folder);
+// The same in `folder` and its subfolders down to `levelsBelow` levels (0: the folder alone).
+int removeLeftoverTemporaries(const std::filesystem::path& folder, int levelsBelow);
 // The per-run folders `parent`/`prefix`<pid> whose process is gone and which no RunFolderLock
 // holds (never a live run's, never a symbolic link); returns how many went.
 int removeLeftoverRunFolders(const std::filesystem::path& parent, std::string_view prefix);

@@ -118,6 +118,8 @@ int StagedFile::replace(const fs::path& file) {
   return syncFolder();
 }
 
-void StagedFile::removeLeftovers(const fs::path& folder) { removeLeftoverTemporaries(folder); }
+// Such a folder may be shared with other programs (the photo library): only its own level is
+// looked at, never the folders a person keeps in it.
+void StagedFile::removeLeftovers(const fs::path& folder) { removeLeftoverTemporaries(folder, 0); }
 
 }  // namespace engine

@@ -46,7 +46,8 @@ class StagedFile {
   // Gives the file the name `file`, replacing any file of that name: 0 or an errno.
   int replace(const std::filesystem::path& file);
 
-  // Removes staged files that runs no longer alive left in `folder` and its subfolders.
+  // Removes staged files that runs no longer alive left in `folder` (not in its subfolders:
+  // it may be a folder other programs write to as well, such as the photo library).
   static void removeLeftovers(const std::filesystem::path& folder);
 
  private:
