@@ -317,11 +317,15 @@ void Http::Impl::collectFinished() {
   }
 }
 
+namespace {
+
 long redirectCount(const Transfer& t) {
   long count = 0;
   curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_COUNT, &count);
   return count;
 }
+
+}  // namespace
 
 void Http::Impl::complete(Transfer& t, CURLcode code) {
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
