@@ -180,6 +180,35 @@ TEST(Refresh, WhatEachAnswerChanges) {
   }
 }
 
+// In debug an answered document is printed as a record, field by field; a body that is not
+// JSON only by its size, whatever bytes it holds.
+TEST(Refresh, TheDebugLogPrintsTheAnswerAsARecord) {
+  struct PrintCase {
+    const char* name;
+    std::string body;
+    std::vector<std::string> printed;
+    const char* neverPrinted;
+  };
+  Json fresh = documentWith("play", Json::array({entry("admob", "interstitial", 1)}));
+  fresh["tba"] = "30";
+  const PrintCase cases[] = {
+      {"a document", fresh.dump(), {"Remote settings:", "[tba] => 30", "[a] => frostella", "            [p] => admob"},
+       "Remote settings: {"},
+      {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\x01", 10),
+       {"Remote settings: not a JSON document (10 bytes)"}, "PNG"},
+  };
+  for (const PrintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsFixture ads(AdsSetup{.debug = true});
+    ads.loadAndStart();
+    ads.clearLog();
+    ads.downloader->answer(c.body);
+    const std::string printed = ads.logText();
+    for (const std::string& line : c.printed) EXPECT_NE(printed.find(line + "\n"), std::string::npos) << line << "\n" << printed;
+    EXPECT_EQ(printed.find(c.neverPrinted), std::string::npos) << printed;
+  }
+}
+
 TEST(Refresh, ACachedFileNoLongerValidGivesWayToTheBuiltInOneAndIsKept) {
   AdsFixture ads;
   Json stale = documentWith("itunes", Json::array());
