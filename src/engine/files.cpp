@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "engine/log.h"
+#include "engine/staged_file.h"
 
 namespace engine {
 
@@ -25,53 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name for the temporary file beside `target` that no other writer (in this process or
-// another) is using right now: the target's name, the process id, a counter and the clock.
+// The mark in the name of a file being written; see stagedPathFor().
 constexpr std::string_view kTemporaryMark = ".tmp-";
 // Linux never hands out a process id above this (PID_MAX_LIMIT).
 constexpr long kLargestProcessId = 4194304;
 // How far below the documents folder leftovers are looked for.
 constexpr int kLeftoverSearchDepth = 4;
-
-fs::path temporaryPathFor(const fs::path& target) {
-  static std::atomic<unsigned long> counter{0};
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  std::string name = ".";
-  name += target.filename().string();
-  name += kTemporaryMark;
-  name += std::to_string(static_cast<long>(::getpid()));
-  name += '-';
-  name += std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
-  name += '-';
-  name += std::to_string(static_cast<unsigned long long>(ticks));
-  return target.parent_path() / name;
-}
-
-// Writes `data` to a file that must not exist yet ("x": exclusive creation, so two writers
-// can never share a temporary file). False, with the file possibly left behind, on failure.
-bool writeNewFile(const fs::path& path, std::string_view data, Sync sync, bool& created) {
-  created = false;
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
-  if (file == nullptr) return false;
-  created = true;
-  bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
-  ok = std::fflush(file) == 0 && ok;
-  // A full disk can show itself only here, when the data is really written out.
-  if (sync == Sync::Durable) ok = ::fsync(::fileno(file)) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
-}
-
-// Makes the folder's list of names (the rename just done) durable.
-bool syncFolder(const fs::path& folder) {
-  const fs::path name = folder.empty() ? fs::path(".") : folder;
-  const int descriptor = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  // Some file systems cannot sync a folder (EINVAL); their renames are as durable as it gets.
-  const bool ok = ::fsync(descriptor) == 0 || errno == EINVAL;
-  ::close(descriptor);
-  return ok;
-}
 
 // The decimal number `text` is made of, or nothing (empty, other characters, out of range).
 std::optional<long> wholeNumber(std::string_view text) {
@@ -119,6 +79,20 @@ void warnWrite(const fs::path& path, std::string_view reason) {
 }
 
 }  // namespace
+
+fs::path stagedPathFor(const fs::path& target) {
+  static std::atomic<unsigned long> counter{0};
+  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::string name = ".";
+  name += target.filename().string();
+  name += kTemporaryMark;
+  name += std::to_string(static_cast<long>(::getpid()));
+  name += '-';
+  name += std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
+  name += '-';
+  name += std::to_string(static_cast<unsigned long long>(ticks));
+  return target.parent_path() / name;
+}
 
 Files::Files(Folders folders) : folders_(std::move(folders)) {}
 
@@ -232,37 +206,19 @@ bool writeFileAtomic(const fs::path& path, std::string_view data, Sync sync) {
     warnWrite(path, "no file name");
     return false;
   }
-  fs::path temporary;
-  bool written = false;
-  // A handful of tries in case another writer happens to hold the same temporary name.
-  for (int attempt = 0; attempt < 8 && !written; ++attempt) {
-    temporary = temporaryPathFor(path);
-    bool created = false;
-    written = writeNewFile(temporary, data, sync, created);
-    if (!written && created) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      warnWrite(path, "the temporary file could not be written");
-      return false;
-    }
-    if (!written && errno != EEXIST) break;
-  }
-  if (!written) {
-    warnWrite(path, "the temporary file could not be created");
+  StagedFile staged(path.parent_path(), data,
+                    sync == Sync::Durable ? StagedFile::Durability::Flushed : StagedFile::Durability::Plain,
+                    path.filename().string());
+  if (!staged.ok()) {
+    warnWrite(path, staged.problem());
     return false;
   }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    warnWrite(path, error.message());
+  if (staged.replace(path) != 0 && !staged.published()) {
+    warnWrite(path, staged.problem());
     return false;
   }
-  // The new file is in place either way; only its survival of a power cut is in doubt.
-  if (sync == Sync::Durable && !syncFolder(path.parent_path())) {
-    warnOnce(path.parent_path().string(), "cannot sync the folder " + path.parent_path().string());
-  }
+  // The new file is in place either way; only its survival of a power cut may be in doubt.
+  if (!staged.ok()) warnOnce(path.parent_path().string(), "cannot sync the folder " + path.parent_path().string());
   return true;
 }
 
@@ -273,11 +229,15 @@ bool processIsGone(long pid) {
 }
 
 int removeLeftoverTemporaries(const fs::path& folder) {
+  return removeLeftoverTemporaries(folder, kLeftoverSearchDepth);
+}
+
+int removeLeftoverTemporaries(const fs::path& folder, int levelsBelow) {
   int removed = 0;
   std::error_code error;
   fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
   for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-    if (entry.depth() >= kLeftoverSearchDepth) entry.disable_recursion_pending();
+    if (entry.depth() >= levelsBelow) entry.disable_recursion_pending();
     std::error_code ignored;
     if (!entry->is_regular_file(ignored) || entry->is_symlink(ignored)) continue;
     if (!leftBehindBy(temporaryOwner(entry->path().filename().string()))) continue;

@@ -63,6 +63,13 @@ class Files {
   Folders folders_;
 };
 
+// Every file the app writes (state files, pictures, downloads) is first written under this
+// name beside its final place, and given its final name only when it is whole:
+// ".NAME.tmp-PID-COUNT-TICKS", hidden, carrying the writer's process id. A write cut short
+// (a full disk, a kill -9) leaves at most such a file, and removeLeftoverTemporaries() is the
+// one rule that clears them. Never the same name twice within a process.
+std::filesystem::path stagedPathFor(const std::filesystem::path& target);
+
 // Whole-file helpers on full paths.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 FileRead readFileLimited(const std::filesystem::path& path, std::size_t limit);
@@ -75,9 +82,11 @@ bool processIsGone(long pid);
 
 // Leftovers of earlier runs, removed at start, before this run writes anything or makes its
 // own run folder: a name carrying this process's id can then only be an earlier process's
-// that had the same id. Temporary files of interrupted atomic writes
-// in `folder` and its subfolders whose writing process is gone; returns how many went.
+// that had the same id. Files named by stagedPathFor() in `folder` and its subfolders (a few
+// levels down) whose writing process is gone; returns how many went.
 int removeLeftoverTemporaries(const std::filesystem::path& folder);
+// The same in `folder` and its subfolders down to `levelsBelow` levels (0: the folder alone).
+int removeLeftoverTemporaries(const std::filesystem::path& folder, int levelsBelow);
 // The per-run folders `parent`/`prefix`<pid> whose process is gone and which no RunFolderLock
 // holds (never a live run's, never a symbolic link); returns how many went.
 int removeLeftoverRunFolders(const std::filesystem::path& parent, std::string_view prefix);

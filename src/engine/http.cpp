@@ -16,8 +16,11 @@ namespace engine {
 
 namespace {
 
-// Only these schemes are spoken, for the first address and for every redirect.
+// Only these schemes are spoken, for the first address and for every redirect; a request made
+// over https follows redirects to https only, so that nothing it sends or receives goes in
+// clear text.
 constexpr const char* kAllowedSchemes = "http,https";
+constexpr const char* kSecureSchemes = "https";
 constexpr long kMaxRedirects = 5;
 // How long a single wait inside waitForActivity() sleeps before looking at the transfers again.
 constexpr long kWaitSliceMs = 50;
@@ -34,6 +37,11 @@ std::string lowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
+}
+
+bool isHttps(std::string_view url) {
+  constexpr std::string_view kScheme = "https://";
+  return url.size() >= kScheme.size() && lowerCase(std::string(url.substr(0, kScheme.size()))) == kScheme;
 }
 
 std::string trimmed(std::string_view text) {
@@ -236,12 +244,13 @@ HttpId Http::Impl::start(const HttpRequest& request, Done done, const std::files
   return id;
 }
 
+// The body goes to the target's staged name, like every file the app writes: a transfer cut
+// short, even by a kill, leaves nothing but a staged file, which the start-up cleaning knows.
 bool Http::Impl::openPartFile(Transfer& t) {
   std::error_code ignored;
   if (t.target.has_parent_path()) std::filesystem::create_directories(t.target.parent_path(), ignored);
-  t.partFile = t.target;
-  t.partFile += ".part" + std::to_string(t.id);
-  t.out = std::fopen(t.partFile.c_str(), "wb");
+  t.partFile = stagedPathFor(t.target);
+  t.out = std::fopen(t.partFile.c_str(), "wbx");
   if (!t.out) {
     t.response.error = "cannot write " + t.partFile.string();
     t.partFile.clear();
@@ -257,7 +266,8 @@ bool Http::Impl::configure(Transfer& t) {
   const std::string url = sendableUrl(t.request.url);  // libcurl copies it
   bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kAllowedSchemes) == CURLE_OK;
-  ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedSchemes) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
+                              isHttps(t.request.url) ? kSecureSchemes : kAllowedSchemes) == CURLE_OK;
   if (!ok) {
     t.response.error = "not an http or https address: " + t.request.url;
     return false;
@@ -307,6 +317,16 @@ void Http::Impl::collectFinished() {
   }
 }
 
+namespace {
+
+long redirectCount(const Transfer& t) {
+  long count = 0;
+  curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_COUNT, &count);
+  return count;
+}
+
+}  // namespace
+
 void Http::Impl::complete(Transfer& t, CURLcode code) {
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
   HttpResponse& r = t.response;
@@ -314,6 +334,9 @@ void Http::Impl::complete(Transfer& t, CURLcode code) {
     r.ok = true;
   } else if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
     r.error = "the body is longer than " + std::to_string(t.request.maxBodyBytes) + " bytes";
+  } else if (code == CURLE_UNSUPPORTED_PROTOCOL && redirectCount(t) > 0) {
+    r.error = std::string("refused a redirect to a scheme ") +
+              (isHttps(t.request.url) ? "other than https from an https address" : "other than http or https");
   } else if (t.writeFailed) {
     r.error = "cannot write " + t.partFile.string();
   } else {

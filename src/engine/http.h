@@ -4,7 +4,7 @@
 // on the event thread and every finished transfer's callback runs there, between frames, like
 // any other event. Certificates are always verified (the system's authorities plus the run's
 // `caFile`); every request has a connect timeout, a total timeout and a body size cap; redirects
-// are followed only to http and https addresses.
+// are followed only to http and https addresses, and from an https address only to https.
 //
 // In headless runs the engine calls `waitForAll()` before it polls in a frame: every transfer
 // started before that frame has then finished (or timed out) and is delivered in it, so that an
@@ -34,7 +34,8 @@ struct HttpRequest {
 
 struct HttpResponse {
   // True when a whole answer arrived (any status); false on a transport failure, a timeout,
-  // a body past the cap, a refused certificate or a redirect to another scheme.
+  // a body past the cap, a refused certificate or a redirect to another scheme (https to
+  // http included).
   bool ok = false;
   long status = 0;                             // 0 without an answer
   std::map<std::string, std::string> headers;  // names in lower case
@@ -62,8 +63,9 @@ class Http {
   // Starts a GET; `done` runs once from a later poll(), never inside this call.
   HttpId get(const HttpRequest& request, Done done);
   // Starts a GET whose body goes to `target`. The file appears under its final name only
-  // when the whole body arrived with a 2xx status (written beside it, then renamed);
-  // otherwise nothing is left behind and `file` is empty.
+  // when the whole body arrived with a 2xx status (written under its staged name beside it,
+  // stagedPathFor() in files.h, then renamed); otherwise nothing is left behind and `file` is
+  // empty. A kill mid-transfer leaves only the staged file, which start-up cleaning removes.
   HttpId download(const HttpRequest& request, const std::filesystem::path& target, Done done);
   // Stops a transfer; its callback never runs. Unknown or finished ids are ignored, so
   // cancel is idempotent and safe inside a callback.

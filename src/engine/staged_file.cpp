@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "engine/files.h"
 
@@ -18,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kPrefix = ".frostella-";
+// Staged names are never handed out twice within a process, but a file of the same name may be
+// left by an earlier process that had the same id: a few tries step past it.
+constexpr int kCreateTries = 8;
 
 // Writes every byte, going on after the short writes a nearly full disk gives.
 int writeAll(int fd, std::string_view bytes) {
@@ -32,33 +33,22 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// The process id in a staged file's name, or 0 when the name is not one of ours.
-pid_t ownerOf(const std::string& name) {
-  if (!name.starts_with(kPrefix)) return 0;
-  const size_t dash = name.find('-', kPrefix.size());
-  if (dash == std::string::npos) return 0;
-  pid_t pid = 0;
-  for (size_t i = kPrefix.size(); i < dash; ++i) {
-    if (name[i] < '0' || name[i] > '9' || pid > 10'000'000) return 0;
-    pid = pid * 10 + (name[i] - '0');
-  }
-  return pid;
-}
-
 }  // namespace
 
-StagedFile::StagedFile(const fs::path& folder, std::string_view bytes, Durability durability)
-    : folder_(folder), durability_(durability) {
-  std::string name = (folder / kPrefix).string() + std::to_string(::getpid()) + "-XXXXXX";
-  std::vector<char> pattern(name.begin(), name.end());
-  pattern.push_back('\0');
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+StagedFile::StagedFile(const fs::path& folder, std::string_view bytes, Durability durability, std::string_view name)
+    : folder_(folder.empty() ? fs::path(".") : folder), durability_(durability) {
+  int fd = -1;
+  fs::path path;
+  for (int attempt = 0; attempt < kCreateTries && fd < 0; ++attempt) {
+    path = stagedPathFor(folder_ / std::string(name));
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     fail("creating a file in", errno);
     return;
   }
-  staged_ = pattern.data();
-  ::fchmod(fd, 0644);  // readable by all, as pictures usually are (mkostemp made it private)
+  staged_ = path;
   int error = writeAll(fd, bytes);
   if (error != 0) fail("writing", error);
   if (error == 0 && durability_ == Durability::Flushed && ::fsync(fd) != 0) error = fail("flushing", errno);
@@ -102,6 +92,7 @@ int StagedFile::publishAs(const fs::path& file) {
   if (::link(staged_.c_str(), file.c_str()) == 0) {
     ::unlink(staged_.c_str());
     staged_.clear();
+    published_ = true;
     return syncFolder();
   }
   int error = errno;
@@ -110,6 +101,7 @@ int StagedFile::publishAs(const fs::path& file) {
   if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP) {
     if (::renameat2(AT_FDCWD, staged_.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) {
       staged_.clear();
+      published_ = true;
       return syncFolder();
     }
     error = errno;
@@ -122,16 +114,12 @@ int StagedFile::replace(const fs::path& file) {
   if (staged_.empty()) return fail("publishing", EINVAL);
   if (::rename(staged_.c_str(), file.c_str()) != 0) return fail("naming a file in", errno);
   staged_.clear();
+  published_ = true;
   return syncFolder();
 }
 
-void StagedFile::removeLeftovers(const fs::path& folder) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    const pid_t owner = ownerOf(entry.path().filename().string());
-    // A run still alive may be writing its file right now.
-    if (owner > 0 && processIsGone(owner)) fs::remove(entry.path(), error);
-  }
-}
+// Such a folder may be shared with other programs (the photo library): only its own level is
+// looked at, never the folders a person keeps in it.
+void StagedFile::removeLeftovers(const fs::path& folder) { removeLeftoverTemporaries(folder, 0); }
 
 }  // namespace engine

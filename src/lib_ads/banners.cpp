@@ -37,8 +37,7 @@ bool LibAdsV2::show_banner(const app::ShowBannerOptions& options) {
   if (keep_banner_hidden) return false;
   show_banner_border(true);
   if (!can_serve(kBanner)) return true;
-  rotate(kBanner, options.advance);
-  return true;
+  return rotate(kBanner, options.advance);
 }
 
 void LibAdsV2::hide_banner(const app::HideBannerOptions& options) {

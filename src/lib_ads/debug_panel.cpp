@@ -25,16 +25,6 @@ constexpr double kPanelHeight = 485 + 30;  // from the first button's top to the
 
 std::string keepHiddenLabel(bool value) { return std::string("Keep banner hidden ") + (value ? "true" : "false"); }
 
-// The road map as a record, for print_r.
-Json roadMapRecord(const std::map<std::string, FormatRoadMap>& roadMap) {
-  Json record = Json::object();
-  for (const auto& [format, map] : roadMap) {
-    record[format] = {{"counter", map.counter}, {"hooks", map.hooks}};
-    if (map.starting_id) record[format]["starting_id"] = *map.starting_id;
-  }
-  return record;
-}
-
 }  // namespace
 
 engine::GroupPtr makeDebugButton(engine::Graphics& graphics, float y, const std::string& text,
@@ -107,9 +97,7 @@ engine::GroupPtr LibAdsV2::test(float x, float y) {
       {375, "Change scene", [this] { change_scene("change_scene"); }},
       {400, "Reset times", [this] { reset_times(); }},
       {425, "Remove ads", [this] { remove_ads(); }},
-      {450, "Print roadmap", [this] {
-         if (context_.debug()) app::print_r(context_.log, roadMapRecord(road_map));
-       }},
+      {450, "Print roadmap", [this] { logValue("road_map:", roadMapRecord()); }},
       {485, "Download settings", [this] { get_remote_settings(); }},
   };
   auto backdrop = panel->add<engine::Rect>(DebugButtonLook::kWidth + 2 * kPanelBackdropMargin,

@@ -157,15 +157,16 @@ void LibAdsV2::place_zobrik_banner() {
   });
 }
 
-// The picture is written beside its final name and takes that name only when it is a picture:
-// an error page or a truncated file never replaces anything.
+// The picture is written under its staged name beside its final one and takes that name only
+// when it is a picture: an error page or a truncated file never replaces anything, and a kill
+// before the check leaves only a staged file, which the next start removes.
 void LibAdsV2::download_zobrik_banner_image(const std::string& file) {
   zobrik_banner_download_tried = true;
   const auto name = engine::safeFileName(file);
   if (!name || zobrikImageDownload_ != 0) return;
   const engine::Files& files = context_.engine.files();
-  const std::filesystem::path incoming = files.path("incoming_" + *name);
   const std::filesystem::path target = files.path(*name);
+  const std::filesystem::path incoming = engine::stagedPathFor(target);
   engine::HttpRequest request;
   request.url = app::makerUrl(context_.zobrik_settings, app::MakerServer::Ads,
                               std::string(kBannerImageFolder) + engine::queryValue(*name));

@@ -107,6 +107,12 @@ void LibAdsV2::logValue(std::string_view header, const engine::Json& value) cons
   app::print_r(context_.log, value);
 }
 
+engine::Json LibAdsV2::roadMapRecord() const {
+  engine::Json record = engine::Json::object();
+  for (const auto& [format, map] : road_map) record[format] = map.toJson();
+  return record;
+}
+
 int64_t LibAdsV2::now() const { return context_.now(); }
 
 bool LibAdsV2::showAds() const { return app::isTrue(context_.zobrik_settings, "showAds"); }

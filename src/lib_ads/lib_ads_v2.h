@@ -55,7 +55,7 @@ struct ManagerBridges {
 
 class LibAdsV2 : public app::AdsService {
  public:
-  static constexpr int64_t DEFAULT_MIN_TIME_BETWEEN_ADS = 60;
+  static constexpr double DEFAULT_MIN_TIME_BETWEEN_ADS = 60;
   static constexpr int64_t ROUND_RETRY_DELAY = 45;
   static constexpr double kAutoStartDelayMs = 5000;
   static constexpr int kAdvertisingIdPolls = 10;
@@ -165,7 +165,7 @@ class LibAdsV2 : public app::AdsService {
   int change_scene_counter = 0;
   int change_scene_max_counter = kDefaultChangeSceneMaxCounter;  // the settings' key, default 7
 
-  int64_t MIN_TIME_BETWEEN_ADS = DEFAULT_MIN_TIME_BETWEEN_ADS;
+  double MIN_TIME_BETWEEN_ADS = DEFAULT_MIN_TIME_BETWEEN_ADS;  // seconds; a fraction stays one
   int64_t MAX_SUSPEND_TIME = 3600;
   int64_t RETRY_WAIT = 60;
   std::map<std::string, double> PRELOAD_TIMES;
@@ -208,7 +208,7 @@ class LibAdsV2 : public app::AdsService {
   bool eligibleForPreload(FormatRoadMap& map, int position, const std::string& format);
   void on_load_result(const std::string& format, const engine::Json& event);
   void show_bookkeeping(FormatRoadMap& map);
-  void rotate(const std::string& format, bool advance);
+  bool rotate(const std::string& format, bool advance);
 
   // showing.cpp
   void on_interstitial_event(const engine::Json& event);
@@ -239,6 +239,8 @@ class LibAdsV2 : public app::AdsService {
   void toggleDebugPanel();
   void listenForVideoResults(const std::shared_ptr<engine::Text>& button);
 
+  // The whole road map, every format's record with its rotation state, as print_r shows it.
+  engine::Json roadMapRecord() const;
   void log(std::string_view message) const;
   void logValue(std::string_view header, const engine::Json& value) const;
   int64_t now() const;

@@ -256,9 +256,9 @@ bool LibAdsV2::should_show_interstitial(Json& hook) {
     allowed = false;
   } else {
     const int64_t difference = std::llabs(global_last_ad_shown.value_or(0) - now());
-    if (difference < MIN_TIME_BETWEEN_ADS) {
+    if (static_cast<double>(difference) < MIN_TIME_BETWEEN_ADS) {
       log("Not displaying: too small GLOBAL time difference: " + std::to_string(difference) + " / " +
-          std::to_string(MIN_TIME_BETWEEN_ADS));
+          numberText(MIN_TIME_BETWEEN_ADS));
       allowed = false;
     }
   }

@@ -196,10 +196,16 @@ void LibAdsV2::on_remote_settings(const engine::HttpResponse& response) {
     on_settings_updated();
     return;
   }
-  log("Remote settings: " + response.body);
   data["last_update"] = now();
   saveData();
   std::optional<engine::Json> document = engine::parseJson(response.body);
+  // A document is printed as a record; anything else only by its size, since a body that is
+  // not JSON may be anything, binary bytes too.
+  if (document) {
+    logValue("Remote settings:", *document);
+  } else {
+    log("Remote settings: not a JSON document (" + std::to_string(response.body.size()) + " bytes)");
+  }
   if (document && is_valid_settings(*document, store_, appId_)) {
     if (context_.persistence.saveTable(*document, kSettingsFile)) {
       load_settings();
@@ -214,22 +220,20 @@ void LibAdsV2::on_remote_settings(const engine::HttpResponse& response) {
   on_settings_updated();
 }
 
-namespace {
-constexpr double kMaxTimeBetweenAds = 86400;
-}  // namespace
-
 void LibAdsV2::on_settings_updated() {
   if (!is_valid_settings(settings, store_, appId_)) return;
+  // Any positive number is held as it is: a double holds every finite number a document can
+  // carry, and a fraction of a second keeps the spacing on.
   const std::optional<double> tba = numericField(settings, "tba");
   if (tba && *tba > 0) {
-    // A server's number is held to a day before it becomes an integer (1e300 has no integer).
-    MIN_TIME_BETWEEN_ADS = static_cast<int64_t>(std::min(*tba, kMaxTimeBetweenAds));
-    log("Setting MIN_TIME_BETWEEN_ADS to: " + std::to_string(MIN_TIME_BETWEEN_ADS));
+    MIN_TIME_BETWEEN_ADS = *tba;
+    log("Setting MIN_TIME_BETWEEN_ADS to: " + numberText(MIN_TIME_BETWEEN_ADS));
   } else {
     MIN_TIME_BETWEEN_ADS = DEFAULT_MIN_TIME_BETWEEN_ADS;
-    log("Setting MIN_TIME_BETWEEN_ADS to default: " + std::to_string(MIN_TIME_BETWEEN_ADS));
+    log("Setting MIN_TIME_BETWEEN_ADS to default: " + numberText(MIN_TIME_BETWEEN_ADS));
   }
   parse_settings();
+  logValue("road_map:", roadMapRecord());
   registerResultListeners();
   if (road_map.contains(kBanner)) {
     show_banner_border(true);

@@ -74,12 +74,13 @@ void LibAdsV2::preload_interstitial() {
 void LibAdsV2::preload_video() { preload(kVideo); }
 
 void LibAdsV2::preload(const std::string& format) {
-  if (!can_serve(format)) return;
+  // A started manager whose plan has no hooks of the format says so, rather than that ads are off.
   const auto found = road_map.find(format);
-  if (found == road_map.end()) {
+  if (initialized && found == road_map.end()) {
     log("no " + format + " road_map");
     return;
   }
+  if (!can_serve(format)) return;
   FormatRoadMap& map = found->second;
   const int count = static_cast<int>(map.hooks.size());
   // Every step moves one position on and a cycle ends where it began, so a walk takes at most
@@ -197,10 +198,10 @@ void LibAdsV2::show_bookkeeping(FormatRoadMap& map) {
 }
 
 // Banners and panels: one position that moves when asked to advance or when none is current;
-// no caps, no skip queue, no shared counts.
-void LibAdsV2::rotate(const std::string& format, bool advance) {
+// no caps, no skip queue, no shared counts. False when the walk came full circle.
+bool LibAdsV2::rotate(const std::string& format, bool advance) {
   const auto found = road_map.find(format);
-  if (found == road_map.end()) return;
+  if (found == road_map.end()) return false;
   FormatRoadMap& map = found->second;
   const bool banner = format == kBanner;
   const int count = static_cast<int>(map.hooks.size());
@@ -214,7 +215,7 @@ void LibAdsV2::rotate(const std::string& format, bool advance) {
         log(std::string(banner ? "stop show banner loop at counter: " : "stop load panel loop at counter: ") +
             std::to_string(position));
         if (banner) set_preload_timer(kBanner, ROUND_RETRY_DELAY);
-        return;
+        return false;
       }
       map.counter = position;
       if (!map.starting_id) map.starting_id = position;
@@ -230,8 +231,9 @@ void LibAdsV2::rotate(const std::string& format, bool advance) {
     ProviderLibrary& library = *providers_data.at(provider).lib;
     const std::optional<ProviderOp> op = loadOpFor(format, typeOf(hook));
     if (op && library.offers(*op)) callLoad(library, *op, hook);
-    return;
+    return true;
   }
+  return true;
 }
 
 void LibAdsV2::preload_panel(bool advance) {

@@ -20,10 +20,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/context.h"
-#include "app/rate_dialog.h"
-#include "app/startup.h"
-#include "support/headless_engine.h"
+#include "app/damaged_start.h"
 
 namespace {
 
@@ -35,43 +32,14 @@ constexpr uid_t kNobody = 65534;
 constexpr const char* kValidSession = R"({"first_run":100,"first_day_rate":1})";
 constexpr const char* kValidOptions = "rate_dialog_choice<=>2~rate_dialog_first_show_date<=>100~";
 
-// What a start of the game left: its standard error, the session in memory and the rate state.
-struct Started {
-  std::string said;
-  Json session;
-  int choice = 0;
-  int64_t date = 0;
-};
-
-Started startGame(const fs::path& documents) {
-  test_support::DeviceProfile device;
-  device.documents = documents;
-  testing::internal::CaptureStderr();
-  Started started;
-  {
-    test_support::HeadlessEngine engine(device);
-    std::ostringstream log;
-    app::Context context(*engine, {"play", true, {}}, log);
-    engine->scenes().add("menu", [] { return std::make_unique<engine::Scene>(); });
-    engine->scenes().add("game", [] { return std::make_unique<engine::Scene>(); });
-    app::StartUp(context).run();
-    engine->runFor(250);
-    app::rateDialog(context);  // what every visit of the menu does first: reads the options
-    started.session = context.session.record();
-    std::tie(started.choice, started.date) = context.database.getRateDialog();
-  }
-  started.said = testing::internal::GetCapturedStderr();
-  return started;
-}
-
-// The child's side of startGameAsNobody(): where its documents are and where its answer goes.
-constexpr const char* kChildDocuments = "FROSTELLA_DAMAGED_FILES_DOCUMENTS";
-constexpr const char* kChildAnswerFd = "FROSTELLA_DAMAGED_FILES_ANSWER_FD";
-constexpr const char* kChildTest = "DamagedFilesChild.DISABLED_StartsTheGame";
+using damaged_files::kChildAnswerFd;
+using damaged_files::kChildDocuments;
+using damaged_files::Started;
+using damaged_files::startGame;
 
 // startGame() in a child process running as "nobody", its result sent back through a pipe.
-// The child runs this test program afresh (the disabled test below) rather than going on from
-// the fork: a forked copy would inherit the graphics driver's state without the driver's own
+// The child runs a program of its own (damaged_files_child) rather than going on from the
+// fork: a forked copy would inherit the graphics driver's state without the driver's own
 // threads, and hang on its first drawing.
 Started startGameAsNobody(const fs::path& documents) {
   int channel[2];
@@ -82,8 +50,7 @@ Started startGameAsNobody(const fs::path& documents) {
     if (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) {
       ::setenv(kChildDocuments, documents.c_str(), 1);
       ::setenv(kChildAnswerFd, std::to_string(channel[1]).c_str(), 1);
-      const std::string filter = std::string("--gtest_filter=") + kChildTest;
-      ::execl("/proc/self/exe", "app_tests", filter.c_str(), "--gtest_also_run_disabled_tests", nullptr);
+      ::execl(FROSTELLA_DAMAGED_FILES_CHILD, "damaged_files_child", nullptr);
     }
     ::_exit(1);
   }
@@ -260,16 +227,3 @@ TEST_F(DamagedFiles, OptionsData) {
 }
 
 }  // namespace
-
-// The child of startGameAsNobody(): starts the game on the documents it was given and writes
-// what the start left to the pipe. Disabled, so that it runs only when the parent asks for it.
-TEST(DamagedFilesChild, DISABLED_StartsTheGame) {
-  const char* documents = std::getenv(kChildDocuments);
-  const char* answerFd = std::getenv(kChildAnswerFd);
-  if (!documents || !answerFd) GTEST_SKIP() << "run only by startGameAsNobody()";
-  const Started started = startGame(documents);
-  const std::string text =
-      Json{{"said", started.said}, {"session", started.session}, {"choice", started.choice}, {"date", started.date}}
-          .dump();
-  ASSERT_EQ(::write(std::stoi(answerFd), text.data(), text.size()), static_cast<ssize_t>(text.size()));
-}

@@ -53,6 +53,22 @@ TEST_F(BannerRotation, AFailedBannerAdvancesAndAFullCirclePauses45Seconds) {
   EXPECT_TRUE(ads.logged("setting preload timer for: banner in 45 sec"));
 }
 
+TEST_F(BannerRotation, ShowBannerSaysFalseWhenTheCycleComesFullCircle) {
+  startWith(Json::array({entry("admob", "banner", 1), entry("applovin", "banner", 2)}));
+  ads.wait(1100);
+  answer("admob", false);
+  answer("applovin", false);
+  // Both hooks are inside their retry wait: a caller's next banner finds nothing to load.
+  ads.clearLog();
+  EXPECT_FALSE(ads.ads->show_banner({.advance = true}));
+  EXPECT_TRUE(ads.logged("stop show banner loop at counter: 1"));
+  EXPECT_EQ(bannerLoads("admob") + bannerLoads("applovin"), 2) << "nothing more was loaded";
+  // Once the retry wait is over the walk loads again, and that is no refusal.
+  ads.engine->clock().advance(61 * 1000);
+  EXPECT_TRUE(ads.ads->show_banner({.advance = true}));
+  EXPECT_EQ(bannerLoads("admob"), 2);
+}
+
 TEST_F(BannerRotation, ASingleFailingBannerIsTriedAgainEveryNinetySeconds) {
   startWith(Json::array({entry("admob", "banner", 1)}));
   ads.wait(1100);

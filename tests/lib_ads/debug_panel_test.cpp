@@ -76,6 +76,120 @@ TEST_F(DebugPanel, ButtonsActOnTheManagerWhenReleased) {
   EXPECT_TRUE(ads.logged("lib_ads already initialized"));
 }
 
+// A plan with every format, each answered with a fill at once, and "change_scene" among the
+// hook names; the interstitial may show at the first request.
+class DebugPanelOnEveryFormat : public DebugPanel {
+ protected:
+  DebugPanelOnEveryFormat() : DebugPanel({.edition = "itunes", .debug = true}) {
+    Json document = ads_test::documentWith(
+        "itunes", Json::array({ads_test::entry("admob", "interstitial", 1, {{"s", 1}}),
+                               ads_test::entry("applovin", "banner", 1),
+                               ads_test::entry("inmobi", "rewarded_video", 1),
+                               ads_test::entry("kidoz", "panel", 1)}));
+    document["h"] = "change_scene";
+    ads.cacheSettings(document);
+    ads.onProviderMade = [](lib_ads::ScriptedProvider& provider) {
+      provider.fill = true;
+      provider.rewardedVideoReady = true;
+    };
+    ads.startWithoutNetwork();
+    ads.wait(21000);  // past every format's warm-up: each has loaded once
+  }
+  int calls(const std::string& key, lib_ads::ProviderOp op) {
+    int count = 0;
+    for (const auto& call : ads.provider(key).calls) count += call.op == op;
+    return count;
+  }
+};
+
+TEST_F(DebugPanelOnEveryFormat, EveryOtherButtonDrivesItsOperation) {
+  using Op = lib_ads::ProviderOp;
+  auto panel = openPanel();
+  // In this order: each press starts from what the presses before it left.
+  struct Press {
+    float y;
+    const char* label;
+    std::function<int()> measure;  // what the button changes, read before and after the press
+    int change;
+    const char* logLine = nullptr;
+  };
+  const Press presses[] = {
+      {35, "Preload interstitial", [&] { return calls("admob", Op::LoadInterstitial); }, 1},
+      {60, "Show interstitial", [&] { return calls("admob", Op::ShowInterstitial); }, 1},
+      {120, "Show banner", [&] { return calls("applovin", Op::LoadBanner); }, 1},
+      {170, "Show NEXT banner", [&] { return calls("applovin", Op::LoadBanner); }, 1},
+      {220, "Zobrik banner", [] { return 0; }, 0, "show_zobrik_banner - zobrik banner disabled"},
+      {255, "Show Panel", [&] { return calls("kidoz", Op::ShowPanel); }, 1},
+      {280, "Hide Panel", [&] { return calls("kidoz", Op::HidePanel) + ads.ads->keep_panel_hidden; }, 2},
+      {315, "Load video", [&] { return calls("inmobi", Op::LoadRewardedVideo); }, 1},
+      {340, "Show video", [&] { return calls("inmobi", Op::ShowRewardedVideo); }, 1},
+      {375, "Change scene", [&] { return ads.ads->change_scene_counter; }, 1, "Change scene 1 / 7"},
+      {450, "Print roadmap", [] { return 0; }, 0, "road_map:"},
+      {425, "Remove ads", [&] { return calls("applovin", Op::DestroyBanner) + !ads.ads->initialized; }, 2,
+       "REMOVE ADS - STOP LIBRARY (end)"},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.label);
+    EXPECT_EQ(label(panel, p.y), p.label);
+    const int before = p.measure();
+    ads.clearLog();
+    press(p.y);
+    EXPECT_EQ(p.measure() - before, p.change);
+    if (p.logLine) {
+      EXPECT_TRUE(ads.logged(p.logLine)) << ads.logText();
+    }
+    // The video's end is thanked with an alert, which would hold the taps that follow.
+    if (engine::Alerts& alerts = ads.engine->native().alerts(); alerts.isOpen()) alerts.answer(1);
+  }
+}
+
+TEST_F(DebugPanelOnEveryFormat, PrintRoadmapShowsEachFormatsRotationState) {
+  auto panel = openPanel();
+  press(60);  // an interstitial shown: the format now has a last provider shown
+  lib_ads::FormatRoadMap& interstitials = ads.interstitials();
+  interstitials.skipped = {1};
+  interstitials.mode = "skipped";
+  interstitials.listen_to = "admob";
+  ads.clearLog();
+  press(450);
+  const std::string printed = ads.logText();
+  for (const char* line : {"[interstitial] => ", "    [listen_to] => admob", "    [last_provider_shown] => admob",
+                           "    [mode] => skipped", "    [skipped] => ", "    [counter] => 0", "[banner] => ",
+                           "[video] => ", "[panel] => ", "        [1] => "}) {
+    EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+  }
+}
+
+// A started manager whose plan lacks a format says so when asked to load it, rather than that
+// ads are off.
+TEST(DebugPanelPlan, LoadingAFormatThePlanLacksSaysSo) {
+  struct PlanCase {
+    const char* name;
+    Json list;  // the "play" store's entries; null: the built-in plan (interstitials only)
+    float buttonY;
+    const char* logLine;
+  };
+  const PlanCase cases[] = {
+      {"Load video without video hooks", Json(), 315, "no video road_map"},
+      {"Preload interstitial without interstitial hooks",
+       Json::array({ads_test::entry("applovin", "rewarded_video", 1)}), 35, "no interstitial road_map"},
+  };
+  for (const PlanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsFixture ads({.debug = true});
+    if (!c.list.is_null()) ads.cacheSettings(ads_test::documentWith("play", c.list));
+    ads.startWithoutNetwork();
+    ads.wait(21000);
+    auto panel = ads.ads->test(kPanelX, kPanelY);
+    ads.engine->stage().insert(panel);
+    ads.clearLog();
+    ads.engine.tap({kPanelX, kPanelY + c.buttonY});
+    ads.wait(20);
+    EXPECT_TRUE(ads.logged(c.logLine)) << ads.logText();
+    EXPECT_FALSE(ads.logged("Ads disabled - cant serve ads!")) << "ads are on; the plan lacks the format";
+  }
+}
+
 TEST_F(DebugPanel, EachPanelRelabelsItsOwnVideoButtonAndThanksTheViewer) {
   ads.startWithoutNetwork();
   auto first = openPanel();

@@ -163,6 +163,35 @@ TEST_F(HouseBanner, ATapSendsTheEventAndOpensTheLinkWithoutAGateWhenTheEditionHa
   EXPECT_NE(sent.find("frostella"), std::string::npos);
 }
 
+// The link's scheme follows the store: "zune:" on "windows", "https://" everywhere else. The
+// "windows" store has no provider enable map, so a provider mode with a fixed map serves it.
+TEST(HouseBannerLink, TheWindowsStoreOpensAZuneLink) {
+  struct LinkCase {
+    const char* edition;
+    const char* opened;
+  };
+  const LinkCase cases[] = {{"windows", "openURL zune:www.frostella.app/kept\n"},
+                            {"itunes", "openURL https://www.frostella.app/kept\n"}};
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.edition);
+    HouseRun run(AdsSetup{.edition = c.edition,
+                          .settings = {"parental_gate=false", "showAds=true", "banners_disabled=false",
+                                       "ads_provider_mode=fyber"},
+                          .width = 1080, .height = 2340, .measured = true});
+    AdsFixture& ads = run.ads;
+    ads.context.persistence.saveTable(kHeldData, lib_ads::kBannerDataFile);
+    ads.cacheSettings(documentWith(c.edition, Json::array({entry("admob", "banner", 1)})));
+    ads.context.persistence.saveTable({{"last_update", ads.context.now()}}, "lib_ads_data.json");
+    ads.ads->zobrik_banner_disabled = false;
+    ads.loadAndStart();
+    ads.downloader->failTransfer();
+    ASSERT_NE(ads.ads->zobrik_banner, nullptr);
+    ads.engine.tap({160, static_cast<float>(run.visible().top) + 20});
+    ads.wait(20);
+    EXPECT_NE(ads.engine.platformLines().find(c.opened), std::string::npos) << ads.engine.platformLines();
+  }
+}
+
 class HouseBannerGated : public HouseBanner {
  protected:
   HouseBannerGated() : HouseBanner(houseSetup({"parental_gate=true"})) {}

@@ -84,6 +84,10 @@ TEST(AgainstTheKit, FaultsChangeNothingTheyShouldNot) {
       {"a slow body past the timeout", "delay_ms=2500", false, "Remote settings download error!"},
       {"a body past the size cap", "body=oversize&bytes=2000000", false, "Remote settings download error!"},
       {"a truncated body", "body=truncate", false, "Remote settings download error!"},
+      // A valid document, but behind a redirect down to plain http: never fetched in clear.
+      {"a redirect to plain http", "location=" + MakerServer::encoded(kit.http(std::string(kSettingsPath) +
+                                                                          "?app=frostella&store=play")),
+       false, "Remote settings download error!"},
   };
   for (const FaultCase& c : cases) {
     kit.resetFaults();

@@ -226,7 +226,7 @@ TEST(RoadMapBuild, TheEuropeanUnionMarkCountsOnlyAsTheText1) {
 
 struct SpacingCase {
   Json tba;
-  int64_t seconds;
+  double seconds;
   const char* logLine;
 };
 
@@ -235,8 +235,10 @@ TEST(RoadMapBuild, TheMinimumTimeBetweenAds) {
       {"90", 90, "Setting MIN_TIME_BETWEEN_ADS to: 90"},  {45, 45, "Setting MIN_TIME_BETWEEN_ADS to: 45"},
       {"0", 60, "Setting MIN_TIME_BETWEEN_ADS to default: 60"}, {"-5", 60, "Setting MIN_TIME_BETWEEN_ADS to default: 60"},
       {"soon", 60, "Setting MIN_TIME_BETWEEN_ADS to default: 60"}, {Json(), 60, "Setting MIN_TIME_BETWEEN_ADS to default: 60"},
-      // Past any whole number of seconds: held at a day rather than converted out of range.
-      {"1e300", 86400, "Setting MIN_TIME_BETWEEN_ADS to: 86400"}, {1e19, 86400, "Setting MIN_TIME_BETWEEN_ADS to: 86400"},
+      // A fraction is kept as it is, never cut down to 0, which would switch the spacing off.
+      {"0.5", 0.5, "Setting MIN_TIME_BETWEEN_ADS to: 0.5"}, {0.25, 0.25, "Setting MIN_TIME_BETWEEN_ADS to: 0.25"},
+      // A number past any whole number of seconds is still a number: held, not cut to a day.
+      {"1e300", 1e300, "Setting MIN_TIME_BETWEEN_ADS to: 1e+300"}, {1e19, 1e19, "Setting MIN_TIME_BETWEEN_ADS to: 1e+19"},
   };
   for (const SpacingCase& c : cases) {
     AdsFixture ads;
@@ -249,6 +251,14 @@ TEST(RoadMapBuild, TheMinimumTimeBetweenAds) {
     startOn(ads, document);
     EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS, c.seconds) << c.tba.dump();
     EXPECT_TRUE(ads.logged(c.logLine)) << c.tba.dump();
+    // The rule at work: an ad in the same second as the last one is always too soon, and one
+    // a day later is in time unless the minimum is longer than that.
+    Json hook = ads.interstitials().hooks.at(0);
+    ads.ads->was_tried_before = true;
+    ads.ads->global_last_ad_shown = ads.context.now();
+    EXPECT_FALSE(ads.ads->should_show_interstitial(hook)) << c.tba.dump();
+    ads.ads->global_last_ad_shown = ads.context.now() - 86400;
+    EXPECT_EQ(ads.ads->should_show_interstitial(hook), c.seconds <= 86400) << c.tba.dump();
   }
 }
 

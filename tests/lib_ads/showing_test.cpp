@@ -151,11 +151,25 @@ TEST(ChangeScene, BeforeTheWarmUpTheCounterStands) {
   EXPECT_EQ(ads.ads->change_scene_counter, 0);
 }
 
+// The scene change that shows the ad is the one the settings name, 7 without the key.
 TEST(ChangeScene, TheThresholdComesFromTheSettings) {
-  ads_test::AdsSetup setup;
-  setup.settings = {"change_scene_max_counter=2"};
-  AdsFixture ads(setup);
-  EXPECT_EQ(ads.ads->change_scene_max_counter, 2);
+  struct ThresholdCase {
+    std::vector<std::string> settings;
+    int showingChange;
+  };
+  const ThresholdCase cases[] = {{{"change_scene_max_counter=2"}, 2}, {{"change_scene_max_counter=4"}, 4}, {{}, 7}};
+  for (const ThresholdCase& c : cases) {
+    SCOPED_TRACE(c.showingChange);
+    AdsFixture ads(ads_test::AdsSetup{.settings = c.settings});
+    ads.onProviderMade = [](lib_ads::ScriptedProvider& library) { library.fill = true; };
+    ads.cacheSettings(documentWith("play", Json::array({entry("admob", "interstitial", 1, {{"s", 1}})})));
+    ads.context.persistence.saveTable({{"last_update", ads.context.now()}}, "lib_ads_data.json");
+    ads.loadAndStart();
+    ads.wait(kInterstitialWarmUpMs);
+    for (int change = 1; change < c.showingChange; ++change) EXPECT_FALSE(ads.ads->change_scene("step_4")) << change;
+    EXPECT_TRUE(ads.ads->change_scene("step_4"));
+    EXPECT_EQ(ads.provider("admob").calls.back().op, ProviderOp::ShowInterstitial);
+  }
 }
 
 // Answers nobody asked for, each posted while AdMob's interstitial is ready at position 1.

@@ -180,6 +180,35 @@ TEST(Refresh, WhatEachAnswerChanges) {
   }
 }
 
+// In debug an answered document is printed as a record, field by field; a body that is not
+// JSON only by its size, whatever bytes it holds.
+TEST(Refresh, TheDebugLogPrintsTheAnswerAsARecord) {
+  struct PrintCase {
+    const char* name;
+    std::string body;
+    std::vector<std::string> printed;
+    const char* neverPrinted;
+  };
+  Json fresh = documentWith("play", Json::array({entry("admob", "interstitial", 1)}));
+  fresh["tba"] = "30";
+  const PrintCase cases[] = {
+      {"a document", fresh.dump(), {"Remote settings:", "[tba] => 30", "[a] => frostella", "            [p] => admob"},
+       "Remote settings: {"},
+      {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\x01", 10),
+       {"Remote settings: not a JSON document (10 bytes)"}, "PNG"},
+  };
+  for (const PrintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsFixture ads(AdsSetup{.debug = true});
+    ads.loadAndStart();
+    ads.clearLog();
+    ads.downloader->answer(c.body);
+    const std::string printed = ads.logText();
+    for (const std::string& line : c.printed) EXPECT_NE(printed.find(line + "\n"), std::string::npos) << line << "\n" << printed;
+    EXPECT_EQ(printed.find(c.neverPrinted), std::string::npos) << printed;
+  }
+}
+
 TEST(Refresh, ACachedFileNoLongerValidGivesWayToTheBuiltInOneAndIsKept) {
   AdsFixture ads;
   Json stale = documentWith("itunes", Json::array());
@@ -290,6 +319,111 @@ TEST_F(Suspension, SixtyOneMinutesRestartTheManager) {
   EXPECT_EQ(countOf(ads.logText(), "setting preload timer for: interstitial in 17 sec"), 2);
   EXPECT_EQ(countOf(ads.logText(), "initializing provider: admob"), 2);
   EXPECT_TRUE(ads.ads->initialized);
+}
+
+}  // namespace
+
+namespace {
+
+// Application exit stops every timer of the manager, whatever it was waiting for.
+struct ExitCase {
+  const char* name;
+  AdsSetup setup;
+  double afterStartMs;  // when the exit comes, counted from the auto-start
+};
+
+TEST(SystemEvents, ApplicationExitCancelsTheManagersTimers) {
+  const ExitCase cases[] = {
+      {"while the formats warm up", AdsSetup{}, 0},
+      {"while the advertising id is polled", AdsSetup{.savedAdid = false}, 2000},
+  };
+  for (const ExitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsFixture ads(c.setup);
+    ads.loadAndStart();
+    if (c.setup.savedAdid) ads.downloader->failTransfer();
+    ads.wait(c.afterStartMs);
+    ads.engine->queueSystem(engine::SystemEvent::ApplicationExit);
+    ads.engine->frame();
+    ads.clearLog();
+    ads.wait(60000);
+    EXPECT_EQ(ads.logText().find("Advertising ID Zobrik"), std::string::npos) << "no poll after the exit";
+    EXPECT_EQ(ads.logText().find("set interstitial preload counter"), std::string::npos) << "no preload";
+    for (const auto& [key, provider] : ads.providers) EXPECT_EQ(provider->loadCount(), 0) << key;
+    EXPECT_TRUE(ads.downloader->urls.size() <= 1u) << "no start after the exit";
+  }
+}
+
+// The settings answer of a start that a restart has overtaken still applies: the road map is
+// built from the document then in force, and the restart's own answer builds it again.
+TEST(SystemEvents, ASettingsAnswerArrivingAfterARestartStillApplies) {
+  AdsFixture ads;
+  InitEvents events(ads);
+  ads.loadAndStart();
+  ASSERT_EQ(ads.downloader->pending.size(), 1u);
+  ads.engine->queueSystem(engine::SystemEvent::ApplicationSuspend);
+  ads.engine->frame();
+  ads.engine->clock().advance(61 * 60 * 1000);
+  ads.engine->queueSystem(engine::SystemEvent::ApplicationResume);
+  ads.engine->frame();
+  ASSERT_TRUE(ads.logged("Too long in suspend - REINIT LIB_ADS_V2"));
+  ASSERT_EQ(ads.downloader->pending.size(), 2u) << "the restart asks again";
+
+  Json fresh = documentWith("play", Json::array({entry("admob", "interstitial", 1)}));
+  fresh["tba"] = "30";
+  ads.downloader->answer(fresh.dump());  // the first start's answer
+  ASSERT_TRUE(ads.ads->road_map.contains(lib_ads::kInterstitial));
+  EXPECT_EQ(ads.interstitials().hooks.size(), 1u);
+  EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS, 30);
+  ASSERT_EQ(events.seen.size(), 1u);
+  EXPECT_EQ(events.seen[0]["result"], "initialized");
+
+  ads.downloader->failTransfer();  // the restart's answer: the cached fresh document stays
+  EXPECT_EQ(events.seen.size(), 2u);
+  EXPECT_EQ(ads.interstitials().hooks.size(), 1u);
+  ads.wait(17100);
+  EXPECT_EQ(ads.provider("admob").loadCount(), 1) << "one warm-up timer, not one per answer";
+}
+
+// A debug run waits less: a restart after 10 minutes of suspension, a failed hook tried again
+// after 10 seconds.
+struct DebugWaitCase {
+  bool debug;
+  double suspendedMinutes;
+  bool restarts;
+};
+
+TEST(DebugRun, RestartsAfterTenMinutesOfSuspension) {
+  const DebugWaitCase cases[] = {{true, 9, false}, {true, 11, true}, {false, 11, false}, {false, 61, true}};
+  for (const DebugWaitCase& c : cases) {
+    SCOPED_TRACE(std::string(c.debug ? "debug, " : "") + std::to_string(c.suspendedMinutes) + " minutes");
+    AdsFixture ads(AdsSetup{.debug = c.debug});
+    ads.startWithoutNetwork();
+    ads.engine->queueSystem(engine::SystemEvent::ApplicationSuspend);
+    ads.engine->frame();
+    ads.engine->clock().advance(c.suspendedMinutes * 60 * 1000);
+    ads.engine->queueSystem(engine::SystemEvent::ApplicationResume);
+    ads.engine->frame();
+    EXPECT_EQ(ads.logged("Too long in suspend - REINIT LIB_ADS_V2"), c.restarts);
+  }
+}
+
+TEST(DebugRun, RetriesAFailedHookAfterTenSeconds) {
+  // One hook that fails: its cycle ends and the next starts 45 s later, which is past the
+  // debug retry wait but inside the usual one.
+  for (const bool debug : {true, false}) {
+    SCOPED_TRACE(debug ? "debug" : "not debug");
+    AdsFixture ads(AdsSetup{.debug = debug});
+    ads.cacheSettings(documentWith("play", Json::array({entry("admob", "interstitial", 1)})));
+    ads.context.persistence.saveTable({{"last_update", ads.context.now()}}, "lib_ads_data.json");
+    ads.onProviderMade = [](lib_ads::ScriptedProvider& provider) { provider.fill = false; };
+    ads.loadAndStart();
+    if (debug) ads.downloader->failTransfer();  // a debug run downloads at every start
+    ads.wait(17100);
+    ASSERT_EQ(ads.provider("admob").loadCount(), 1);
+    ads.wait(45100);
+    EXPECT_EQ(ads.provider("admob").loadCount(), debug ? 2 : 1);
+  }
 }
 
 }  // namespace

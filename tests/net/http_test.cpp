@@ -96,14 +96,48 @@ TEST_F(HttpAgainstKit, AnswersAndFailuresReachTheCallback) {
   }
 }
 
-TEST_F(HttpAgainstKit, TheAnswerCarriesItsHeadersAndFollowsHttpRedirects) {
-  kit.setFault(kSettingsPath, "location=" + MakerServer::encoded(kit.http("cooking_games/banners.php?store=itunes")));
-  const auto response = fetch(http, shortRequest(kit.https(std::string(kSettingsPath) + "?store=play")));
-  ASSERT_TRUE(response && response->ok) << (response ? response->error : "");
-  EXPECT_EQ(response->status, 200);
-  EXPECT_EQ(response->headers.at("content-type"), "application/json");
-  EXPECT_FALSE(response->headers.contains("location")) << "headers of the redirect itself";
-  EXPECT_EQ(response->body, kitContent("cooking_games/banners_itunes.json"));
+struct RedirectCase {
+  const char* name;
+  bool fromHttps;
+  bool toHttps;
+  bool followed;
+};
+
+// A redirect is followed within a scheme and from http up to https; an https request never
+// follows one down to plain http, where its answer could be read and changed on the way.
+TEST_F(HttpAgainstKit, RedirectsAreFollowedExceptFromHttpsToHttp) {
+  const RedirectCase cases[] = {
+      {"https to https", true, true, true},
+      {"http to http", false, false, true},
+      {"http to https", false, true, true},
+      {"https to http", true, false, false},
+  };
+  const std::string banners = "cooking_games/banners.php?store=itunes";
+  for (const RedirectCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit.resetFaults();
+    kit.setFault(kSettingsPath, "location=" + MakerServer::encoded(c.toHttps ? kit.https(banners) : kit.http(banners)));
+    auto targetRequests = [&] {
+      int count = 0;
+      for (const auto& line : kit.requests()) count += line.at("path") == "cooking_games/banners.php";
+      return count;
+    };
+    const int before = targetRequests();
+    const std::string asked = std::string(kSettingsPath) + "?store=play";
+    const auto response = fetch(http, shortRequest(c.fromHttps ? kit.https(asked) : kit.http(asked)));
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->ok, c.followed) << response->error;
+    EXPECT_EQ(targetRequests() - before, c.followed ? 1 : 0) << "the redirect's address was asked";
+    if (c.followed) {
+      EXPECT_EQ(response->status, 200);
+      EXPECT_EQ(response->headers.at("content-type"), "application/json");
+      EXPECT_FALSE(response->headers.contains("location")) << "headers of the redirect itself";
+      EXPECT_EQ(response->body, kitContent("cooking_games/banners_itunes.json"));
+    } else {
+      EXPECT_TRUE(response->body.empty());
+      EXPECT_NE(response->error.find("redirect"), std::string::npos) << response->error;
+    }
+  }
 }
 
 TEST_F(HttpAgainstKit, ASilentServerIsGivenUpOnAtTheTimeout) {

@@ -2,6 +2,8 @@
 // the privacy button behind the parental gate, the edition differences and the snow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <regex>
 
 #include "app/sound_registry.h"
@@ -152,14 +154,23 @@ class MenuInVelmora : public MenuTest {
 TEST_F(MenuInVelmora, HasNoPrivacyButton) { EXPECT_EQ(menu().privacyButton(), nullptr); }
 
 TEST_F(MenuTest, AnOverlayFreezesTheStartButton) {
+  // The button's largest departure from its own size over the next `ms`, sampled every frame.
+  auto wobbleOver = [&](double ms) {
+    float largest = 0;
+    for (const double end = game.engine->clock().millis() + ms; game.engine->clock().millis() < end;) {
+      game.engine->frame();
+      const auto& button = *menu().startButton();
+      largest = std::max({largest, std::fabs(button.xScale - 1), std::fabs(button.yScale - 1)});
+    }
+    return largest;
+  };
   game.wait(2100);  // into the wobble
   menu().overlayBegan("notice");
-  game.wait(500);
-  EXPECT_FLOAT_EQ(menu().startButton()->xScale, 1);
-  EXPECT_FLOAT_EQ(menu().startButton()->yScale, 1);
+  EXPECT_EQ(wobbleOver(3000), 0) << "frozen at its own size while the overlay is up";
   menu().overlayEnded("notice");
-  game.wait(1500);  // the idle loop starts again with its two-second rest
-  EXPECT_FLOAT_EQ(menu().startButton()->xScale, 1);
+  // The idle loop starts again: a two-second rest, then the wobble.
+  EXPECT_EQ(wobbleOver(1900), 0) << "resting";
+  EXPECT_GT(wobbleOver(700), 0.05f) << "wobbling again";
 }
 
 struct SnowCase {
