@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/context.h"
+#include "app/log.h"
 #include "app/maker_servers.h"
 #include "app/print_r.h"
 #include "app/record.h"
@@ -196,7 +197,7 @@ void LibAdsV2::on_remote_settings(const engine::HttpResponse& response) {
     on_settings_updated();
     return;
   }
-  log("Remote settings: " + response.body);
+  log("Remote settings: " + app::bodyText(response.body));
   data["last_update"] = now();
   saveData();
   std::optional<engine::Json> document = engine::parseJson(response.body);
