@@ -43,6 +43,9 @@ bool validGames(const engine::Json& games);
 // shows in any real catalogue, and few enough that reading, storing and fetching their
 // pictures stays a small matter. The games past it are left out.
 inline constexpr std::size_t kMaxGames = 50;
+// The longest catalogue answer taken: many times what kMaxGames games need, and short enough
+// to decode within a frame. A longer answer fails like a broken transfer.
+inline constexpr std::size_t kMaxCatalogueBytes = 1024 * 1024;
 
 // The games of a list that the modules use: its valid entries in order, at most kMaxGames of
 // them (an empty list for anything that is not a list). `leftOut`, when given, is set to the

@@ -113,7 +113,8 @@ void CrossPromo::requestDownload(Mode mode) {
   if (mode == Mode::Full) context_.load_save.Save({{"version", 0}, {"last_update", context_.now()}}, kVersionFile);
   engine::Http& http = context_.engine.http();
   http.cancel(listRequest_);
-  listRequest_ = http.get({listUrl(localVersion())}, [this](const engine::HttpResponse& r) { listAnswered(r); });
+  listRequest_ = http.get({.url = listUrl(localVersion()), .maxBodyBytes = kMaxCatalogueBytes},
+                          [this](const engine::HttpResponse& r) { listAnswered(r); });
   if (!dots_ && group_) {
     dots_ = ui::lib_loading::new_loading_dots(context_, {.cnt = 5, .spacing = 30, .time = 1000});
     dots_->view()->x = kDotsX;
@@ -374,7 +375,8 @@ bool CrossPromo::newAppsExist() {
                             app::textOr(settings, "targetPlatform", "");
     engine::Http& http = context_.engine.http();
     http.cancel(versionRequest_);
-    versionRequest_ = http.get({url}, [this](const engine::HttpResponse& r) { versionAnswered(r); });
+    versionRequest_ = http.get({.url = url, .maxBodyBytes = kMaxCatalogueBytes},
+                               [this](const engine::HttpResponse& r) { versionAnswered(r); });
     pending = true;
   }
   bool result = false;
@@ -382,7 +384,8 @@ bool CrossPromo::newAppsExist() {
     suppressDownloads_ = true;
     engine::Http& http = context_.engine.http();
     http.cancel(listRequest_);
-    listRequest_ = http.get({listUrl(localVersion())}, [this](const engine::HttpResponse& r) { listAnswered(r); });
+    listRequest_ = http.get({.url = listUrl(localVersion()), .maxBodyBytes = kMaxCatalogueBytes},
+                          [this](const engine::HttpResponse& r) { listAnswered(r); });
     result = true;
   } else if (!pending && remote) {
     result = storedVersion(context_.load_save.Load(kVersionFile)) < storedVersion(remote);

@@ -143,7 +143,8 @@ void LibCrosspromoV2::askServer(double version) {
   http.cancel(request_);
   const std::string url = requestUrl(version);
   log("request: " + url);
-  request_ = http.get({url}, [this](const engine::HttpResponse& response) { answered(response); });
+  request_ = http.get({.url = url, .maxBodyBytes = kMaxCatalogueBytes},
+                      [this](const engine::HttpResponse& response) { answered(response); });
 }
 
 void LibCrosspromoV2::answered(const engine::HttpResponse& response) {

@@ -101,8 +101,8 @@ TEST_F(SliderServer, AStoredVersionOutOfRangeIsAskedForAsZero) {
   }
 }
 
-TEST_F(SliderServer, ACatalogueOf50000GamesKeepsTheFirstOnesAndFetchesAFewIconsAtATime) {
-  startWithKit("amazon", kit, "many50000");
+TEST_F(SliderServer, ACatalogueOf5000GamesKeepsTheFirstOnesAndFetchesAFewIconsAtATime) {
+  startWithKit("amazon", kit, "many5000");
   size_t mostInFlight = 0;
   for (int frame = 0; frame < 60; ++frame) {
     mostInFlight = std::max(mostInFlight, game->engine->http().inFlight());
@@ -115,6 +115,13 @@ TEST_F(SliderServer, ACatalogueOf50000GamesKeepsTheFirstOnesAndFetchesAFewIconsA
     EXPECT_TRUE(engine::isPictureFile(documents / "cross" / (entry["app_id"].get<std::string>() + ".png")));
   }
   EXPECT_EQ(shownNames().size(), crosspromo::kMaxGames);
+}
+
+TEST_F(SliderServer, ACatalogueOf50000GamesIsTooLongToTake) {
+  startWithKit("amazon", kit, "many50000");
+  game->wait(10500);
+  EXPECT_FALSE(game->context.load_save.Load("crossPromo.data"));
+  EXPECT_EQ(shownNames(), (std::vector<std::string>{"Pancake Parade", "Cupcake Castle", "Pizza Picnic", "Lolly Lagoon"}));
 }
 
 }  // namespace

@@ -167,8 +167,8 @@ TEST_F(StripServer, AStoredVersionOutOfRangeIsAskedForAsZero) {
   }
 }
 
-TEST_F(StripServer, ACatalogueOf50000GamesKeepsTheFirstOnes) {
-  startWithKit("play", kit, "many50000");
+TEST_F(StripServer, ACatalogueOf5000GamesKeepsTheFirstOnes) {
+  startWithKit("play", kit, "many5000");
   const auto stored = engine::parseJson(fileText("crosspromo.json")).value();
   ASSERT_EQ(stored.size(), crosspromo::kMaxGames);
   EXPECT_EQ(stored.back()["app_id"], std::string("m").append(std::to_string(crosspromo::kMaxGames)));
@@ -176,6 +176,13 @@ TEST_F(StripServer, ACatalogueOf50000GamesKeepsTheFirstOnes) {
   // One banner a second, after the catalogue.
   EXPECT_GE(strip().records().size(), 2u);
   EXPECT_LE(paths(kit).size(), 5u);
+}
+
+TEST_F(StripServer, ACatalogueOf50000GamesIsTooLongToTake) {
+  startWithKit("play", kit, "many50000");
+  EXPECT_NE(log().find("data download error: the body is longer than 1048576 bytes"), std::string::npos);
+  EXPECT_FALSE(fs::exists(documents / "crosspromo.json"));
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"pancake", "cupcake", "pizza", "lolly"}));
 }
 
 TEST_F(StripServer, AnAnswerAfterDestroyBuildsNothingAndFetchesNoPicture) {
