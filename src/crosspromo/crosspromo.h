@@ -4,8 +4,9 @@
 // The catalogue comes from the maker's web server ("cooking_games/list.php"), kept in the
 // key-value files "crossPromo.data" (the games), "crossPromoVersion.data" (the version held)
 // and "crossPromoRemoteVersion.data" (the newest version the server reported); its icons are
-// downloaded into the documents folder. While the catalogue is incomplete a check runs every
-// 500 ms; after 20 checks (about ten seconds) the default catalogue under "cross/" is shown.
+// downloaded, a few at a time, into the folder "cross/" of the documents. While the catalogue
+// is incomplete a check runs every 500 ms; after 20 checks (about ten seconds) the default
+// catalogue under "cross/" of the resources is shown.
 #pragma once
 
 #include <deque>

@@ -4,7 +4,8 @@
 // The catalogue comes from the maker's web server at most once a day (sooner when a listed
 // game's banner is missing), is kept in "crosspromo.json" with its version and age in
 // "crosspromo_version.json", and its banners are downloaded one at a time into the documents
-// folder. A default catalogue with its banners ships under "cross_v2/", so the strip works
+// folder under the prefix "v2_" (so that no server name meets a file of the app's own). A
+// default catalogue with its banners ships under "cross_v2/", so the strip works
 // without a network. Installed games are left out where the device can tell.
 #pragma once
 
