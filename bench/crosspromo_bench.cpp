@@ -57,6 +57,25 @@ void BM_MenuFrameWithHugeCatalogue(benchmark::State& state) {
   game.engine().http().cancelAll();
 }
 
+// Starting N transfers in one go (as a callback that asks for many pictures does), against a
+// kit that answers after a second, so that all of them are still running: the cost of the
+// starts alone.
+void BM_StartTransfersInOneGo(benchmark::State& state) {
+  test_support::MakerServer kit;
+  kit.setFault("cooking_games/version.php", "delay_ms=1000");
+  const std::string url = kit.https("cooking_games/version.php?store=play");
+  for (auto _ : state) {
+    engine::Http http(test_support::MakerServer::caFile());
+    const double ms = bench_support::millisecondsOf([&] {
+      for (int64_t i = 0; i < state.range(0); ++i) http.get({.url = url}, nullptr);
+    });
+    state.SetIterationTime(ms / 1000.0);
+    http.cancelAll();
+  }
+}
+
+BENCHMARK(BM_StartTransfersInOneGo)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 BENCHMARK(BM_MenuFrameWithHugeCatalogue)
     ->ArgNames({"slider", "games"})
     ->ArgsProduct({{0, 1}, {5000, 50000}})
