@@ -141,7 +141,7 @@ void CrossPromo::listAnswered(const engine::HttpResponse& response) {
     log("bad answer, keeping the catalogue on the device");
     return;
   }
-  if (read->leftOut > 0) log("left out " + std::to_string(read->leftOut) + " catalogue entries (unusable or past the limit)");
+  if (read->leftOut > 0) log("left out " + std::to_string(read->leftOut) + " of the catalogue's entries");
   context_.load_save.Save({{"version", read->version}, {"last_update", context_.now()}}, kVersionFile);
   if (!read->games.empty()) {
     if (!context_.load_save.Save(read->games, kListFile)) log("the catalogue cannot be stored");
@@ -157,8 +157,8 @@ void CrossPromo::downloadIcons(const engine::Json& games) {
   for (const engine::Json& game : games) {
     const auto name = pictureName(densityAddress(game, context_.metrics.suffix));
     if (!name || context_.utils.fileExists(kIconFolder + *name)) continue;
-    const bool queued = std::any_of(iconQueue_.begin(), iconQueue_.end(), [&](const auto& icon) { return icon.second == *name; });
-    if (queued) continue;
+    const auto sameName = [&](const auto& icon) { return icon.second == *name; };
+    if (std::any_of(iconQueue_.begin(), iconQueue_.end(), sameName)) continue;
     const std::string url = catalogueAddress(context_.zobrik_settings,
                                              app::textOr(context_.zobrik_settings, "network_mode", kStoreScheme),
                                              replaceFirst(densityAddress(game, context_.metrics.suffix), kDownloadsFrom, kDownloadsTo));

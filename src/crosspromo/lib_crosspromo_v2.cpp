@@ -174,7 +174,7 @@ void LibCrosspromoV2::answered(const engine::HttpResponse& response) {
 bool LibCrosspromoV2::acceptAnswer(const engine::Json& answer) {
   const auto read = readCatalogueAnswer(answer);
   if (!read) return false;
-  if (read->leftOut > 0) log("left out " + std::to_string(read->leftOut) + " catalogue entries (unusable or past the limit)");
+  if (read->leftOut > 0) log("left out " + std::to_string(read->leftOut) + " of the catalogue's entries");
   const double defaultRotate = positiveOr(context_.zobrik_settings, "crosspromo_rotate_time", kDefaultRotateSeconds);
   rotateTime_ = read->rotateTime && *read->rotateTime > 0 ? *read->rotateTime : defaultRotate;
   context_.utils.saveTable({{"version", read->version}, {"last_update", context_.now()}, {"rotate_time", rotateTime_}},

@@ -52,6 +52,7 @@ struct BadList {
   const char* name;
   const char* variant;
   const char* fault;
+  const char* logged;  // part of the line that says what was wrong
 };
 
 class SliderBadAnswers : public SliderServer, public testing::WithParamInterface<BadList> {};
@@ -63,14 +64,16 @@ TEST_P(SliderBadAnswers, LeaveTheShippedCatalogueInForce) {
   EXPECT_EQ(shownNames(), (std::vector<std::string>{"Pancake Parade", "Cupcake Castle", "Pizza Picnic", "Lolly Lagoon"}));
   EXPECT_FALSE(fs::exists(documents / "cross" / "icon_cookie.png"));
   EXPECT_FALSE(fs::exists(documents / "cross" / "incoming_icon_cookie.png"));
+  EXPECT_NE(log().find(GetParam().logged), std::string::npos) << log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, SliderBadAnswers,
-                         testing::Values(BadList{"not_json", "", "body=garbage"},
-                                         BadList{"wrong_types", "wrongtypes", ""},
-                                         BadList{"version_out_of_range", "hugeversion", ""},
-                                         BadList{"picture_named_by_a_path", "pathname", ""},
-                                         BadList{"picture_not_a_picture", "notpicture", ""}),
+                         testing::Values(BadList{"not_json", "", "body=garbage", "data is not JSON: <html><body>Service"},
+                                         BadList{"wrong_types", "wrongtypes", "", "bad answer"},
+                                         BadList{"version_out_of_range", "hugeversion", "", "bad answer"},
+                                         BadList{"picture_named_by_a_path", "pathname", "", "left out 1 of the catalogue's entries"},
+                                         BadList{"picture_not_a_picture", "notpicture", "",
+                                                 "new_icons/icon_cookie.png: not a PNG or JPEG picture (content type image/png)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SliderServer, AnEntryWithoutATextAppIdIsLeftOutAlone) {

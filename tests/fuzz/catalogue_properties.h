@@ -40,7 +40,9 @@ inline std::optional<std::string> checkCatalogue(std::string_view text) {
       const auto name = crosspromo::pictureName(crosspromo::densityAddress(game, suffix));
       if (!name) return "a kept game has no picture name for \"" + std::string(suffix) + "\"";
       const std::filesystem::path folder = "/documents/cross";
-      if ((folder / *name).lexically_normal().parent_path() != folder) return "the picture \"" + *name + "\" leaves its folder";
+      if ((folder / *name).lexically_normal().parent_path() != folder) {
+        return "the picture \"" + *name + "\" leaves its folder";
+      }
     }
   }
 
