@@ -52,7 +52,7 @@ bench: build
 # documents of tests/fuzz/seeds/<target>/ where a target has them. What a run finds is
 # written to build/fuzz/found/; copy it into the corpus once the fault is mended.
 FUZZ_SECONDS ?= 30
-FUZZ_TARGETS := json_reader key_value_reader settings_validator template_layout
+FUZZ_TARGETS := json_reader key_value_reader settings_validator template_layout catalogue
 fuzz:
 	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++ (apt-get install clang libclang-rt-14-dev)"; exit 1; }
 	@cmake -S tests/fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -91,10 +91,12 @@ inline std::unique_ptr<engine::Engine> makeHeadlessEngine(const ScratchFolder& f
 
 class BenchGame {
  public:
-  // A network benchmark makes the game with `waitsForHttp` false and the kit's authority.
-  explicit BenchGame(bool waitsForHttp = true, const std::filesystem::path& caFile = {})
+  // A network benchmark makes the game with `waitsForHttp` false and the kit's authority,
+  // and may choose the edition and the settings (the kit's hosts).
+  explicit BenchGame(bool waitsForHttp = true, const std::filesystem::path& caFile = {},
+                     app::LaunchOptions launch = {"play", false, {}})
       : engine_(makeHeadlessEngine(folder_, waitsForHttp, caFile)),
-        context_(*engine_, app::LaunchOptions{"play", false, {}}, log_),
+        context_(*engine_, std::move(launch), log_),
         effects_(context_),
         gate_(context_),
         physics_(*engine_),

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <cstddef>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 namespace app {
@@ -31,5 +33,11 @@ class Log {
   EpochSeconds now_;
   std::ostream* out_;
 };
+
+// A body from a server as it may stand in a log line: its text (UTF-8 without control bytes
+// but tabs and line ends) cut after `limit` bytes with the full size added; only its size when
+// what would be shown is not text, so that no picture or compressed body reaches the log.
+inline constexpr std::size_t kLoggedBodyBytes = 300;
+std::string bodyText(std::string_view body, std::size_t limit = kLoggedBodyBytes);
 
 }  // namespace app

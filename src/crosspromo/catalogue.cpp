@@ -1,6 +1,8 @@
 #include "crosspromo/catalogue.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 
 #include "app/maker_servers.h"
 #include "app/record.h"
@@ -80,6 +82,64 @@ bool validGames(const engine::Json& games) {
     if (!validGame(game)) return false;
   }
   return true;
+}
+
+engine::Json usableGames(const engine::Json& games, std::size_t* leftOut) {
+  engine::Json usable = engine::Json::array();
+  std::size_t dropped = 0;
+  if (games.is_array()) {
+    for (const engine::Json& game : games) {
+      if (usable.size() < kMaxGames && validGame(game)) {
+        usable.push_back(game);
+      } else {
+        ++dropped;
+      }
+    }
+  }
+  if (leftOut) *leftOut = dropped;
+  return usable;
+}
+
+std::optional<double> catalogueVersion(const engine::Json& value) {
+  if (!value.is_number()) return std::nullopt;
+  // Integers are compared before any conversion: a uint64 or int64 past the range must not
+  // reach a double that rounds it into the range.
+  if (value.is_number_unsigned()) {
+    const auto whole = value.get<uint64_t>();
+    if (whole > static_cast<uint64_t>(kMaxVersion)) return std::nullopt;
+    return static_cast<double>(whole);
+  }
+  if (value.is_number_integer()) {
+    const auto whole = value.get<int64_t>();
+    if (whole > static_cast<int64_t>(kMaxVersion) || whole < -static_cast<int64_t>(kMaxVersion)) return std::nullopt;
+    return static_cast<double>(whole);
+  }
+  const double real = value.get<double>();
+  if (!std::isfinite(real) || std::fabs(real) > kMaxVersion) return std::nullopt;
+  return real;
+}
+
+std::string versionText(double version) {
+  if (std::trunc(version) == version) return std::to_string(static_cast<int64_t>(version));
+  return engine::toJson(engine::Json(version));
+}
+
+std::optional<CatalogueAnswer> readCatalogueAnswer(const engine::Json& answer) {
+  if (!answer.is_object()) return std::nullopt;
+  CatalogueAnswer read;
+  if (const auto version = answer.find("version"); version != answer.end()) {
+    if (!catalogueVersion(*version)) return std::nullopt;
+    read.version = *version;
+  }
+  if (const auto rotate = answer.find("rotate_time"); rotate != answer.end()) {
+    if (!rotate->is_number()) return std::nullopt;
+    read.rotateTime = rotate->get<double>();
+  }
+  if (const auto games = answer.find("games"); games != answer.end()) {
+    if (!games->is_array()) return std::nullopt;
+    read.games = usableGames(*games, &read.leftOut);
+  }
+  return read;
 }
 
 std::set<std::string> appIds(const engine::Json& games) {

@@ -39,6 +39,41 @@ bool validGame(const engine::Json& game);
 // True when `games` is a list of valid games.
 bool validGames(const engine::Json& games);
 
+// What a catalogue may hold: more games than the strip rotates through or the slider's row
+// shows in any real catalogue, and few enough that reading, storing and fetching their
+// pictures stays a small matter. The games past it are left out.
+inline constexpr std::size_t kMaxGames = 50;
+// The longest catalogue answer taken: many times what kMaxGames games need, and short enough
+// to decode within a frame. A longer answer fails like a broken transfer.
+inline constexpr std::size_t kMaxCatalogueBytes = 1024 * 1024;
+
+// The games of a list that the modules use: its valid entries in order, at most kMaxGames of
+// them (an empty list for anything that is not a list). `leftOut`, when given, is set to the
+// number of entries dropped.
+engine::Json usableGames(const engine::Json& games, std::size_t* leftOut = nullptr);
+
+// A catalogue version is a number whose size stays within the whole numbers a double holds
+// exactly (2^53 either way), so that it is always sent back as the same text.
+inline constexpr double kMaxVersion = 9007199254740992.0;
+// The version `value` holds, when it is a number in that range.
+std::optional<double> catalogueVersion(const engine::Json& value);
+// The version as it goes into a query: a whole number without a fraction, else as JSON
+// writes it.
+std::string versionText(double version);
+
+// A catalogue answer read for storing: the version (the answer's own JSON number, 0 when it
+// has none), the rotation time when the answer gives one, and its usable games.
+struct CatalogueAnswer {
+  engine::Json version = 0;
+  std::optional<double> rotateTime;
+  engine::Json games = engine::Json::array();
+  std::size_t leftOut = 0;  // entries of "games" that were not usable
+};
+// Nothing when `answer` is not a catalogue: not an object, or a "version" that is no number in
+// range, a "rotate_time" that is no number, a "games" that is no list. A bad entry of "games"
+// only leaves that entry out.
+std::optional<CatalogueAnswer> readCatalogueAnswer(const engine::Json& answer);
+
 // The ids of the games of a list.
 std::set<std::string> appIds(const engine::Json& games);
 

@@ -1,12 +1,14 @@
 #include "crosspromo/crosspromo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/context.h"
+#include "app/log.h"
 #include "app/maker_servers.h"
 #include "app/record.h"
 #include "crosspromo/catalogue.h"
-#include "engine/picture_file.h"
+#include "crosspromo/picture_download.h"
 #include "ui/lib_loading.h"
 
 namespace crosspromo {
@@ -20,8 +22,9 @@ constexpr const char* kDownloadsTo = "/new_icons/";
 constexpr float kDotsX = 160;
 constexpr float kDotsY = -25;
 
-std::string versionText(double version) {
-  return std::floor(version) == version ? std::to_string(static_cast<int64_t>(version)) : std::to_string(version);
+// The version a stored record holds; one out of range counts as none.
+double storedVersion(const std::optional<engine::Json>& record) {
+  return record && record->is_object() ? catalogueVersion(record->value("version", engine::Json(0))).value_or(0) : 0;
 }
 
 }  // namespace
@@ -70,12 +73,13 @@ void CrossPromo::build() {
 
 std::optional<engine::Json> CrossPromo::storedList() const {
   auto list = context_.load_save.Load(kListFile);
-  if (!list || !validGames(*list)) return std::nullopt;
-  return list;
+  if (!list || !list->is_array()) return std::nullopt;
+  return usableGames(*list);
 }
 
 std::string CrossPromo::iconName(const engine::Json& game) const {
-  return pictureName(densityAddress(game, context_.metrics.suffix)).value_or("");
+  const auto name = pictureName(densityAddress(game, context_.metrics.suffix));
+  return name ? kIconFolder + *name : std::string();
 }
 
 bool CrossPromo::complete() {
@@ -95,7 +99,7 @@ double CrossPromo::localVersion() {
     context_.load_save.Save({{"version", 0}, {"last_update", context_.now()}}, kVersionFile);
     return 0;
   }
-  return app::numberOr(*stored, "version", 0);
+  return storedVersion(stored);
 }
 
 std::string CrossPromo::listUrl(double version) const {
@@ -109,7 +113,8 @@ void CrossPromo::requestDownload(Mode mode) {
   if (mode == Mode::Full) context_.load_save.Save({{"version", 0}, {"last_update", context_.now()}}, kVersionFile);
   engine::Http& http = context_.engine.http();
   http.cancel(listRequest_);
-  listRequest_ = http.get({listUrl(localVersion())}, [this](const engine::HttpResponse& r) { listAnswered(r); });
+  listRequest_ = http.get({.url = listUrl(localVersion()), .maxBodyBytes = kMaxCatalogueBytes},
+                          [this](const engine::HttpResponse& r) { listAnswered(r); });
   if (!dots_ && group_) {
     dots_ = ui::lib_loading::new_loading_dots(context_, {.cnt = 5, .spacing = 30, .time = 1000});
     dots_->view()->x = kDotsX;
@@ -126,41 +131,56 @@ void CrossPromo::listAnswered(const engine::HttpResponse& response) {
   listRequest_ = 0;
   if (!response.ok || response.status < 200 || response.status >= 300) return;
   const auto answer = engine::parseJson(response.body);
-  if (!answer || !answer->is_object()) return;
-  const auto version = answer->find("version");
-  const auto games = answer->find("games");
+  if (!answer) {
+    log("data is not JSON: " + app::bodyText(response.body));
+    return;
+  }
+  const auto read = readCatalogueAnswer(*answer);
   // An answer of the wrong shape changes nothing on the device.
-  if ((version != answer->end() && !version->is_number()) || (games != answer->end() && !validGames(*games))) {
+  if (!read) {
     log("bad answer, keeping the catalogue on the device");
     return;
   }
-  context_.load_save.Save({{"version", version != answer->end() ? *version : engine::Json(0)},
-                           {"last_update", context_.now()}},
-                          kVersionFile);
-  if (games != answer->end() && !games->empty()) {
-    if (!context_.load_save.Save(*games, kListFile)) log("the catalogue cannot be stored");
-    if (!suppressDownloads_) downloadIcons(*games);
+  if (read->leftOut > 0) log("left out " + std::to_string(read->leftOut) + " of the catalogue's entries");
+  context_.load_save.Save({{"version", read->version}, {"last_update", context_.now()}}, kVersionFile);
+  if (!read->games.empty()) {
+    if (!context_.load_save.Save(read->games, kListFile)) log("the catalogue cannot be stored");
+    if (!suppressDownloads_) downloadIcons(read->games);
   }
   suppressDownloads_ = false;
   context_.utils.log("server_request:crosspromo:data", nullptr);
 }
 
+// Every missing icon is asked for; a few downloads run at once and each one that ends starts
+// the next, so that a long catalogue never floods the transfers of the frame.
 void CrossPromo::downloadIcons(const engine::Json& games) {
-  engine::Http& http = context_.engine.http();
   for (const engine::Json& game : games) {
-    const std::string name = iconName(game);
-    if (name.empty() || context_.utils.fileExists(name)) continue;
+    const auto name = pictureName(densityAddress(game, context_.metrics.suffix));
+    if (!name || context_.utils.fileExists(kIconFolder + *name)) continue;
+    const auto sameName = [&](const auto& icon) { return icon.second == *name; };
+    if (std::any_of(iconQueue_.begin(), iconQueue_.end(), sameName)) continue;
     const std::string url = catalogueAddress(context_.zobrik_settings,
                                              app::textOr(context_.zobrik_settings, "network_mode", kStoreScheme),
                                              replaceFirst(densityAddress(game, context_.metrics.suffix), kDownloadsFrom, kDownloadsTo));
-    const auto incoming = context_.engine.files().path(incomingName(name));
-    const auto target = context_.engine.files().path(name);
+    iconQueue_.emplace_back(url, *name);
+  }
+  startIconDownloads();
+}
+
+void CrossPromo::startIconDownloads() {
+  engine::Http& http = context_.engine.http();
+  while (downloads_.size() < kDownloadsAtOnce && !iconQueue_.empty()) {
+    const auto [url, name] = iconQueue_.front();
+    iconQueue_.pop_front();
+    const auto incoming = context_.engine.files().path(kIconFolder + incomingName(name));
+    const auto target = context_.engine.files().path(kIconFolder + name);
     auto id = std::make_shared<engine::HttpId>(0);
     *id = http.download({url}, incoming, [this, target, id](const engine::HttpResponse& response) {
       std::erase(downloads_, *id);
-      if (!response.ok || response.file.empty() || !engine::acceptPictureFile(response.file, target)) {
-        log("icon download failed: " + response.url);
+      if (const std::string problem = keepDownloadedPicture(response, target); !problem.empty()) {
+        log("icon download failed: " + response.url + ": " + problem);
       }
+      startIconDownloads();
     });
     downloads_.push_back(*id);
   }
@@ -355,7 +375,8 @@ bool CrossPromo::newAppsExist() {
                             app::textOr(settings, "targetPlatform", "");
     engine::Http& http = context_.engine.http();
     http.cancel(versionRequest_);
-    versionRequest_ = http.get({url}, [this](const engine::HttpResponse& r) { versionAnswered(r); });
+    versionRequest_ = http.get({.url = url, .maxBodyBytes = kMaxCatalogueBytes},
+                               [this](const engine::HttpResponse& r) { versionAnswered(r); });
     pending = true;
   }
   bool result = false;
@@ -363,11 +384,11 @@ bool CrossPromo::newAppsExist() {
     suppressDownloads_ = true;
     engine::Http& http = context_.engine.http();
     http.cancel(listRequest_);
-    listRequest_ = http.get({listUrl(localVersion())}, [this](const engine::HttpResponse& r) { listAnswered(r); });
+    listRequest_ = http.get({.url = listUrl(localVersion()), .maxBodyBytes = kMaxCatalogueBytes},
+                          [this](const engine::HttpResponse& r) { listAnswered(r); });
     result = true;
   } else if (!pending && remote) {
-    const auto local = context_.load_save.Load(kVersionFile);
-    result = (local ? app::numberOr(*local, "version", 0) : 0) < app::numberOr(*remote, "version", 0);
+    result = storedVersion(context_.load_save.Load(kVersionFile)) < storedVersion(remote);
   }
   newApps = result;
   return result;
@@ -377,7 +398,10 @@ void CrossPromo::versionAnswered(const engine::HttpResponse& response) {
   versionRequest_ = 0;
   if (!response.ok || response.status < 200 || response.status >= 300) return;
   const auto answer = engine::parseJson(response.body);
-  if (!answer || !answer->is_object() || !app::has(*answer, "version") || !(*answer)["version"].is_number()) return;
+  if (!answer || !answer->is_object() || !app::has(*answer, "version") || !catalogueVersion((*answer)["version"])) {
+    log("bad version answer");
+    return;
+  }
   context_.load_save.Save({{"version", (*answer)["version"]}, {"last_update", context_.now()}}, kRemoteVersionFile);
   context_.utils.log("server_request:crosspromo:version", nullptr);
 }

@@ -4,10 +4,12 @@
 // The catalogue comes from the maker's web server ("cooking_games/list.php"), kept in the
 // key-value files "crossPromo.data" (the games), "crossPromoVersion.data" (the version held)
 // and "crossPromoRemoteVersion.data" (the newest version the server reported); its icons are
-// downloaded into the documents folder. While the catalogue is incomplete a check runs every
-// 500 ms; after 20 checks (about ten seconds) the default catalogue under "cross/" is shown.
+// downloaded, a few at a time, into the folder "cross/" of the documents. While the catalogue
+// is incomplete a check runs every 500 ms; after 20 checks (about ten seconds) the default
+// catalogue under "cross/" of the resources is shown.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +33,10 @@ class CrossPromo : public CrossPromoModule {
   static constexpr const char* kVersionFile = "crossPromoVersion.data";
   static constexpr const char* kRemoteVersionFile = "crossPromoRemoteVersion.data";
   static constexpr const char* kFolder = "cross/";
+  // Downloaded icons live in a folder of their own in the documents, under the server's names,
+  // so that no name a server gives can replace a file the app keeps.
+  static constexpr const char* kIconFolder = "cross/";
+  static constexpr size_t kDownloadsAtOnce = 4;
   static constexpr const char* kListEndpoint = "cooking_games/list.php";
   static constexpr const char* kVersionEndpoint = "cooking_games/version.php";
   static constexpr float kDefaultSizeX = 96;
@@ -84,11 +90,13 @@ class CrossPromo : public CrossPromoModule {
   void build();
   std::optional<engine::Json> storedList() const;
   bool complete();
+  // The icon's file in the documents: its density-specific name inside kIconFolder.
   std::string iconName(const engine::Json& game) const;
   double localVersion();
   void requestDownload(Mode mode);
   void listAnswered(const engine::HttpResponse& response);
   void downloadIcons(const engine::Json& games);
+  void startIconDownloads();
   void versionAnswered(const engine::HttpResponse& response);
   void check();
   void showDefaults();
@@ -122,6 +130,8 @@ class CrossPromo : public CrossPromoModule {
   engine::HttpId listRequest_ = 0;
   engine::HttpId versionRequest_ = 0;
   std::vector<engine::HttpId> downloads_;
+  // Icons still to download: the address and the file name (inside kIconFolder).
+  std::deque<std::pair<std::string, std::string>> iconQueue_;
   // The touch on an icon: where it began, when, and the finger's offset from the icon.
   float touchStartX_ = 0;
   double touchStartTime_ = 0;

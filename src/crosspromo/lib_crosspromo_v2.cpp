@@ -1,14 +1,15 @@
 #include "crosspromo/lib_crosspromo_v2.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "app/context.h"
 #include "app/maker_servers.h"
 #include "app/record.h"
-#include "crosspromo/catalogue.h"
+#include "app/log.h"
 #include "app/zobrik_lib.h"
+#include "crosspromo/catalogue.h"
+#include "crosspromo/picture_download.h"
 #include "engine/image.h"
-#include "engine/picture_file.h"
 #include "ui/lib_loading.h"
 #include "ui/ui.h"
 
@@ -66,8 +67,10 @@ void LibCrosspromoV2::readInstalled() {
   const auto text = zobrikLib->Packages("get");
   if (!text) return;
   installed_ = splitPackages(*text);
-  const auto label = std::max<int>(0, static_cast<int>(installed_->size()) - 1);
-  context_.utils.logEvent(kAnalyticsCategory, "installed_apps", label);
+  // The label is the number of pieces the text splits into, less one: its separators, empty
+  // pieces included ("a;b;" gives 2).
+  const auto separators = std::count(text->begin(), text->end(), ';');
+  context_.utils.logEvent(kAnalyticsCategory, "installed_apps", static_cast<int64_t>(separators));
 }
 
 engine::Json LibCrosspromoV2::defaultList() {
@@ -76,14 +79,17 @@ engine::Json LibCrosspromoV2::defaultList() {
     auto list = context_.utils.loadTable(std::string(kFolder) + "crosspromo_" + store + ".json",
                                          engine::Folder::Resources);
     defaultList_ = list && validGames(*list) ? *list : engine::Json();
+    defaultIds_ = appIds(*defaultList_);
   }
   return filterInstalled(*defaultList_, installed_ ? &*installed_ : nullptr);
 }
 
 std::optional<engine::Json> LibCrosspromoV2::cachedList() const {
   auto list = context_.utils.loadTable(kListFile);
-  if (!list || !validGames(*list) || list->empty()) return std::nullopt;
-  return filterInstalled(*list, installed_ ? &*installed_ : nullptr);
+  if (!list) return std::nullopt;
+  const engine::Json usable = usableGames(*list);
+  if (usable.empty()) return std::nullopt;
+  return filterInstalled(usable, installed_ ? &*installed_ : nullptr);
 }
 
 std::string LibCrosspromoV2::downloadedName(const engine::Json& game) const {
@@ -91,8 +97,13 @@ std::string LibCrosspromoV2::downloadedName(const engine::Json& game) const {
   return name ? kPicturePrefix + *name : std::string();
 }
 
+bool LibCrosspromoV2::shipped(const engine::Json& game) {
+  defaultList();
+  return defaultIds_.contains(app::textOr(game, "app_id", ""));
+}
+
 bool LibCrosspromoV2::pictureAvailable(const engine::Json& game) {
-  if (appIds(defaultList()).contains(app::textOr(game, "app_id", ""))) return true;
+  if (shipped(game)) return true;
   const std::string name = downloadedName(game);
   return !name.empty() && context_.utils.fileExists(name);
 }
@@ -100,7 +111,8 @@ bool LibCrosspromoV2::pictureAvailable(const engine::Json& game) {
 void LibCrosspromoV2::decide() {
   const auto stored = context_.utils.loadTable(kVersionFile);
   const engine::Json record = stored && stored->is_object() ? *stored : engine::Json::object();
-  const double version = app::numberOr(record, "version", 0);
+  // A stored version out of range (written by a server before it was checked) counts as none.
+  const double version = catalogueVersion(record.value("version", engine::Json(0))).value_or(0);
   const double lastUpdate = app::numberOr(record, "last_update", 0);
   const double defaultRotate = positiveOr(context_.zobrik_settings, "crosspromo_rotate_time", kDefaultRotateSeconds);
   rotateTime_ = positiveOr(record, "rotate_time", defaultRotate);
@@ -118,8 +130,7 @@ std::string LibCrosspromoV2::requestUrl(double version) const {
   const engine::Json& settings = context_.zobrik_settings;
   return secure(app::makerUrl(settings, app::MakerServer::Web, kEndpoint)) + "?store=" +
          app::textOr(settings, "targetPlatform", "") + "&app=" + app::textOr(settings, "more_games_app_id", "") +
-         "&version=" + engine::toJson(std::floor(version) == version ? engine::Json(static_cast<int64_t>(version))
-                                                                     : engine::Json(version));
+         "&version=" + versionText(version);
 }
 
 void LibCrosspromoV2::askServer(double version) {
@@ -132,7 +143,8 @@ void LibCrosspromoV2::askServer(double version) {
   http.cancel(request_);
   const std::string url = requestUrl(version);
   log("request: " + url);
-  request_ = http.get({url}, [this](const engine::HttpResponse& response) { answered(response); });
+  request_ = http.get({.url = url, .maxBodyBytes = kMaxCatalogueBytes},
+                      [this](const engine::HttpResponse& response) { answered(response); });
 }
 
 void LibCrosspromoV2::answered(const engine::HttpResponse& response) {
@@ -143,8 +155,14 @@ void LibCrosspromoV2::answered(const engine::HttpResponse& response) {
     return;
   }
   const auto answer = engine::parseJson(response.body);
-  if (!answer || !acceptAnswer(*answer)) {
-    // Nothing on the device changes; the strip shows what it had.
+  if (!answer) {
+    // Not a catalogue at all (a web page, a cut body): no strip in this run.
+    log("data is not JSON: " + app::bodyText(response.body));
+    removeDots();
+    return;
+  }
+  if (!acceptAnswer(*answer)) {
+    // A document of the wrong shape changes nothing on the device; the strip shows what it had.
     log("bad answer, keeping the catalogue on the device");
     if (active_) buildStrip();
     return;
@@ -154,21 +172,14 @@ void LibCrosspromoV2::answered(const engine::HttpResponse& response) {
 
 // Stores a well-formed answer; false (storing nothing) for one of the wrong shape.
 bool LibCrosspromoV2::acceptAnswer(const engine::Json& answer) {
-  if (!answer.is_object()) return false;
-  const auto version = answer.find("version");
-  const auto rotate = answer.find("rotate_time");
-  const auto games = answer.find("games");
-  if ((version != answer.end() && !version->is_number()) || (rotate != answer.end() && !rotate->is_number()) ||
-      (games != answer.end() && !validGames(*games))) {
-    return false;
-  }
+  const auto read = readCatalogueAnswer(answer);
+  if (!read) return false;
+  if (read->leftOut > 0) log("left out " + std::to_string(read->leftOut) + " of the catalogue's entries");
   const double defaultRotate = positiveOr(context_.zobrik_settings, "crosspromo_rotate_time", kDefaultRotateSeconds);
-  rotateTime_ = positiveOr(answer, "rotate_time", defaultRotate);
-  context_.utils.saveTable({{"version", version != answer.end() ? *version : engine::Json(0)},
-                            {"last_update", context_.now()},
-                            {"rotate_time", rotateTime_}},
+  rotateTime_ = read->rotateTime && *read->rotateTime > 0 ? *read->rotateTime : defaultRotate;
+  context_.utils.saveTable({{"version", read->version}, {"last_update", context_.now()}, {"rotate_time", rotateTime_}},
                            kVersionFile);
-  if (games != answer.end() && !games->empty()) context_.utils.saveTable(*games, kListFile);
+  if (!read->games.empty()) context_.utils.saveTable(read->games, kListFile);
   return true;
 }
 
@@ -196,9 +207,8 @@ void LibCrosspromoV2::walk() {
     download(game);
     return;
   }
+  // An empty list builds nothing: with no cached list the loading dots stay.
   walking_ = false;
-  // A list without any showable game still leaves the strip to the default catalogue.
-  if (!strip_) buildStrip();
 }
 
 void LibCrosspromoV2::download(const engine::Json& game) {
@@ -214,9 +224,9 @@ void LibCrosspromoV2::download(const engine::Json& game) {
 void LibCrosspromoV2::downloaded(const engine::HttpResponse& response, const std::string& name) {
   download_ = 0;
   const auto target = context_.engine.files().path(name);
-  const bool ok = response.ok && !response.file.empty() && engine::acceptPictureFile(response.file, target);
-  if (!ok) {
-    log("picture download error: " + name);
+  const std::string problem = keepDownloadedPicture(response, target);
+  if (!problem.empty()) {
+    log("picture download error: " + name + ": " + problem);
     downloadsStopped_ = true;
     if (active_) buildStrip();
     return;
@@ -258,13 +268,12 @@ void LibCrosspromoV2::buildStrip() {
 
 std::vector<BannerRecord> LibCrosspromoV2::parse(const engine::Json& games) {
   std::vector<BannerRecord> records;
-  const auto defaults = appIds(defaultList());
   for (const engine::Json& game : games) {
     BannerRecord record{app::textOr(game, "url_store", ""), "", engine::Folder::Resources,
                         app::textOr(game, "app_name", ""), app::textOr(game, "app_id", "")};
     const auto shown = pictureName(app::textOr(game, "url_icon", ""));
     if (!shown) continue;
-    if (defaults.contains(record.app_id)) {
+    if (shipped(game)) {
       record.image = kFolder + std::string(kPicturePrefix) + *shown;
     } else if (const std::string name = downloadedName(game); !name.empty() && context_.utils.fileExists(name)) {
       // The downloaded file is the one shown, under its density-specific name.
@@ -289,31 +298,50 @@ void LibCrosspromoV2::buildContent() {
   strip_->add_item("caption", strip_->add_image(caption, ui).image);
 
   for (const auto& [name, direction, x] : {std::tuple{"prev_arrow", "prev", -kArrowX}, {"next_arrow", "next", kArrowX}}) {
-    ui::ButtonOptions arrow;
-    arrow.defaultSrc = kFolder + std::string("arrow.png");
-    arrow.overSrc = kFolder + std::string("arrow_squeezed.png");
-    arrow.defaultX = arrow.defaultY = arrow.overX = arrow.overY = kArrowSize;
-    arrow.multiClick = true;
-    arrow.x = x;
-    const std::string dir = direction;
-    arrow.onRelease = [this, dir](engine::TouchEvent&) {
-      arrowReleased(dir);
-      return true;
-    };
-    auto button = ui::newButton(context_.engine, arrow);
-    if (dir == "next") button->xScale = -1;
-    ui->insert(button);
-    strip_->add_item(name, button);
+    strip_->add_item(name, makeArrow(*ui, direction, x));
   }
   loadBanner();
 }
 
-void LibCrosspromoV2::arrowReleased(const std::string& direction) {
-  if (disabled_) {
-    log("disabled");
-    return;
-  }
-  loadBanner(direction);
+// An arrow is a push button whose touch, once begun on it, loads the next banner when it ends
+// wherever the finger is then; only a cancel loads nothing.
+engine::DisplayObjectPtr LibCrosspromoV2::makeArrow(engine::Group& layer, const std::string& direction, float x) {
+  auto arrow = layer.add<engine::Group>();
+  arrow->x = x;
+  if (direction == "next") arrow->xScale = -1;
+  engine::Graphics& graphics = context_.engine.graphics();
+  auto normal = graphics.newImage(arrow.get(), kFolder + std::string("arrow.png"), kArrowSize, kArrowSize);
+  auto pressed = graphics.newImage(arrow.get(), kFolder + std::string("arrow_squeezed.png"), kArrowSize, kArrowSize);
+  pressed->isVisible = false;
+  std::weak_ptr<engine::Group> weakArrow = arrow;
+  std::weak_ptr<engine::Image> weakNormal = normal, weakPressed = pressed;
+  arrow->addTouchListener([this, direction, weakArrow, weakNormal, weakPressed](engine::TouchEvent& event) {
+    auto self = weakArrow.lock();
+    if (!self) return true;
+    if (disabled_) {
+      log("disabled");
+      return true;
+    }
+    const bool down = event.phase == engine::TouchPhase::Began || event.phase == engine::TouchPhase::Moved;
+    if (auto image = weakNormal.lock()) image->isVisible = !down;
+    if (auto image = weakPressed.lock()) image->isVisible = down;
+    switch (event.phase) {
+      case engine::TouchPhase::Began:
+        context_.engine.touches().setFocus(self, event.id);
+        break;
+      case engine::TouchPhase::Moved:
+        break;
+      case engine::TouchPhase::Ended:
+        context_.engine.touches().clearFocus(event.id);
+        loadBanner(direction);
+        break;
+      case engine::TouchPhase::Cancelled:
+        context_.engine.touches().clearFocus(event.id);
+        break;
+    }
+    return true;
+  });
+  return arrow;
 }
 
 void LibCrosspromoV2::updateArrows() {
@@ -373,10 +401,11 @@ void LibCrosspromoV2::setRotation() {
       1000 * rotateTime_, [this](const engine::TimerEvent&) { loadBanner("next"); });
 }
 
+// Parses the list the walk read when the fetching started: it is the cached list, and reading
+// and checking the file again after every picture would cost as much as the whole walk.
 void LibCrosspromoV2::updateData() {
   disabled_ = true;
-  auto cached = cachedList();
-  records_ = parse(cached ? *cached : defaultList());
+  records_ = parse(walkList_.empty() ? defaultList() : walkList_);
   if (index_ > static_cast<int>(records_.size())) index_ = 1;
   updateArrows();
   setRotation();
@@ -401,6 +430,8 @@ void LibCrosspromoV2::destroy() {
   callback_ = nullptr;
   installed_.reset();
   defaultList_.reset();
+  defaultIds_.clear();
+  walkList_ = engine::Json::array();
 }
 
 }  // namespace crosspromo

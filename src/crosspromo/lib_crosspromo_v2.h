@@ -4,7 +4,8 @@
 // The catalogue comes from the maker's web server at most once a day (sooner when a listed
 // game's banner is missing), is kept in "crosspromo.json" with its version and age in
 // "crosspromo_version.json", and its banners are downloaded one at a time into the documents
-// folder. A default catalogue with its banners ships under "cross_v2/", so the strip works
+// folder under the prefix "v2_" (so that no server name meets a file of the app's own). A
+// default catalogue with its banners ships under "cross_v2/", so the strip works
 // without a network. Installed games are left out where the device can tell.
 #pragma once
 
@@ -79,6 +80,8 @@ class LibCrosspromoV2 : public CrossPromoModule {
   void readInstalled();
   engine::Json defaultList();
   std::optional<engine::Json> cachedList() const;
+  // Whether the game's picture ships with the app (its id is in the default list).
+  bool shipped(const engine::Json& game);
   bool pictureAvailable(const engine::Json& game);
   std::string downloadedName(const engine::Json& game) const;
   void decide();
@@ -96,7 +99,7 @@ class LibCrosspromoV2 : public CrossPromoModule {
   void updateArrows();
   void setRotation();
   void updateData();
-  void arrowReleased(const std::string& direction);
+  engine::DisplayObjectPtr makeArrow(engine::Group& layer, const std::string& direction, float x);
 
   app::Context& context_;
   bool active_ = false;
@@ -111,8 +114,9 @@ class LibCrosspromoV2 : public CrossPromoModule {
   bool downloadsStopped_ = false;
   std::optional<std::set<std::string>> installed_;
   std::optional<engine::Json> defaultList_;
+  std::set<std::string> defaultIds_;
   double rotateTime_ = kDefaultRotateSeconds;
-  engine::Json walkList_;
+  engine::Json walkList_ = engine::Json::array();  // the cached list as the walk read it
   size_t walkPosition_ = 0;
   bool walking_ = false;
   std::vector<BannerRecord> records_;

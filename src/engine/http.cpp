@@ -239,8 +239,9 @@ HttpId Http::Impl::start(const HttpRequest& request, Done done, const std::files
     finished.emplace(id, std::move(t));
     return id;
   }
+  // libcurl starts it at the next poll(): a pass over the transfers here would make starting
+  // N transfers in one callback cost N passes over all of them.
   running.emplace(id, std::move(t));
-  perform();  // sends the request now; answers are collected by poll()
   return id;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/context.h"
+#include "app/log.h"
 #include "app/maker_servers.h"
 #include "app/print_r.h"
 #include "app/record.h"

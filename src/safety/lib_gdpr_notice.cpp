@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/context.h"
+#include "app/log.h"
 #include "app/maker_servers.h"
 #include "app/record.h"
 #include "engine/easing.h"
@@ -143,7 +144,7 @@ void LibGdprNotice::answered(const engine::HttpResponse& response) {
     log("data download error!");
     return;
   }
-  log("data: " + response.body);
+  log("data: " + app::bodyText(response.body));
   const ConsentAnswer answer = readConsentAnswer(response.body, makerPage(context_.zobrik_settings, kPrivacyPolicyPage));
   switch (answer.kind) {
     case ConsentAnswer::Kind::Undecodable:

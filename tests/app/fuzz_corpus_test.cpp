@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "fuzz/ads_properties.h"
+#include "fuzz/catalogue_properties.h"
 #include "fuzz/reader_properties.h"
 
 namespace {
@@ -47,5 +48,7 @@ TEST(FuzzCorpus, KeyValueReader) { replay("key_value_reader", fuzz::checkKeyValu
 TEST(FuzzCorpus, SettingsValidator) { replay("settings_validator", fuzz::checkSettingsValidator); }
 
 TEST(FuzzCorpus, TemplateLayout) { replay("template_layout", fuzz::checkTemplateLayout); }
+
+TEST(FuzzCorpus, Catalogue) { replay("catalogue", fuzz::checkCatalogue); }
 
 }  // namespace

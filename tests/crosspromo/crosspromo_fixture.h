@@ -40,6 +40,7 @@ class PreparedGame : public testing::Test {
   }
   void writeText(const std::string& name, const std::string& text) { std::ofstream(documents / name) << text; }
   void copyResource(const std::string& from, const std::string& to) {
+    fs::create_directories((documents / to).parent_path());
     fs::copy_file(fs::path(FROSTELLA_RESOURCE_DIR) / from, documents / to, fs::copy_options::overwrite_existing);
   }
   // A game whose maker servers are the kit; `variant` picks the web server's answers.

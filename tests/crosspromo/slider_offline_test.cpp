@@ -21,7 +21,7 @@ class SliderOffline : public PreparedGame {
                {"url_icon", icon}, {"url_icon_hd", icon}}) {
         list.append(std::to_string(i)).append(":").append(key).append("<=>").append(value).append("~");
       }
-      copyResource("cross/icon_pizza.png", id + ".png");
+      copyResource("cross/icon_pizza.png", "cross/" + id + ".png");
     }
     writeText("crossPromo.data", list);
     writeText("crossPromoVersion.data", "version<=>3~last_update<=>" + std::to_string(kNow - age) + "~");

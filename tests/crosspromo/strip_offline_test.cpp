@@ -90,6 +90,26 @@ TEST_F(StripOffline, TheArrowsWrapAroundAndRestartTheRotation) {
   EXPECT_EQ(strip().currentIndex(), 3);
 }
 
+// A touch begun on an arrow moves the strip when it ends, wherever the finger is by then; a
+// cancelled one does nothing.
+TEST_F(StripOffline, AnArrowActsOnTheEndOfItsTouchWhereverItEnds) {
+  cache(defaults(), 60);
+  start("play");
+  const float y = static_cast<float>(game->context.metrics.visible.bottom() - 46);
+  const engine::Point next{160 + 145, y};
+  const engine::Point farAway{20, y - 300};
+  game->engine.touch(engine::TouchPhase::Began, next);
+  game->engine.touch(engine::TouchPhase::Moved, farAway);
+  game->engine.touch(engine::TouchPhase::Ended, farAway);
+  EXPECT_EQ(strip().currentIndex(), 2);
+
+  game->engine.touch(engine::TouchPhase::Began, next);
+  game->engine.touch(engine::TouchPhase::Cancelled, next);
+  EXPECT_EQ(strip().currentIndex(), 2);
+  game->tap(160 - 145, y);
+  EXPECT_EQ(strip().currentIndex(), 1);
+}
+
 TEST_F(StripOffline, ATapOnTheBannerOpensItsStorePage) {
   cache(defaults(), 60);
   start("play");
@@ -115,6 +135,18 @@ class StripInstalled : public StripOffline {
     return ids;
   }
 };
+
+// The label is the number of pieces the text splits into at ";", less one.
+TEST_F(StripInstalled, TheInstalledAppsEventCountsTheSplitPiecesLessOne) {
+  start("play");
+  for (const auto& [packages, label] : std::vector<std::pair<std::string, std::string>>{
+           {"app.a;app.b;", "2"}, {"app.a;app.a", "1"}, {";;;", "3"}, {"app.a", "0"}}) {
+    SCOPED_TRACE(packages);
+    const size_t before = log().size();
+    shownIds(packages);
+    EXPECT_NE(log().find("crosspromo_v2 installed_apps " + label + "\n", before), std::string::npos) << log().substr(before);
+  }
+}
 
 TEST_F(StripInstalled, InstalledGamesAreLeftOutUnlessAllAre) {
   start("play");

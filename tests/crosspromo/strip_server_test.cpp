@@ -56,7 +56,8 @@ struct BadAnswer {
   const char* name;
   const char* variant;  // the kit's variant, or "" with a fault
   const char* fault;
-  bool catalogueStored;  // a well-formed catalogue whose picture is the bad part
+  bool accepted;    // a catalogue whose bad part (an entry, a picture) alone is refused
+  bool stripBuilt;  // false for an answer that is not JSON: the dots go, no strip this run
 };
 
 class StripBadAnswers : public StripServer, public testing::WithParamInterface<BadAnswer> {
@@ -65,6 +66,15 @@ class StripBadAnswers : public StripServer, public testing::WithParamInterface<B
     if (*GetParam().fault) kit.setFault("cooking_games/crosspromo.php", GetParam().fault);
     startWithKit("play", kit, GetParam().variant);
   }
+  void expectShown(const std::vector<std::string>& ids) {
+    EXPECT_EQ(strip().loadingDots(), nullptr);
+    if (GetParam().stripBuilt) {
+      EXPECT_EQ(shownIds(), ids);
+    } else {
+      EXPECT_EQ(strip().strip(), nullptr);
+      EXPECT_TRUE(strip().records().empty());
+    }
+  }
 };
 
 TEST_P(StripBadAnswers, LeaveTheCachedCatalogueInForce) {
@@ -72,29 +82,108 @@ TEST_P(StripBadAnswers, LeaveTheCachedCatalogueInForce) {
   const std::string cached = fileText("crosspromo.json");
   const std::string version = fileText("crosspromo_version.json");
   startBad();
-  EXPECT_EQ(shownIds(), (std::vector<std::string>{"pancake", "cupcake", "pizza", "lolly"}));
+  expectShown({"pancake", "cupcake", "pizza", "lolly"});
   EXPECT_FALSE(fs::exists(documents / "v2_banner_cookie.png"));
   EXPECT_FALSE(fs::exists(documents / "incoming_v2_banner_cookie.png"));
-  EXPECT_EQ(fileText("crosspromo.json") == cached, !GetParam().catalogueStored);
-  if (!GetParam().catalogueStored) {
+  if (GetParam().accepted) {
+    EXPECT_EQ(engine::parseJson(fileText("crosspromo_version.json")).value()["version"], 12);
+  } else {
+    EXPECT_EQ(fileText("crosspromo.json"), cached);
     EXPECT_EQ(fileText("crosspromo_version.json"), version);
   }
 }
 
 TEST_P(StripBadAnswers, LeaveTheShippedCatalogueInForceOnAFirstStart) {
   startBad();
-  EXPECT_EQ(shownIds(), (std::vector<std::string>{"pancake", "cupcake", "pizza", "lolly"}));
-  EXPECT_EQ(strip().loadingDots(), nullptr);
-  EXPECT_EQ(strip().shownRecord()->image, "cross_v2/v2_banner_pancake.png");
+  expectShown({"pancake", "cupcake", "pizza", "lolly"});
+  if (GetParam().stripBuilt) {
+    EXPECT_EQ(strip().shownRecord()->image, "cross_v2/v2_banner_pancake.png");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, StripBadAnswers,
-                         testing::Values(BadAnswer{"not_json", "", "body=garbage", false},
-                                         BadAnswer{"cut_short", "", "body=truncate", false},
-                                         BadAnswer{"wrong_types", "wrongtypes", "", false},
-                                         BadAnswer{"picture_named_by_a_path", "pathname", "", false},
-                                         BadAnswer{"picture_not_a_picture", "notpicture", "", true}),
+                         testing::Values(BadAnswer{"not_json", "", "body=garbage", false, false},
+                                         BadAnswer{"cut_short", "", "body=truncate", false, true},
+                                         BadAnswer{"wrong_types", "wrongtypes", "", false, true},
+                                         BadAnswer{"version_out_of_range", "hugeversion", "", false, true},
+                                         BadAnswer{"picture_named_by_a_path", "pathname", "", true, true},
+                                         BadAnswer{"picture_not_a_picture", "notpicture", "", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StripServer, AnEntryWithoutATextStoreAddressIsLeftOutAlone) {
+  startWithKit("play", kit, "badentry");
+  const auto stored = engine::parseJson(fileText("crosspromo.json")).value();
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored[0]["app_id"], "cupcake");
+  EXPECT_EQ(engine::parseJson(fileText("crosspromo_version.json")).value()["version"], 12);
+  EXPECT_TRUE(engine::isPictureFile(documents / "v2_banner_cookie.png"));
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"cupcake", "pizza", "lolly", "cookie"}));
+}
+
+TEST_F(StripServer, AnEmptyAnswerWithoutACachedListLeavesTheDots) {
+  startWithKit("play", kit, "empty");
+  EXPECT_EQ(engine::parseJson(fileText("crosspromo_version.json")).value()["version"], 13);
+  EXPECT_FALSE(fs::exists(documents / "crosspromo.json"));
+  EXPECT_NE(strip().loadingDots(), nullptr);
+  EXPECT_EQ(strip().strip(), nullptr);
+}
+
+// Why a banner was not kept is in its log line.
+struct PictureFault {
+  const char* name;
+  const char* variant;
+  const char* fault;  // on the banner's path
+  const char* cause;
+};
+
+class StripPictureFaults : public StripServer, public testing::WithParamInterface<PictureFault> {};
+
+TEST_P(StripPictureFaults, AreLoggedWithTheirCause) {
+  if (*GetParam().fault) kit.setFault("cooking_games/crosspromo/v2_banner_cookie.png", GetParam().fault);
+  startWithKit("play", kit, GetParam().variant);
+  EXPECT_NE(log().find(std::string("picture download error: v2_banner_cookie.png: ") + GetParam().cause),
+            std::string::npos)
+      << log();
+  EXPECT_FALSE(fs::exists(documents / "v2_banner_cookie.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kit, StripPictureFaults,
+    testing::Values(PictureFault{"status", "", "status=404", "status 404"},
+                    PictureFault{"size_cap", "", "body=oversize&bytes=9000000", "the body is longer than 8388608 bytes"},
+                    PictureFault{"gzip_labelled_png", "", "body=gzip_picture", "a gzip body, not a picture (content type image/png)"},
+                    PictureFault{"web_page", "notpicture", "", "not a PNG or JPEG picture (content type image/png)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StripServer, AStoredVersionOutOfRangeIsAskedForAsZero) {
+  for (const char* version : {"1e308", "-1e19", "18446744073709551615"}) {
+    SCOPED_TRACE(version);
+    writeJson("crosspromo.json", resourceJson("cross_v2/crosspromo_play.json"));
+    writeText("crosspromo_version.json",
+              std::string(R"({"version":)") + version + R"(,"last_update":)" + std::to_string(kNow - 2 * 86400) + "}");
+    startWithKit("play", kit, "empty");
+    EXPECT_EQ(kit.requests().back().value("query", ""), "store=play&app=frostella&version=0");
+    game.reset();
+  }
+}
+
+TEST_F(StripServer, ACatalogueOf5000GamesKeepsTheFirstOnes) {
+  startWithKit("play", kit, "many5000");
+  const auto stored = engine::parseJson(fileText("crosspromo.json")).value();
+  ASSERT_EQ(stored.size(), crosspromo::kMaxGames);
+  EXPECT_EQ(stored.back()["app_id"], std::string("m").append(std::to_string(crosspromo::kMaxGames)));
+  game->wait(3000);
+  // One banner a second, after the catalogue.
+  EXPECT_GE(strip().records().size(), 2u);
+  EXPECT_LE(paths(kit).size(), 5u);
+}
+
+TEST_F(StripServer, ACatalogueOf50000GamesIsTooLongToTake) {
+  startWithKit("play", kit, "many50000");
+  EXPECT_NE(log().find("data download error: the body is longer than 1048576 bytes"), std::string::npos);
+  EXPECT_FALSE(fs::exists(documents / "crosspromo.json"));
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"pancake", "cupcake", "pizza", "lolly"}));
+}
 
 TEST_F(StripServer, AnAnswerAfterDestroyBuildsNothingAndFetchesNoPicture) {
   startWithKit("play", kit);

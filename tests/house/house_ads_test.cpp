@@ -266,6 +266,9 @@ TEST_F(HouseAdsTest, APictureOfTheWrongTypeIsDeletedAndFailsTheLoad) {
   const Json second = load();
   EXPECT_EQ(second["info"], "asset content_type error: application/json");
   EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"bg_snowpaw.png", "close_x.png", "portrait_card"}));
+  // A gzip stream labelled as a PNG: the label is right, the body is no picture.
+  kit_.setFault("house/images/hero_snowpaw.png", "body=gzip_picture&times=1");
+  EXPECT_EQ(load()["info"], "asset is not a PNG picture (content type image/png)");
   EXPECT_EQ(load()["success"], true);  // the next load reuses what it has and fetches the rest
 }
 

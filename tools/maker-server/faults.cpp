@@ -14,11 +14,16 @@ constexpr const char* kTruncatedStart = "{\"a\":\"frostella\",\"uh\":\"6\",\"s\"
 constexpr size_t kTruncatedPromise = 4096;
 constexpr size_t kChunkBytes = 64 * 1024;
 constexpr long kSleepSliceMs = 10;
+// "a picture?" compressed by gzip.
+constexpr unsigned char kGzipBody[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0x4b, 0x54,
+                                       0x28, 0xc8, 0x4c, 0x2e, 0x29, 0x2d, 0x4a, 0xb5, 0x07, 0x00, 0x89, 0x78,
+                                       0x6a, 0xca, 0x0a, 0x00, 0x00, 0x00};
 
 const std::map<std::string, FaultBody> kBodies{
     {"normal", FaultBody::Normal},         {"garbage", FaultBody::Garbage},
     {"truncate", FaultBody::Truncate},     {"oversize", FaultBody::Oversize},
     {"oversize_chunked", FaultBody::OversizeChunked}, {"silence", FaultBody::Silence},
+    {"gzip_picture", FaultBody::GzipPicture},
 };
 
 template <class T>
@@ -192,6 +197,10 @@ bool applyFault(Faults& faults, const httplib::Request& request, httplib::Respon
     case FaultBody::Oversize:
     case FaultBody::OversizeChunked:
       sendOversize(response, *fault, fault->body == FaultBody::OversizeChunked);
+      break;
+    case FaultBody::GzipPicture:
+      response.set_header("Content-Encoding", "gzip");
+      response.set_content(std::string(reinterpret_cast<const char*>(kGzipBody), sizeof kGzipBody), "image/png");
       break;
     case FaultBody::Silence:
       break;

@@ -24,6 +24,7 @@ enum class FaultBody {
   Oversize,         // `bytes` of body (20 MB by default) with its Content-Length
   OversizeChunked,  // the same without a length, in chunks
   Silence,          // the request is taken and never answered (until the kit stops)
+  GzipPicture,      // a gzip stream labelled as a PNG picture (Content-Encoding gzip)
 };
 
 struct Fault {

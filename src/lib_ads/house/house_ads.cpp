@@ -1,6 +1,7 @@
 #include "lib_ads/house/house_ads.h"
 
 #include "app/context.h"
+#include "app/log.h"
 #include "app/maker_servers.h"
 #include "app/record.h"
 #include "lib_ads/house/cipher.h"
@@ -156,7 +157,7 @@ void HouseAds::onInstallReport(const HttpResponse& response) {
   }
   const auto answer = engine::parseJson(response.body);
   if (!answer || !answer->is_object() || !app::isTrue(*answer, "success")) {
-    log("on_referrer_request data error: " + response.body);
+    log("on_referrer_request data error: " + app::bodyText(response.body));
     return;
   }
   env_.context.utils.saveTable({{"checked", true}}, kReferrerFile);

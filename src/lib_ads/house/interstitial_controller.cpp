@@ -1,6 +1,7 @@
 #include "lib_ads/house/interstitial_controller.h"
 
 #include "app/context.h"
+#include "app/log.h"
 #include "engine/files.h"
 #include "lib_ads/house/requests.h"
 
@@ -80,7 +81,7 @@ void InterstitialController::sendStatistics(const std::string& status) {
   *id = context_.engine.http().get({.url = url}, [this, id](const HttpResponse& response) {
     statistics_.erase(*id);
     if (response.ok) {
-      log("on_stats_request result: " + response.body + " " + statusText(response.status));
+      log("on_stats_request result: " + app::bodyText(response.body) + " " + statusText(response.status));
     } else {
       log("on_stats_request error: " + response.error);
     }
@@ -233,7 +234,11 @@ void InterstitialController::onImage(const QueuedImage& image, const HttpRespons
   if (contentType != kPngType || notPng) {
     context_.engine.files().remove(file);
     download_queue_.clear();
-    notify("noads", {{"info", "asset content_type error: " + contentType}, {"url", response.url}});
+    // The label is blamed only when it is wrong; a body labelled as a PNG that is none (a gzip
+    // stream, say) is said to be no picture.
+    const std::string info = contentType != kPngType ? "asset content_type error: " + contentType
+                                                     : "asset is not a PNG picture (content type " + contentType + ")";
+    notify("noads", {{"info", info}, {"url", response.url}});
     return;
   }
   nextImage();
