@@ -151,8 +151,6 @@ std::set<std::string> appIds(const engine::Json& games) {
   return ids;
 }
 
-std::string incomingName(std::string_view fileName) { return "incoming_" + std::string(fileName); }
-
 std::string replaceFirst(std::string text, std::string_view from, std::string_view to) {
   if (const auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
   return text;

@@ -77,9 +77,6 @@ std::optional<CatalogueAnswer> readCatalogueAnswer(const engine::Json& answer);
 // The ids of the games of a list.
 std::set<std::string> appIds(const engine::Json& games);
 
-// The name a picture download is written under before it is checked.
-std::string incomingName(std::string_view fileName);
-
 // The first occurrence of `from` in `text` replaced by `to`.
 std::string replaceFirst(std::string text, std::string_view from, std::string_view to);
 

@@ -9,6 +9,7 @@
 #include "app/record.h"
 #include "crosspromo/catalogue.h"
 #include "crosspromo/picture_download.h"
+#include "engine/files.h"
 #include "ui/lib_loading.h"
 
 namespace crosspromo {
@@ -172,8 +173,8 @@ void CrossPromo::startIconDownloads() {
   while (downloads_.size() < kDownloadsAtOnce && !iconQueue_.empty()) {
     const auto [url, name] = iconQueue_.front();
     iconQueue_.pop_front();
-    const auto incoming = context_.engine.files().path(kIconFolder + incomingName(name));
     const auto target = context_.engine.files().path(kIconFolder + name);
+    const auto incoming = engine::stagedPathFor(target);
     auto id = std::make_shared<engine::HttpId>(0);
     *id = http.download({url}, incoming, [this, target, id](const engine::HttpResponse& response) {
       std::erase(downloads_, *id);

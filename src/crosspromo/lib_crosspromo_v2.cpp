@@ -9,6 +9,7 @@
 #include "app/zobrik_lib.h"
 #include "crosspromo/catalogue.h"
 #include "crosspromo/picture_download.h"
+#include "engine/files.h"
 #include "engine/image.h"
 #include "ui/lib_loading.h"
 #include "ui/ui.h"
@@ -216,7 +217,7 @@ void LibCrosspromoV2::download(const engine::Json& game) {
   const std::string url = catalogueAddress(
       context_.zobrik_settings, kScheme, replaceFirst(densityAddress(game, context_.metrics.suffix), kDownloadsFrom, kDownloadsTo));
   log("download: " + url);
-  const auto incoming = context_.engine.files().path(incomingName(name));
+  const auto incoming = engine::stagedPathFor(context_.engine.files().path(name));
   download_ = context_.engine.http().download(
       {url}, incoming, [this, name](const engine::HttpResponse& response) { downloaded(response, name); });
 }

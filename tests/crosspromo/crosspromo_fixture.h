@@ -26,6 +26,15 @@ namespace fs = std::filesystem;
 inline constexpr int64_t kNow = test_support::kTestEpochMs / 1000;
 inline const std::vector<std::string> kNoServer{"consent_server_host=127.0.0.1:1/", "web_server_host=127.0.0.1:1/"};
 
+// True when a file whose name holds `part` lies anywhere below `folder`: a picture refused or
+// a staged download that was not cleaned up.
+inline bool anyFileNamed(const std::filesystem::path& folder, const std::string& part) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().filename().string().find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
 inline engine::Json resourceJson(const std::string& name) {
   return engine::readJsonFile(fs::path(FROSTELLA_RESOURCE_DIR) / name).value_or(engine::Json());
 }

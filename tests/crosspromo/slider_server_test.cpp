@@ -62,8 +62,7 @@ TEST_P(SliderBadAnswers, LeaveTheShippedCatalogueInForce) {
   startWithKit("amazon", kit, GetParam().variant);
   game->wait(10500);
   EXPECT_EQ(shownNames(), (std::vector<std::string>{"Pancake Parade", "Cupcake Castle", "Pizza Picnic", "Lolly Lagoon"}));
-  EXPECT_FALSE(fs::exists(documents / "cross" / "icon_cookie.png"));
-  EXPECT_FALSE(fs::exists(documents / "cross" / "incoming_icon_cookie.png"));
+  EXPECT_FALSE(crosspromo_test::anyFileNamed(documents.path(), "icon_cookie"));
   EXPECT_NE(log().find(GetParam().logged), std::string::npos) << log();
 }
 

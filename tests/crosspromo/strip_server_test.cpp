@@ -83,8 +83,7 @@ TEST_P(StripBadAnswers, LeaveTheCachedCatalogueInForce) {
   const std::string version = fileText("crosspromo_version.json");
   startBad();
   expectShown({"pancake", "cupcake", "pizza", "lolly"});
-  EXPECT_FALSE(fs::exists(documents / "v2_banner_cookie.png"));
-  EXPECT_FALSE(fs::exists(documents / "incoming_v2_banner_cookie.png"));
+  EXPECT_FALSE(crosspromo_test::anyFileNamed(documents.path(), "v2_banner_cookie"));
   if (GetParam().accepted) {
     EXPECT_EQ(engine::parseJson(fileText("crosspromo_version.json")).value()["version"], 12);
   } else {
