@@ -151,7 +151,10 @@ void Menu::didShow() {
   context_.engine.scenes().removeScene("game");
   input_ = true;
   startIdleLoop();
-  context_.utils.rateDialog();
+  // "Rate" leaves the app for the store: behind the parental gate, as every such link.
+  context_.utils.rateDialog([this](std::function<void()> go, std::function<void()> stay) {
+    services_.gate.show_dialog({std::move(go), std::move(stay)});
+  });
   context_.utils.logScreen(context_.engine.scenes().currentName());
   if (app::isTrue(context_.zobrik_settings, "dff_interstitials")) context_.lib_ads->hide_banner();
 }

@@ -110,7 +110,7 @@ TEST_F(MenuTest, PrivacyAsksToConfirmWhenTheGateIsOff) {
 
 class MenuWithGate : public MenuTest {
  protected:
-  MenuWithGate() : MenuTest("amazon", {}, {"parental_gate=true"}) {}
+  explicit MenuWithGate(const std::string& edition = "amazon") : MenuTest(edition, {}, {"parental_gate=true"}) {}
 
   void tapPrivacy() { game.tap(160, game.context.utils.calcYBottom(480) - 120); }
   // The button (from 1) holding the sum of the question on screen, and the other number's.
@@ -142,6 +142,38 @@ TEST_F(MenuWithGate, OpensThePolicyOnlyAfterARightAnswer) {
   game.engine->native().alerts().answer(2);  // "Yes"
   EXPECT_NE(game.engine.platformLines().find("openURL https://www.frostella.app/privacy-policy.shtml"),
             std::string::npos);
+}
+
+// Where the gate is on (the ads-free "itunes" build), the rate prompt's store link goes through it.
+class MenuInItunes : public MenuWithGate {
+ protected:
+  MenuInItunes() : MenuWithGate("itunes") {}
+  // Back from the workshop with the prompt due (not rated, last asked two days ago).
+  void returnWithTheRatePromptDue() {
+    game.context.database.setRateDialog(app::kRateNotYet, game.context.now() - 2 * app::kSecondsPerDay);
+    game.tap(260, 305);
+    game.wait(1000);
+    game.engine->scenes().gotoScene("menu");
+    game.wait(100);
+    ASSERT_EQ(game.engine->native().alerts().buttons().front(), app::kRateButtonLabel);
+  }
+};
+
+TEST_F(MenuInItunes, RateOpensTheStoreOnlyAfterARightAnswer) {
+  engine::Alerts& alerts = game.engine->native().alerts();
+  returnWithTheRatePromptDue();
+  alerts.answer(app::kRateButton);
+  ASSERT_EQ(alerts.title(), safety::ParentalGate::kTitle);
+  alerts.answer(answers().second);  // wrong: no store, and the prompt comes back another day
+  EXPECT_EQ(game.engine.platformLines().find("openURL"), std::string::npos);
+  EXPECT_EQ(game.context.database.getRateDialog().first, app::kRateNotYet);
+
+  returnWithTheRatePromptDue();
+  alerts.answer(app::kRateButton);
+  ASSERT_EQ(alerts.title(), safety::ParentalGate::kTitle);
+  alerts.answer(answers().first);
+  EXPECT_NE(game.engine.platformLines().find("openURL https://apps.apple.com/"), std::string::npos);
+  EXPECT_EQ(game.context.database.getRateDialog().first, app::kRateDone);
 }
 
 class MenuInVelmora : public MenuTest {
