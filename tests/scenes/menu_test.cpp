@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "app/sound_registry.h"
+#include "engine/script.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -76,6 +78,32 @@ TEST_F(MenuTest, TheMusicSwitchStaysOffAcrossAVisit) {
   game.wait(100);
   EXPECT_FALSE(menu().musicToggle()->state);
   EXPECT_TRUE(audio.isPaused(app::SoundRegistry::kMusicChannel));
+}
+
+// Minimised, the app is silent; back again, the music is as the switch left it.
+TEST_F(MenuTest, ASuspendedAppIsSilentAndComesBackAsTheSwitchSays) {
+  engine::Audio& audio = game.engine->audio();
+  constexpr int kMusic = app::SoundRegistry::kMusicChannel;
+  int silentFrames = 0;
+  int frames = 0;
+  game.engine->events().addFrameListener([&](const engine::FrameEvent&) {
+    ++frames;
+    silentFrames += audio.suspended();
+  });
+  for (const bool musicOn : {true, false}) {
+    SCOPED_TRACE(musicOn ? "music on" : "music off");
+    if (!musicOn) game.tap(35, 342);
+    game.wait(400);
+    ASSERT_EQ(audio.isPaused(kMusic), !musicOn);
+    frames = silentFrames = 0;
+    std::ostringstream out;
+    ASSERT_TRUE(engine::ScriptRunner(*game.engine, out).runText("suspend 2000\n").ok);
+    EXPECT_GE(silentFrames, 119) << "silent through the time away";
+    EXPECT_FALSE(audio.suspended());
+    EXPECT_TRUE(audio.isPlaying(kMusic));
+    EXPECT_EQ(audio.isPaused(kMusic), !musicOn);
+    EXPECT_EQ(menu().musicToggle()->state, musicOn);
+  }
 }
 
 // The switch squashes and stretches in place, as the start button does: its middle stays on
