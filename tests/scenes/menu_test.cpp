@@ -4,7 +4,11 @@
 
 #include <regex>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "app/record.h"
 #include "app/sound_registry.h"
 #include "engine/script.h"
 #include "support/game_fixture.h"
@@ -203,6 +207,67 @@ TEST_F(MenuInItunes, RateOpensTheStoreOnlyAfterARightAnswer) {
   EXPECT_NE(game.engine.platformLines().find("openURL https://apps.apple.com/"), std::string::npos);
   EXPECT_EQ(game.context.database.getRateDialog().first, app::kRateDone);
 }
+
+// On every screen of the README's table and in every edition, the version text, the buttons
+// and the ice cream (the picture's main subject) each keep to their own rectangle, and the
+// version stays off the strip of the maker's games.
+struct MenuScreen {
+  const char* edition;
+  int width;
+  int height;
+};
+
+void PrintTo(const MenuScreen& c, std::ostream* out) { *out << c.edition << " " << c.width << "x" << c.height; }
+
+std::vector<MenuScreen> everyMenuScreen() {
+  std::vector<MenuScreen> screens;
+  for (const char* edition : {"play", "amazon", "itunes", "windows", "velmora"}) {
+    for (const auto& [width, height] : {std::pair{640, 960}, {320, 480}, {1080, 1920}, {1080, 2340}, {768, 1024}}) {
+      screens.push_back({edition, width, height});
+    }
+  }
+  return screens;
+}
+
+class MenuLayout : public testing::TestWithParam<MenuScreen> {};
+
+TEST_P(MenuLayout, VersionButtonsAndIceCreamKeepClearOfEachOther) {
+  const MenuScreen& c = GetParam();
+  RunningGame game({.width = c.width, .height = c.height}, {c.edition, false, {}});
+  auto& menu = dynamic_cast<scenes::Menu&>(*game.engine->scenes().find("menu"));
+  std::vector<std::pair<std::string, engine::Bounds>> boxes{
+      {"version", menu.versionText()->contentBounds()},
+      {"start button", menu.startButton()->defaultImage->contentBounds()},
+      {"music switch", menu.musicToggle()->contentBounds()},
+      {"ice cream", menu.iceCreamDrawnBounds()},
+  };
+  if (menu.privacyButton()) boxes.emplace_back("privacy button", menu.privacyButton()->contentBounds());
+  const engine::Bounds visible{static_cast<float>(game.context.metrics.visible.left),
+                               static_cast<float>(game.context.metrics.visible.top),
+                               static_cast<float>(game.context.metrics.visible.right()),
+                               static_cast<float>(game.context.metrics.visible.bottom())};
+  auto overlap = [](const engine::Bounds& a, const engine::Bounds& b) {
+    return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+  };
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const auto& [name, box] = boxes[i];
+    ASSERT_FALSE(box.empty()) << name;
+    EXPECT_TRUE(visible.contains({box.xMin, box.yMin}) && visible.contains({box.xMax, box.yMax})) << name;
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      EXPECT_FALSE(overlap(box, boxes[j].second)) << name << " and " << boxes[j].first;
+    }
+  }
+  EXPECT_FALSE(overlap(boxes[0].second, menu.crossPromotionBackground()->contentBounds())) << "version and strip";
+  if (app::isTrue(game.context.zobrik_settings, "showAds") && game.context.zobrik_settings.value("ads_offset", 0) > 0) {
+    EXPECT_GE(boxes[0].second.yMin, visible.yMin + 50) << "the version below the banner band";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, MenuLayout, testing::ValuesIn(everyMenuScreen()),
+                         [](const testing::TestParamInfo<MenuScreen>& info) {
+                           return std::string(info.param.edition) + "_" + std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
 
 class MenuInVelmora : public MenuTest {
  protected:
