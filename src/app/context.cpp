@@ -14,6 +14,7 @@ engine::Json settingsFor(engine::Engine& engine, const LaunchOptions& launch) {
   options.platform = engine.native().device().platform;
   options.apiLevel = engine.native().device().apiLevel;
   options.identity = loadStoreIdentity(engine.files());
+  options.servers = loadMakerServerHosts(engine.files());
   engine::Json settings = buildSettings(options);
   for (const std::string& problem : applyOverrides(settings, launch.settingOverrides)) {
     std::cerr << "frostella: " << problem << '\n';

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/log.h"
+
 namespace app {
 
 namespace {
@@ -13,15 +15,22 @@ constexpr std::string_view kPlainScheme = "http://";
 struct ServerHost {
   MakerServer server;
   std::string_view key;
-  std::string_view builtIn;
+  std::string MakerServerHosts::*host;
 };
 
-constexpr ServerHost kHosts[] = {
-    {MakerServer::Ads, kAdsServerHostKey, kDefaultAdsServerHost},
-    {MakerServer::HouseAds, kHouseAdsServerHostKey, kDefaultHouseAdsServerHost},
-    {MakerServer::Consent, kConsentServerHostKey, kDefaultConsentServerHost},
-    {MakerServer::Web, kWebServerHostKey, kDefaultWebServerHost},
+const ServerHost kHosts[] = {
+    {MakerServer::Ads, kAdsServerHostKey, &MakerServerHosts::ads},
+    {MakerServer::HouseAds, kHouseAdsServerHostKey, &MakerServerHosts::houseAds},
+    {MakerServer::Consent, kConsentServerHostKey, &MakerServerHosts::consent},
+    {MakerServer::Web, kWebServerHostKey, &MakerServerHosts::web},
 };
+
+const ServerHost& hostOf(MakerServer server) {
+  for (const ServerHost& h : kHosts) {
+    if (h.server == server) return h;
+  }
+  return kHosts[0];
+}
 
 std::string textOr(const engine::Json& settings, std::string_view key, std::string_view fallback) {
   const auto found = settings.find(std::string(key));
@@ -36,9 +45,9 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
          });
 }
 
-// A host, with an optional port and leading path: no blanks, query, fragment or user part.
+// A host, with an optional port and leading path: no scheme, blanks, query, fragment or user part.
 bool plausibleHost(std::string_view rest) {
-  if (rest.empty() || rest.front() == '/') return false;
+  if (rest.empty() || rest.front() == '/' || rest.find("://") != std::string_view::npos) return false;
   return std::none_of(rest.begin(), rest.end(), [](char c) {
     return std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c)) ||
            c == '?' || c == '#' || c == '@' || c == '\\';
@@ -47,13 +56,42 @@ bool plausibleHost(std::string_view rest) {
 
 }  // namespace
 
-std::string makerUrl(const engine::Json& settings, MakerServer server, std::string_view path) {
-  const ServerHost* host = &kHosts[0];
-  for (const ServerHost& h : kHosts) {
-    if (h.server == server) host = &h;
+MakerServerHosts loadMakerServerHosts(const engine::Files& files) {
+  MakerServerHosts hosts;
+  const std::string file(kMakerServersFile);
+  const auto text = files.read(kMakerServersFile, engine::Folder::Resources);
+  if (!text) return hosts;  // a build without servers of its own: every request fails at once
+  const auto document = engine::parseJson(*text);
+  if (!document || !document->is_object()) {
+    engine::warn(file + " is not a JSON object; no maker server is configured");
+    return hosts;
   }
-  return textOr(settings, "network_mode", kSecureScheme) + textOr(settings, host->key, host->builtIn) +
-         std::string(path);
+  for (const ServerHost& h : kHosts) {
+    const auto found = document->find(std::string(h.key));
+    if (found == document->end()) continue;
+    if (!found->is_string() || (!found->get<std::string>().empty() && !plausibleHost(found->get<std::string>()))) {
+      engine::warn(file + ": \"" + std::string(h.key) + "\" is not a host (\"host[:port]/\"); that server is left unset");
+      continue;
+    }
+    std::string host = found->get<std::string>();
+    if (!host.empty() && host.back() != '/') host += '/';
+    hosts.*h.host = std::move(host);
+  }
+  return hosts;
+}
+
+void setMakerServerHosts(engine::Json& settings, const MakerServerHosts& hosts) {
+  for (const ServerHost& h : kHosts) settings[std::string(h.key)] = hosts.*h.host;
+}
+
+bool hasMakerServer(const engine::Json& settings, MakerServer server) {
+  return !textOr(settings, hostOf(server).key, "").empty();
+}
+
+std::string makerUrl(const engine::Json& settings, MakerServer server, std::string_view path) {
+  const std::string host = textOr(settings, hostOf(server).key, "");
+  // No host: "https:///path", which names no server and is refused before any lookup.
+  return textOr(settings, "network_mode", kSecureScheme) + (host.empty() ? "/" : host) + std::string(path);
 }
 
 std::vector<std::string> serverOverrides(std::string_view url) {

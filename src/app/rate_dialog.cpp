@@ -1,6 +1,7 @@
 #include "app/rate_dialog.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "app/context.h"
 #include "app/record.h"
@@ -34,7 +35,7 @@ bool dueByDays(Context& context, int64_t lastAnswer) {
 
 }  // namespace
 
-bool rateDialog(Context& context) {
+bool rateDialog(Context& context, LeaveAppCheck check) {
   context.database.create();
   if (!context.utils.showRateDialog || !isTrue(context.zobrik_settings, "rateDialog")) return false;
   const auto [choice, date] = context.database.getRateDialog();
@@ -45,19 +46,29 @@ bool rateDialog(Context& context) {
   context.engine.native().alerts().show(textOr(settings, "rate_dialog_title", ""),
                                         textOr(settings, "rate_dialog_message", ""),
                                         {kRateButtonLabel, kRemindLaterButtonLabel},
-                                        [&context](int button) { answerRateDialog(context, button); });
+                                        [&context, check = std::move(check)](int button) { answerRateDialog(context, button, check); });
   return true;
 }
 
-void answerRateDialog(Context& context, int button) {
-  if (button == kRateButton) {
+void answerRateDialog(Context& context, int button, const LeaveAppCheck& check) {
+  if (button == kRemindLaterButton) {
+    context.database.setRateDialog(kRateNotYet, context.now());
+    return;
+  }
+  if (button != kRateButton) return;
+  auto rate = [&context] {
     const auto review = context.zobrik_settings.find("ReviewURL");
     if (review != context.zobrik_settings.end() && review->is_string()) {
       context.engine.native().openURL(review->get<std::string>());
     }
     context.database.setRateDialog(kRateDone, context.now());
-  } else if (button == kRemindLaterButton) {
-    context.database.setRateDialog(kRateNotYet, context.now());
+  };
+  // A child who pressed "Rate" and could not pass the check has not rated: ask again later.
+  auto later = [&context] { context.database.setRateDialog(kRateNotYet, context.now()); };
+  if (check) {
+    check(rate, later);
+  } else {
+    later();  // no way out of the app was given
   }
 }
 

@@ -89,13 +89,6 @@ void setNetworkMode(Json& settings, const SettingsOptions& options) {
   settings["network_mode"] = plainHttp ? kPlainScheme : kSecureScheme;
 }
 
-// The hosts of the maker's servers; `--server` points all of them at one server for a run.
-void setServerHosts(Json& settings) {
-  settings[std::string(kAdsServerHostKey)] = kDefaultAdsServerHost;
-  settings[std::string(kHouseAdsServerHostKey)] = kDefaultHouseAdsServerHost;
-  settings[std::string(kConsentServerHostKey)] = kDefaultConsentServerHost;
-  settings[std::string(kWebServerHostKey)] = kDefaultWebServerHost;
-}
 
 void setRateDefaults(Json& settings) {
   settings["rateDialog"] = true;
@@ -230,7 +223,8 @@ Json buildSettings(const SettingsOptions& options) {
   setEditionBasics(settings, options);
   setAnalytics(settings, options.edition);
   setNetworkMode(settings, options);
-  setServerHosts(settings);
+  // The build's maker servers (none by default); `--server` points all of them at one server.
+  setMakerServerHosts(settings, options.servers);
   setRateDefaults(settings);
   setEditionAds(settings, options.edition);
   applyAdsFree(settings);

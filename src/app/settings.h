@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/maker_servers.h"
 #include "engine/files.h"
 #include "engine/json.h"
 
@@ -66,6 +67,7 @@ struct SettingsOptions {
   std::string platform = "desktop";  // desktop, android, ios, simulator (any case)
   int apiLevel = 0;                  // the Android system API level; 0 elsewhere
   StoreIdentity identity;
+  MakerServerHosts servers;          // the build's maker servers; none by default
 };
 
 // The settings record for `options`. A key the rules leave absent is not in the object at

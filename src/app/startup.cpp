@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <utility>
 
+#include "app/maker_servers.h"
 #include "app/print_r.h"
 #include "app/record.h"
 
@@ -18,6 +20,10 @@ constexpr StartupSound kStartupSounds[] = {
     {"bg_music", "bg_music"}, {"button", "snd_button"}, {"camera", "camera"},
     {"lick", "lick"},         {"pop", "pop"},
 };
+
+constexpr std::pair<MakerServer, const char*> kMakerServerNames[] = {
+    {MakerServer::Ads, "ads"}, {MakerServer::HouseAds, "house ads"}, {MakerServer::Consent, "consent notice"},
+    {MakerServer::Web, "cross-promotion"}};
 
 std::string number(double value) {
   char buffer[32];
@@ -41,6 +47,19 @@ void StartUp::run() {
   startAnalytics();   // 14
   installBackKey();   // 15
   gotoMenu();         // 16
+  reportMakerServers();
+}
+
+// A run without the maker's servers plays on offline; the log says why nothing arrives.
+void StartUp::reportMakerServers() {
+  std::string missing;
+  for (const auto& [server, name] : kMakerServerNames) {
+    if (!hasMakerServer(context_.zobrik_settings, server)) missing += (missing.empty() ? "" : ", ") + std::string(name);
+  }
+  if (missing.empty()) return;
+  context_.log.plain("MAIN: no maker server configured (" + missing +
+                     "): those requests fail at once, unsent; --server URL or the build's " +
+                     std::string(kMakerServersFile) + " names one");
 }
 
 void StartUp::logLoading() {

@@ -29,6 +29,7 @@ class StartUp {
   void startAnalytics();
   void installBackKey();
   void gotoMenu();
+  void reportMakerServers();
 
   Context& context_;
 };

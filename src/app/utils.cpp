@@ -52,7 +52,7 @@ bool Utils::fileExists(std::string_view fileName, engine::Folder folder) const {
 
 bool Utils::saveSession() const { return context_.session.saveSession(); }
 
-bool Utils::rateDialog() { return app::rateDialog(context_); }
+bool Utils::rateDialog(LeaveAppCheck check) { return app::rateDialog(context_, std::move(check)); }
 
 bool Utils::init_google_analytics() { return context_.analytics.init_google_analytics(); }
 

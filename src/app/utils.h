@@ -13,6 +13,7 @@
 #include "app/diagnostics.h"
 #include "app/helpers.h"
 #include "app/mem_usage.h"
+#include "app/rate_dialog.h"
 #include "engine/files.h"
 #include "engine/json.h"
 
@@ -45,8 +46,9 @@ class Utils {
   bool fileExists(std::string_view fileName, engine::Folder folder = engine::Folder::Documents) const;
   bool saveSession() const;
 
-  // The rate dialog (app/rate_dialog.h): true when it showed.
-  bool rateDialog();
+  // The rate dialog (app/rate_dialog.h): true when it showed. "Rate" leaves the app through
+  // `check` (the parental gate).
+  bool rateDialog(LeaveAppCheck check);
 
   // Analytics (app/analytics.h).
   bool init_google_analytics();

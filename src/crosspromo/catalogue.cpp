@@ -162,9 +162,12 @@ namespace crosspromo {
 
 std::string catalogueAddress(const engine::Json& settings, std::string_view scheme, std::string_view address) {
   std::string url(scheme);
-  if (address.starts_with(app::kDefaultWebServerHost)) {
-    url += app::textOr(settings, app::kWebServerHostKey, app::kDefaultWebServerHost);
-    url += address.substr(app::kDefaultWebServerHost.size());
+  if (address.starts_with(app::kCatalogueWebHost)) {
+    // The catalogue's name for the web server becomes the one the app is pointed at (with
+    // none, an address without a host, which is never sent).
+    const std::string host = app::textOr(settings, app::kWebServerHostKey, "");
+    url += host.empty() ? "/" : host;
+    url += address.substr(app::kCatalogueWebHost.size());
   } else {
     url += address;
   }

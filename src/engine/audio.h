@@ -48,6 +48,13 @@ class Audio {
   virtual void setMasterVolume(float volume) = 0;
   virtual float masterVolume() const = 0;
 
+  // The whole app suspended (minimised, sent to the background): every channel falls silent
+  // and holds its place. While suspended, pause, resume and play are noted but heard only
+  // after it; isPaused tells what the app itself asked for. Coming back resumes exactly the
+  // channels the app had not paused. Repeating either call changes nothing.
+  virtual void setSuspended(bool suspended) = 0;
+  virtual bool suspended() const = 0;
+
   // Channels 1..count are reserved; 0 releases them all.
   virtual void reserveChannels(int count) = 0;
   virtual int reservedChannels() const = 0;

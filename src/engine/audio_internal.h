@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,16 @@ void forChannels(int channel, Action action) {
     action(channel);
   }
 }
+
+// While the app is suspended: which channels the app itself has paused. Every channel is held
+// paused meanwhile; these are the ones that stay paused when the app comes back.
+struct Suspension {
+  bool on = false;
+  std::array<bool, Audio::kChannelCount> appPaused{};
+
+  bool& pausedByApp(int channel) { return appPaused[static_cast<size_t>(channel - 1)]; }
+  bool pausedByApp(int channel) const { return appPaused[static_cast<size_t>(channel - 1)]; }
+};
 
 struct SoundFileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }

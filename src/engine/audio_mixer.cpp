@@ -149,6 +149,10 @@ class MixerAudio final : public Audio {
       return 0;
     }
     soundOn_[channel - 1] = sound;
+    if (suspension_.on) {  // heard once the app comes back
+      Mix_Pause(mixChannel(channel));
+      suspension_.pausedByApp(channel) = false;
+    }
     return channel;
   }
 
@@ -173,19 +177,48 @@ class MixerAudio final : public Audio {
   }
 
   void pause(int channel) override {
-    if (isChannel(channel)) Mix_Pause(mixChannel(channel));
+    if (!isChannel(channel)) return;
+    if (suspension_.on) {
+      suspension_.pausedByApp(channel) = isPlaying(channel);
+    } else {
+      Mix_Pause(mixChannel(channel));
+    }
   }
 
   void resume(int channel) override {
-    if (isChannel(channel)) Mix_Resume(mixChannel(channel));
+    if (!isChannel(channel)) return;
+    if (suspension_.on) {
+      suspension_.pausedByApp(channel) = false;
+    } else {
+      Mix_Resume(mixChannel(channel));
+    }
   }
+
+  void setSuspended(bool suspended) override {
+    if (suspended == suspension_.on) return;
+    if (suspended) {
+      for (int channel = 1; channel <= kChannelCount; ++channel) {
+        suspension_.pausedByApp(channel) = isPaused(channel);
+      }
+      Mix_Pause(-1);
+      suspension_.on = true;
+      return;
+    }
+    suspension_.on = false;
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+      if (isPlaying(channel) && !suspension_.pausedByApp(channel)) Mix_Resume(mixChannel(channel));
+    }
+  }
+
+  bool suspended() const override { return suspension_.on; }
 
   bool isPlaying(int channel) const override {
     return isChannel(channel) && Mix_Playing(mixChannel(channel)) != 0;
   }
 
   bool isPaused(int channel) const override {
-    return isPlaying(channel) && Mix_Paused(mixChannel(channel)) != 0;
+    if (!isPlaying(channel)) return false;
+    return suspension_.on ? suspension_.pausedByApp(channel) : Mix_Paused(mixChannel(channel)) != 0;
   }
 
   SoundId soundOn(int channel) const override {
@@ -300,6 +333,7 @@ class MixerAudio final : public Audio {
   std::array<float, kChannelCount> volumes_ = filledVolumes();
   float master_ = 1.0f;
   int reserved_ = 0;
+  audio_internal::Suspension suspension_;
 
   static std::array<float, kChannelCount> filledVolumes() {
     std::array<float, kChannelCount> volumes;

@@ -92,6 +92,10 @@ class SilentAudio final : public Audio {
     // Any negative count repeats forever, as the mixer treats it.
     state.lengthMs = loops < 0 ? kForever : (loops + 1.0) * found->second;
     state.startMs = clock_.millis();
+    if (suspension_.on) {  // heard once the app comes back
+      hold(channel);
+      suspension_.pausedByApp(channel) = false;
+    }
     return channel;
   }
 
@@ -113,25 +117,47 @@ class SilentAudio final : public Audio {
 
   void pause(int channel) override {
     if (!isChannel(channel)) return;
-    double now = clock_.millis();
-    SilentChannel& state = at(channel);
-    if (state.isBusy(now) && !state.pausedAtMs) state.pausedAtMs = now;
+    if (suspension_.on) {
+      suspension_.pausedByApp(channel) = isPlaying(channel);
+      return;
+    }
+    hold(channel);
   }
 
   void resume(int channel) override {
     if (!isChannel(channel)) return;
-    SilentChannel& state = at(channel);
-    if (!state.pausedAtMs) return;
-    state.startMs += clock_.millis() - *state.pausedAtMs;
-    state.pausedAtMs.reset();
+    if (suspension_.on) {
+      suspension_.pausedByApp(channel) = false;
+      return;
+    }
+    release(channel);
   }
+
+  void setSuspended(bool suspended) override {
+    if (suspended == suspension_.on) return;
+    if (suspended) {
+      for (int channel = 1; channel <= kChannelCount; ++channel) {
+        suspension_.pausedByApp(channel) = isPaused(channel);
+        hold(channel);
+      }
+      suspension_.on = true;
+      return;
+    }
+    suspension_.on = false;
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+      if (!suspension_.pausedByApp(channel)) release(channel);
+    }
+  }
+
+  bool suspended() const override { return suspension_.on; }
 
   bool isPlaying(int channel) const override {
     return isChannel(channel) && at(channel).isBusy(clock_.millis());
   }
 
   bool isPaused(int channel) const override {
-    return isPlaying(channel) && at(channel).pausedAtMs.has_value();
+    if (!isPlaying(channel)) return false;
+    return suspension_.on ? suspension_.pausedByApp(channel) : at(channel).pausedAtMs.has_value();
   }
 
   SoundId soundOn(int channel) const override {
@@ -169,11 +195,25 @@ class SilentAudio final : public Audio {
   SilentChannel& at(int channel) { return channels_[channel - 1]; }
   const SilentChannel& at(int channel) const { return channels_[channel - 1]; }
 
+  // The clock of a paused channel stands still: its end and its fade move later by the pause.
+  void hold(int channel) {
+    const double now = clock_.millis();
+    SilentChannel& state = at(channel);
+    if (state.isBusy(now) && !state.pausedAtMs) state.pausedAtMs = now;
+  }
+  void release(int channel) {
+    SilentChannel& state = at(channel);
+    if (!state.pausedAtMs) return;
+    state.startMs += clock_.millis() - *state.pausedAtMs;
+    state.pausedAtMs.reset();
+  }
+
   const Clock& clock_;
   std::unordered_map<SoundId, double> durations_;
   SoundId nextId_ = 1;
   std::array<SilentChannel, kChannelCount> channels_{};
   float master_ = 1.0f;
+  audio_internal::Suspension suspension_;
   int reserved_ = 0;
 };
 

@@ -213,6 +213,10 @@ void Engine::deliverInput() {
         deliverKey(in.key);
         break;
       case QueuedInput::Kind::System:
+        // A suspended app is silent, as a phone keeps an app in the background; it comes back
+        // sounding as it was.
+        if (in.system == SystemEvent::ApplicationSuspend) audio_->setSuspended(true);
+        if (in.system == SystemEvent::ApplicationResume) audio_->setSuspended(false);
         events_.dispatchSystem(in.system);
         break;
     }

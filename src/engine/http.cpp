@@ -84,6 +84,18 @@ std::string sendableUrl(std::string_view url) {
   return out;
 }
 
+// False for an address whose authority holds no host ("https:///path", "http://:80/",
+// "https://user@/"). libcurl would take the first path segment of "https:///path" for the host
+// and look it up; such an address names no server, so it is never handed over.
+bool namesAHost(std::string_view url) {
+  const auto scheme = url.find("://");
+  if (scheme == std::string_view::npos) return true;  // not an address at all: libcurl says so
+  std::string_view authority = url.substr(scheme + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  return !authority.empty() && authority.front() != ':';
+}
+
 long elapsedMs(std::chrono::steady_clock::time_point since) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - since)
@@ -231,6 +243,11 @@ HttpId Http::Impl::start(const HttpRequest& request, Done done, const std::files
   t->response.url = request.url;
   if (target) t->target = *target;
   const HttpId id = t->id;
+  if (!namesAHost(request.url)) {
+    t->response.error = "no server configured for this address (it names no host); not sent";
+    finished.emplace(id, std::move(t));
+    return id;
+  }
   const bool started = (!target || openPartFile(*t)) && configure(*t) &&
                        curl_multi_add_handle(multi, t->easy) == CURLM_OK;
   if (!started) {

@@ -25,7 +25,9 @@ namespace engine {
 
 struct HttpRequest {
   // An http or https address. Bytes that may not stand in a URL (blanks, control bytes, bytes
-  // past ASCII, and " < > \ ^ ` { | }) are sent percent-encoded; the rest goes as given.
+  // past ASCII, and " < > \ ^ ` { | }) are sent percent-encoded; the rest goes as given. An
+  // address without a host ("https:///path": no server configured for it) fails at once, at
+  // the next poll, without a name lookup.
   std::string url;
   long connectTimeoutMs = 10000;
   long timeoutMs = 20000;                 // the whole transfer

@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "safety/maker_pages.h"
 #include "app/record.h"
+#include "safety/parental_gate.h"
 
 namespace safety {
 
@@ -42,7 +43,11 @@ void EuPolicy::answered(int button) {
   if (button == 1) {
     context_.load_save.Save(engine::Json{{"is_first_run", 0}}, kFile);
   } else if (button == 2) {
-    context_.engine.native().openURL(makerPage(context_.zobrik_settings, kDetailsPage));
+    // The page leaves the app: behind the parental gate, as every such link.
+    ParentalGate gate(context_);
+    gate.show_dialog({.success_callback = [&context = context_] {
+      context.engine.native().openURL(makerPage(context.zobrik_settings, kDetailsPage));
+    }});
   }
 }
 

@@ -18,6 +18,22 @@ const std::vector<double> kIdleTimes{2000, 150, 150, 125, 125, 100};
 const std::vector<float> kIdleScalesX{1, 1.2f, 0.9f, 1.1f, 0.95f, 1};
 const std::vector<float> kIdleScalesY{1, 0.9f, 1.2f, 0.95f, 1.1f, 1};
 const engine::Color kVersionColour{0.357f, 0.227f, 0.333f, 0.8f};  // the artwork's plum, readable on cream
+
+constexpr float kIceCreamWidth = 204;
+constexpr float kIceCreamHeight = 228;
+// The drawn part of the ice cream's picture (its stick, scoops and cone), in its own points
+// from the top-left corner: the rest is transparent.
+constexpr engine::Bounds kIceCreamDrawn{48, 5, 156, 225};
+constexpr double kSmallestIceCream = 0.5;
+// The logo's title plate ends this far below the canvas top (the logo hangs from 5 points).
+constexpr double kLogoPlateBottom = 145;
+constexpr float kPrivacyWidth = 93;
+constexpr float kPrivacyHeight = 27;
+constexpr double kPrivacyAboveBottom = 109;  // its bottom edge, above the visible bottom
+constexpr double kStripHeight = 118;
+constexpr float kStartX = 260;
+constexpr float kStartSize = 97;
+constexpr double kClearance = 4;  // points kept free between the ice cream and a button
 const std::vector<double> kPressTimes{100, 50, 50, 50, 50};
 const std::vector<float> kPressScales{1.2f, 0.9f, 1.1f, 0.95f, 1};
 
@@ -60,25 +76,24 @@ void Menu::buildLayout() {
 
   background_ = addImage(engine, view(), "bg.png", 360, 570, 0.5f, 0.5f, 160, 240);
   logo_ = addImage(engine, view(), "logo.png", 250, 177, 0, 0, visible.left, utils.calcY(5));
-  const double iceCreamY =
-      utils.calcY(std::min(utils.calcYBottom(256), (context_.calcY(182) + utils.calcYBottom(345)) / 2));
-  iceCream_ = addImage(engine, view(), "ice-cream.png", 204, 228, 0.5f, 0.5f, 165 + visible.left, iceCreamY);
+  placeIceCream(velmora);
   if (!velmora) {
-    auto privacy = addImage(engine, view(), "privacy.png", 93, 27, 0.5f, 1, 160, utils.calcYBottom(480) - 109);
+    auto privacy = addImage(engine, view(), "privacy.png", kPrivacyWidth, kPrivacyHeight, 0.5f, 1, 160,
+                            utils.calcYBottom(480) - kPrivacyAboveBottom);
     privacy->addTouchListener([this](engine::TouchEvent& e) {
       if (e.phase == engine::TouchPhase::Began) privacyTouched();
       return true;
     });
     privacy_ = privacy;
   }
-  crossPromoBackground_ =
-      addImage(engine, view(), "crosspromotion_bg.png", 360, 118, 0.5f, 1, 160, utils.calcYBottom(480));
+  crossPromoBackground_ = addImage(engine, view(), "crosspromotion_bg.png", 360, static_cast<float>(kStripHeight),
+                                  0.5f, 1, 160, utils.calcYBottom(480));
 
   ui::ButtonOptions start;
   start.defaultSrc = kFolder + "button_start.png";
-  start.defaultX = start.defaultY = 97;
+  start.defaultX = start.defaultY = kStartSize;
   start.multiClick = true;
-  start.x = 260;
+  start.x = kStartX;
   start.y = static_cast<float>(utils.calcYBottom(305));
   start.onRelease = [this](engine::TouchEvent&) {
     startReleased();
@@ -101,10 +116,12 @@ void Menu::buildLayout() {
   version_ = std::make_shared<engine::Text>(
       engine.graphics(), engine::TextOptions{app::textOr(context_.zobrik_settings, "app_version", ""),
                                              "native.systemFont", 8, 0, engine::TextAlign::Left, kVersionColour});
-  version_->anchorX = 0;
-  version_->anchorY = 1;
-  version_->x = static_cast<float>(visible.left + 2);
-  version_->y = static_cast<float>(visible.bottom());
+  // In the top-right corner (below the banner band where there is one): at the bottom it ran
+  // into the strip's pictures and their labels.
+  version_->anchorX = 1;
+  version_->anchorY = 0;
+  version_->x = static_cast<float>(visible.right() - 2);
+  version_->y = static_cast<float>(utils.calcY(2));
   view().insert(version_);
 
   strip_ = view().add<engine::Group>();
@@ -146,12 +163,47 @@ void Menu::willHide() {
   if (services_.gdpr_notice) services_.gdpr_notice->destroy();
 }
 
+// The ice cream stands between the logo's title plate and the buttons: above the privacy
+// button (or the strip), left of the start button. Where the screen is too short for it (the
+// "itunes" banner band takes 50 points), it is drawn smaller rather than behind a button.
+void Menu::placeIceCream(bool velmora) {
+  const app::Utils& utils = context_.utils;
+  const app::VisibleArea& visible = context_.metrics.visible;
+  const double wanted =
+      utils.calcY(std::min(utils.calcYBottom(256), (context_.calcY(182) + utils.calcYBottom(345)) / 2));
+  const double floor =
+      utils.calcYBottom(480) - (velmora ? kStripHeight : kPrivacyAboveBottom + kPrivacyHeight) - kClearance;
+  const double ceiling = utils.calcY(kLogoPlateBottom);
+  const double drawnAbove = kIceCreamHeight / 2 - kIceCreamDrawn.yMin;
+  const double drawnBelow = kIceCreamDrawn.yMax - kIceCreamHeight / 2;
+  const double scale = std::clamp((floor - ceiling) / (drawnAbove + drawnBelow), kSmallestIceCream, 1.0);
+  const double y = std::min(std::max(wanted, ceiling + drawnAbove * scale), floor - drawnBelow * scale);
+  const double right = kStartX - kStartSize / 2 - kClearance;
+  const double x = std::min(165 + visible.left, right - (kIceCreamDrawn.xMax - kIceCreamWidth / 2) * scale);
+  iceCream_ = addImage(context_.engine, view(), "ice-cream.png", kIceCreamWidth, kIceCreamHeight, 0.5f, 0.5f, x, y);
+  iceCream_->xScale = iceCream_->yScale = static_cast<float>(scale);
+}
+
+engine::Bounds Menu::iceCreamDrawnBounds() const {
+  if (!iceCream_) return {};
+  const engine::Point corner{-iceCream_->anchorX * iceCream_->width(), -iceCream_->anchorY * iceCream_->height()};
+  engine::Bounds drawn;
+  for (const engine::Point at : {engine::Point{kIceCreamDrawn.xMin, kIceCreamDrawn.yMin},
+                                 engine::Point{kIceCreamDrawn.xMax, kIceCreamDrawn.yMax}}) {
+    drawn.add(iceCream_->localToContent({corner.x + at.x, corner.y + at.y}));
+  }
+  return drawn;
+}
+
 void Menu::didShow() {
   if (highDensity()) startSnow();
   context_.engine.scenes().removeScene("game");
   input_ = true;
   startIdleLoop();
-  context_.utils.rateDialog();
+  // "Rate" leaves the app for the store: behind the parental gate, as every such link.
+  context_.utils.rateDialog([this](std::function<void()> go, std::function<void()> stay) {
+    services_.gate.show_dialog({std::move(go), std::move(stay)});
+  });
   context_.utils.logScreen(context_.engine.scenes().currentName());
   if (app::isTrue(context_.zobrik_settings, "dff_interstitials")) context_.lib_ads->hide_banner();
 }
@@ -160,7 +212,9 @@ void Menu::startSnow() {
   particles_ = std::make_unique<engine::Particles>(context_.engine);
   particles_->createParticleType("Snow", context_.snowProperties.type());
   auto emitter = particles_->createEmitter("E1", 160, 0, 180, true);
-  view().insert(emitter);
+  // Just above the background: the flakes fall behind the logo and the buttons, which they
+  // would otherwise wash out.
+  view().insert(1, emitter);
   particles_->attachParticleType("E1", "Snow", 2, 500, 0);
   particles_->startEmitter("E1");
   particles_->startAutoUpdate();

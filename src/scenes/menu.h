@@ -37,10 +37,15 @@ class Menu : public engine::Scene {
   const ui::ButtonPtr& startButton() const { return start_; }
   const std::shared_ptr<ui::Toggle>& musicToggle() const { return music_; }
   const engine::DisplayObjectPtr& privacyButton() const { return privacy_; }
+  const std::shared_ptr<engine::Text>& versionText() const { return version_; }
+  const std::shared_ptr<engine::Image>& crossPromotionBackground() const { return crossPromoBackground_; }
+  // The drawn part of the ice cream (the picture's main subject), in canvas points.
+  engine::Bounds iceCreamDrawnBounds() const;
   crosspromo::CrossPromoModule* crossPromotion() const { return crossPromo_.get(); }
 
  private:
   void buildLayout();
+  void placeIceCream(bool velmora);
   void setUpCrossPromotion();
   void startIdleLoop();
   void startReleased();

@@ -138,6 +138,15 @@ void Button::showPressed(bool pressed) {
   overImage->isVisible = pressed;
 }
 
+void Button::setTouchArea(float width, float height, engine::Point offset) {
+  if (touchArea) touchArea->removeSelf();
+  touchArea = add<engine::Rect>(width, height);
+  touchArea->x = offset.x;
+  touchArea->y = offset.y;
+  touchArea->alpha = 0;  // shown, so that it counts in hit tests and the button's box; never seen
+  touchArea->toBack();
+}
+
 bool Button::isInside(const engine::TouchEvent& event) const {
   return contentBounds().contains({event.x, event.y});
 }

@@ -13,6 +13,7 @@
 #include "engine/group.h"
 #include "engine/image.h"
 #include "engine/json.h"
+#include "engine/shapes.h"
 #include "engine/text.h"
 #include "engine/touches.h"
 #include "ui/ui_color.h"
@@ -76,6 +77,12 @@ class Button : public engine::Group {
 
   // The options as given, callbacks excepted (those are kept in the fields below).
   const ButtonOptions& options() const { return options_; }
+
+  // Widens where the button takes touches to a box of `width` x `height` (in the button's own
+  // points), whose centre lies `offset` from the button's; the pictures keep their place and
+  // size. The box is never seen; a touch on it presses the button as one on its picture does.
+  void setTouchArea(float width, float height, engine::Point offset = {});
+  std::shared_ptr<engine::Rect> touchArea;  // null until set
 
   ButtonTouchCallback _onPress;
   ButtonTouchCallback _onRelease;

@@ -42,7 +42,7 @@ inline Started startGame(const std::filesystem::path& documents) {
     engine->scenes().add("game", [] { return std::make_unique<engine::Scene>(); });
     app::StartUp(context).run();
     engine->runFor(250);
-    app::rateDialog(context);  // what every visit of the menu does first: reads the options
+    app::rateDialog(context, nullptr);  // what every visit of the menu does first: reads the options
     started.session = context.session.record();
     std::tie(started.choice, started.date) = context.database.getRateDialog();
   }

@@ -1,6 +1,8 @@
 #include "app/maker_servers.h"
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "app/options.h"
 #include "app/settings.h"
 #include "support/temp_folder.h"
+#include "temp_folders.h"
 
 namespace {
 
@@ -42,26 +45,79 @@ TEST(MakerServers, ServerUrlsBecomeTheSchemeAndEveryHost) {
   }
 }
 
+// The program names no server of its own: without one configured, every address names no
+// host, and the engine never sends such an address.
 TEST(MakerServers, AddressesFollowTheSettingsThatServerOverridesWrite) {
   engine::Json settings = app::buildSettings({});
   EXPECT_EQ(app::makerUrl(settings, app::MakerServer::Ads, "ads/get_settings_v3.php"),
-            "https://ads.frostella.app/ads/get_settings_v3.php");
+            "https:///ads/get_settings_v3.php");
   EXPECT_EQ(app::makerUrl(settings, app::MakerServer::Consent, "get_gdpr_config.php"),
-            "https://consent.frostella.app/get_gdpr_config.php");
+            "https:///get_gdpr_config.php");
+  EXPECT_FALSE(app::hasMakerServer(settings, app::MakerServer::Web));
 
   EXPECT_TRUE(app::applyOverrides(settings, app::serverOverrides("http://127.0.0.1:9000")).empty());
   EXPECT_EQ(app::makerUrl(settings, app::MakerServer::HouseAds, "zobrik_xp.php"),
             "http://127.0.0.1:9000/zobrik_xp.php");
   EXPECT_EQ(app::makerUrl(settings, app::MakerServer::Web, "cooking_games/list.php"),
             "http://127.0.0.1:9000/cooking_games/list.php");
+  EXPECT_TRUE(app::hasMakerServer(settings, app::MakerServer::Web));
 }
 
-TEST(MakerServers, MissingOrWrongKeysReadAsTheBuiltInServers) {
-  const engine::Json settings = {{"network_mode", 3}, {"web_server_host", false}};
+TEST(MakerServers, MissingOrWrongKeysNameNoServer) {
+  const engine::Json settings = {{"network_mode", 3}, {"web_server_host", false}, {"ads_server_host", ""}};
   EXPECT_EQ(app::makerUrl(settings, app::MakerServer::Web, "cooking_games/version.php"),
-            "https://www.frostella.app/cooking_games/version.php");
+            "https:///cooking_games/version.php");
+  EXPECT_EQ(app::makerUrl(settings, app::MakerServer::Ads, "ads/x.php"), "https:///ads/x.php");
   EXPECT_EQ(app::makerUrl(engine::Json::object(), app::MakerServer::HouseAds, "zobrik_xp.php"),
-            "https://xp.frostella.app/zobrik_xp.php");
+            "https:///zobrik_xp.php");
+}
+
+class MakerServersFile : public app_test::TempFolders {
+ protected:
+  app::MakerServerHosts loaded(const std::optional<std::string>& text) {
+    std::filesystem::remove(resources() / std::string(app::kMakerServersFile));
+    if (text) put(resources() / std::string(app::kMakerServersFile), *text);
+    return app::loadMakerServerHosts(files_);
+  }
+};
+
+TEST_F(MakerServersFile, ABuildNamesItsServersThere) {
+  const app::MakerServerHosts hosts = loaded(R"({"ads_server_host": "ads.maker.test/",
+      "house_ads_server_host": "xp.maker.test:8443/v2/", "consent_server_host": "consent.maker.test",
+      "web_server_host": ""})");
+  EXPECT_EQ(hosts, (app::MakerServerHosts{"ads.maker.test/", "xp.maker.test:8443/v2/", "consent.maker.test/", ""}));
+  app::SettingsOptions options;
+  options.servers = hosts;
+  const engine::Json settings = app::buildSettings(options);
+  EXPECT_EQ(app::makerUrl(settings, app::MakerServer::HouseAds, "zobrik_xp.php"),
+            "https://xp.maker.test:8443/v2/zobrik_xp.php");
+  EXPECT_EQ(settings.at("web_server_host"), "");
+}
+
+TEST_F(MakerServersFile, WhatCannotBeReadLeavesThatServerUnset) {
+  const std::pair<std::optional<std::string>, app::MakerServerHosts> cases[] = {
+      {std::nullopt, {}},
+      {"{\"ads_server_host\": ", {}},
+      {"[\"ads.maker.test/\"]", {}},
+      {R"({"ads_server_host": 7, "web_server_host": "web.maker.test/"})", {"", "", "", "web.maker.test/"}},
+      {R"({"ads_server_host": "https://ads.maker.test/", "consent_server_host": "a b/"})", {}},
+      {R"({"ads_server_host": "/path/only", "house_ads_server_host": "me@xp.maker.test/"})", {}},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text.value_or("(no file)"));
+    EXPECT_EQ(loaded(text), expected);
+  }
+}
+
+// The shipped file names no server: a build fills it in, a plain build plays offline.
+TEST(MakerServersShipped, TheResourceFileNamesNoServer) {
+  const auto document = engine::readJsonFile(std::filesystem::path(FROSTELLA_RESOURCE_DIR) /
+                                             std::string(app::kMakerServersFile));
+  ASSERT_TRUE(document && document->is_object());
+  for (const char* key : {"ads_server_host", "house_ads_server_host", "consent_server_host", "web_server_host"}) {
+    ASSERT_TRUE(document->contains(key)) << key;
+    EXPECT_EQ(document->at(key), "") << key;
+  }
 }
 
 TEST(MakerServers, TheCommandLineChecksTheServerAndTheCertificateFile) {

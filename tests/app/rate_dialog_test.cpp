@@ -2,6 +2,7 @@
 // what it shows, and what each answer opens and stores.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,15 +30,25 @@ class RateDialogRun {
   int64_t now() const { return context.now(); }
   void wait(int64_t seconds) { engine->clock().advance(static_cast<double>(seconds) * 1000); }
   engine::Alerts& alerts() { return engine->native().alerts(); }
+  // The way out of the app the menu gives: here a gate that lets through or stops at once.
+  app::LeaveAppCheck check() {
+    return [this](const std::function<void()>& go, const std::function<void()>& stay) {
+      ++checks;
+      letOut ? go() : stay();
+    };
+  }
+  bool rateDialog() { return context.utils.rateDialog(check()); }
   // The menu's call on entry after the first visit.
   bool visit() {
     context.utils.showRateDialog = true;
-    return context.utils.rateDialog();
+    return rateDialog();
   }
 
   std::ostringstream log;
   HeadlessEngine engine;
   app::Context context;
+  bool letOut = true;
+  int checks = 0;
 };
 
 // One state of the store and the session, and whether the dialog is due in it.
@@ -86,7 +97,7 @@ TEST_P(RateDialogDue, ShowsOnlyWhenDue) {
   run.context.database.setRateDialog(c.choice, run.now() - c.answeredAgo);
   run.context.utils.showRateDialog = c.showRateDialog;
 
-  EXPECT_EQ(run.context.utils.rateDialog(), c.shows);
+  EXPECT_EQ(run.rateDialog(), c.shows);
   EXPECT_EQ(run.alerts().isOpen(), c.shows);
 }
 
@@ -124,7 +135,7 @@ TEST(RateDialog, FollowsTheScheduleOfAnInstallation) {
   RateDialogRun run;
   // The first menu visit after the start never shows it, however long it has been.
   run.wait(700);
-  EXPECT_FALSE(run.context.utils.rateDialog());
+  EXPECT_FALSE(run.rateDialog());
   // The next visit, more than 600 s after the first start, shows it before a day has passed.
   EXPECT_TRUE(run.visit());
   ASSERT_TRUE(run.alerts().answer(app::kRemindLaterButton));
@@ -151,6 +162,7 @@ struct AnswerCase {
   int button;
   std::optional<std::string> opened;  // the address opened, if any
   std::optional<int> storedChoice;    // nullopt: the store is left as it was
+  bool letOut = true;                 // whether the way out of the app (the gate) lets through
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
@@ -160,6 +172,8 @@ const AnswerCase kAnswerCases[] = {
     {"RateWithoutReviewPageStillCounts", "velmora", app::kRateButton, std::nullopt, app::kRateDone},
     {"RemindMeLaterWaitsAgain", "play", app::kRemindLaterButton, std::nullopt, app::kRateNotYet},
     {"DismissalChangesNothing", "play", 0, std::nullopt, std::nullopt},
+    // A child who pressed "Rate" and did not pass the gate has not rated: asked again later.
+    {"RateStoppedAtTheGateWaitsAgain", "itunes", app::kRateButton, std::nullopt, app::kRateNotYet, false},
 };
 
 class RateDialogAnswer : public ::testing::TestWithParam<AnswerCase> {};
@@ -167,12 +181,14 @@ class RateDialogAnswer : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(RateDialogAnswer, OpensAndStores) {
   const AnswerCase& c = GetParam();
   RateDialogRun run({c.edition, false, {}});
+  run.letOut = c.letOut;
   run.context.database.setRateDialog(app::kRateNotYet, run.now() - 2 * kDay);
   const auto before = run.context.database.getRateDialog();
   ASSERT_TRUE(run.visit());
   run.wait(30);
   ASSERT_TRUE(run.alerts().answer(c.button));
 
+  EXPECT_EQ(run.checks, c.button == app::kRateButton ? 1 : 0);  // only "Rate" leaves the app
   const std::string platform = run.engine.platformLines();
   const bool openedAny = platform.find("PLATFORM: openURL") != std::string::npos;
   EXPECT_EQ(openedAny, c.opened.has_value()) << platform;

@@ -85,8 +85,11 @@ TEST(CatalogueAddress, SendsTheMakersAddressesToTheRunsServer) {
   EXPECT_EQ(crosspromo::catalogueAddress(settings, "https://", "www.frostella.app/cooking_games/new_icons/a.png"),
             "https://127.0.0.1:8443/cooking_games/new_icons/a.png");
   EXPECT_EQ(crosspromo::catalogueAddress(settings, "https://", "cdn.example/a.png"), "https://cdn.example/a.png");
-  EXPECT_EQ(crosspromo::catalogueAddress(Json::object(), "http://", "www.frostella.app/x.png"),
-            "http://www.frostella.app/x.png");
+  // With no web server configured the catalogue's name for it is never looked up: the
+  // address names no host, and the engine does not send it.
+  EXPECT_EQ(crosspromo::catalogueAddress(Json::object(), "http://", "www.frostella.app/x.png"), "http:///x.png");
+  EXPECT_EQ(crosspromo::catalogueAddress({{"web_server_host", ""}}, "https://", "www.frostella.app/x.png"),
+            "https:///x.png");
 }
 
 }  // namespace

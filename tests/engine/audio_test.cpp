@@ -153,6 +153,37 @@ TEST_P(AudioContract, PauseResumeAndStopFollowTheChannel) {
   EXPECT_FALSE(audio_->isPaused(5)) << "an idle channel cannot be paused";
 }
 
+// A suspended app falls silent; what it asks meanwhile is noted and heard when it comes back,
+// and what it had paused itself (the music switch off) stays paused.
+TEST_P(AudioContract, SuspensionHoldsEveryChannelAndKeepsTheAppsOwnPauses) {
+  ASSERT_EQ(playForever(1), 1);  // music, switched on
+  ASSERT_EQ(playForever(2), 2);  // paused by the app before the suspension
+  ASSERT_EQ(playForever(3), 3);  // resumed by the app during it
+  ASSERT_EQ(playForever(4), 4);  // paused by the app during it
+  audio_->pause(2);
+  audio_->pause(3);
+  audio_->setSuspended(true);
+  audio_->setSuspended(true);  // twice changes nothing
+  EXPECT_TRUE(audio_->suspended());
+  audio_->resume(3);
+  audio_->pause(4);
+  EXPECT_EQ(audio_->play(sound_, 5, -1), 5);  // started while away
+  for (int channel : {1, 2, 3, 4, 5}) EXPECT_TRUE(audio_->isPlaying(channel)) << channel;
+  EXPECT_FALSE(audio_->isPaused(1)) << "the app's own view: it never paused the music";
+  EXPECT_TRUE(audio_->isPaused(2));
+  EXPECT_FALSE(audio_->isPaused(3));
+  EXPECT_TRUE(audio_->isPaused(4));
+
+  audio_->setSuspended(false);
+  EXPECT_FALSE(audio_->suspended());
+  for (int channel : {1, 2, 3, 4, 5}) EXPECT_TRUE(audio_->isPlaying(channel)) << channel;
+  EXPECT_FALSE(audio_->isPaused(1));
+  EXPECT_TRUE(audio_->isPaused(2));
+  EXPECT_FALSE(audio_->isPaused(3));
+  EXPECT_TRUE(audio_->isPaused(4));
+  EXPECT_FALSE(audio_->isPaused(5));
+}
+
 TEST_P(AudioContract, StopZeroAndInstantFadeStopEveryChannel) {
   for (auto stopAll : std::vector<std::function<void(Audio&)>>{
            [](Audio& audio) { audio.stop(0); },
@@ -396,6 +427,26 @@ TEST_F(AudioMixer, PlaysADecodedCafOnTheMappedChannel) {
   audio->pause(3);  // straight after opening, when SDL's tick count may still be 0
   EXPECT_NE(Mix_Paused(2), 0);
   EXPECT_TRUE(audio->isPaused(3));
+}
+
+// The mixer itself is silent while the app is suspended: every one of its channels is paused,
+// and afterwards only the app's own pause (the music switch off) remains.
+TEST_F(AudioMixer, SuspensionPausesEveryMixerChannel) {
+  auto audio = makeDummyMixer(clock_);
+  const SoundId sound = audio->load(file_);
+  for (const bool musicOn : {true, false}) {
+    SCOPED_TRACE(musicOn ? "music on" : "music off");
+    ASSERT_EQ(audio->play(sound, 1, -1), 1);
+    ASSERT_EQ(audio->play(sound, 6, -1), 6);
+    if (!musicOn) audio->pause(1);
+    audio->setSuspended(true);
+    EXPECT_EQ(Mix_Paused(-1), 2) << "every playing channel of the mixer is paused";
+    EXPECT_NE(Mix_Paused(0), 0);
+    audio->setSuspended(false);
+    EXPECT_EQ(Mix_Paused(0) != 0, !musicOn);
+    EXPECT_EQ(Mix_Paused(5), 0);
+    audio->stop(0);
+  }
 }
 
 // Waits in real time, since the mixer's fades run on its own thread; generous on purpose.

@@ -2,6 +2,9 @@
 // targets, the follow action behind the parental gate, and the back key.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+
 #include "house_fixture.h"
 #include "lib_ads/house/creative_view.h"
 
@@ -138,9 +141,11 @@ TEST(HouseView, TheActionAsksTheGateFirstWhenTheEditionHasIt) {
   game.tap(play.x, play.y);
   ASSERT_TRUE(alerts.isOpen());
   // The right sum is one of the first two buttons; find it from the question.
-  const int a = std::stoi(alerts.buttons()[0]);
-  const int b = std::stoi(alerts.buttons()[1]);
-  alerts.answer(a < b ? 1 : 2);  // the wrong answer is always the larger one
+  const std::string lines = game.engine.platformLines();
+  std::smatch question;
+  ASSERT_TRUE(std::regex_search(lines, question, std::regex(R"((\d+) \+ (\d+) = \?)")));
+  const std::string sum = std::to_string(std::stoi(question[1]) + std::stoi(question[2]));
+  alerts.answer(alerts.buttons()[0] == sum ? 1 : 2);
   game.wait(50);
   EXPECT_EQ(shown.closes, std::vector<std::string>{"clicked"});
   EXPECT_NE(game.engine.platformLines().find("com.zobrikgames.berrytop"), std::string::npos);

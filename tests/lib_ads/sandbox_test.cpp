@@ -181,6 +181,38 @@ TEST_F(SandboxRun, AVideoThatFailsEndsWithoutAReward) {
   EXPECT_EQ(f.actions().size(), 3u);
 }
 
+// An open full-screen test ad takes the back key as a phone's ad does: the interstitial closes,
+// the video plays on; the key reaches no listener below (the scenes' back key).
+TEST_F(SandboxRun, AFullScreenAdTakesTheBackKey) {
+  int keysBelow = 0;
+  f.engine->events().addKeyListener([&keysBelow](const engine::KeyEvent&) { return ++keysBelow, true; });
+  auto pressBack = [this] {
+    f.engine->queueKey("back", "down");
+    f.engine->queueKey("back", "up");
+    f.wait(50);
+  };
+  loadAndShowInterstitial();
+  ASSERT_TRUE(views().interstitialOpen());
+  pressBack();
+  EXPECT_FALSE(views().interstitialOpen());
+  EXPECT_EQ(f.actions().back(), "interstitial_event closed");
+  EXPECT_EQ(keysBelow, 0) << "neither the press nor its release reaches below";
+
+  loadAndShowVideo();
+  ASSERT_TRUE(views().videoOpen());
+  keysBelow = 0;
+  pressBack();
+  f.wait(2000);
+  EXPECT_TRUE(views().videoOpen()) << "a video is ended only by its close button";
+  EXPECT_EQ(views().videoSecondsLeft(), 8);
+  EXPECT_EQ(keysBelow, 0);
+  f.engine.tap(lib_ads::bridges::TestAdViews::kCloseButton);
+  f.wait(100);
+  EXPECT_FALSE(views().videoOpen());
+  pressBack();
+  EXPECT_EQ(keysBelow, 2) << "with no ad open, the back key is the scenes' again";
+}
+
 TEST_F(SandboxRun, ABannerLoadsAtItsEdgeAndHides) {
   f.admob->load_banner(kHook);
   f.wait(1100);

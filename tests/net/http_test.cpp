@@ -230,6 +230,34 @@ TEST_F(HttpAgainstKit, ACancelledTransferNeverCallsBack) {
   EXPECT_EQ(http.inFlight(), 0u);
 }
 
+// An address that names no server (the maker's, when none is configured) is never handed to
+// libcurl, which would take its first path segment for a host and look that up: it fails at
+// the next poll with the cause, and a download leaves no file.
+TEST(HttpWithoutAHost, FailsAtOnceUnsent) {
+  test_support::TempFolder folder;
+  Http http;
+  for (const char* url : {"https:///ads/get_settings_v3.php?store=play", "http:///cooking_games/list.php",
+                          "https://:8443/zobrik_xp.php", "https://someone@/x"}) {
+    SCOPED_TRACE(url);
+    std::vector<HttpResponse> got;
+    const auto started = std::chrono::steady_clock::now();
+    http.get(shortRequest(url), [&](const HttpResponse& r) { got.push_back(r); });
+    http.download(shortRequest(url), folder / "file.png", [&](const HttpResponse& r) { got.push_back(r); });
+    EXPECT_TRUE(got.empty()) << "answers come from poll only";
+    EXPECT_EQ(http.running(), 0u) << "nothing was handed to libcurl";
+    http.poll();
+    ASSERT_EQ(got.size(), 2u);
+    for (const HttpResponse& r : got) {
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.url, url);
+      EXPECT_NE(r.error.find("no server configured"), std::string::npos) << r.error;
+      EXPECT_TRUE(r.file.empty());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(kShortTimeoutMs));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+  }
+}
+
 class HttpDownloads : public HttpAgainstKit {
  protected:
   test_support::TempFolder folder;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "safety/eu_policy.h"
+#include "safety/parental_gate.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -38,6 +39,20 @@ TEST_F(EuPolicyTest, SeeDetailsOpensThePageAndLeavesItDue) {
   EXPECT_FALSE(game.context.utils.fileExists("eu_policy.data"));
   policy.show();
   EXPECT_TRUE(alerts().isOpen());
+}
+
+class EuPolicyBehindTheGate : public EuPolicyTest {
+ protected:
+  EuPolicyBehindTheGate() : EuPolicyTest({"parental_gate=true"}) {}
+};
+
+TEST_F(EuPolicyBehindTheGate, SeeDetailsAsksTheGateFirst) {
+  policy.show();
+  alerts().answer(2);
+  ASSERT_TRUE(alerts().isOpen());
+  EXPECT_EQ(alerts().title(), safety::ParentalGate::kTitle);
+  alerts().answer(3);  // "Cancel": the page stays shut
+  EXPECT_EQ(game.engine.platformLines().find("openURL"), std::string::npos);
 }
 
 TEST_F(EuPolicyTest, TheMessageFollowsTheChildDirectedFlag) {

@@ -5,8 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "app/record.h"
 #include "app/sound_registry.h"
+#include "engine/script.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -80,6 +86,32 @@ TEST_F(MenuTest, TheMusicSwitchStaysOffAcrossAVisit) {
   EXPECT_TRUE(audio.isPaused(app::SoundRegistry::kMusicChannel));
 }
 
+// Minimised, the app is silent; back again, the music is as the switch left it.
+TEST_F(MenuTest, ASuspendedAppIsSilentAndComesBackAsTheSwitchSays) {
+  engine::Audio& audio = game.engine->audio();
+  constexpr int kMusic = app::SoundRegistry::kMusicChannel;
+  int silentFrames = 0;
+  int frames = 0;
+  game.engine->events().addFrameListener([&](const engine::FrameEvent&) {
+    ++frames;
+    silentFrames += audio.suspended();
+  });
+  for (const bool musicOn : {true, false}) {
+    SCOPED_TRACE(musicOn ? "music on" : "music off");
+    if (!musicOn) game.tap(35, 342);
+    game.wait(400);
+    ASSERT_EQ(audio.isPaused(kMusic), !musicOn);
+    frames = silentFrames = 0;
+    std::ostringstream out;
+    ASSERT_TRUE(engine::ScriptRunner(*game.engine, out).runText("suspend 2000\n").ok);
+    EXPECT_GE(silentFrames, 119) << "silent through the time away";
+    EXPECT_FALSE(audio.suspended());
+    EXPECT_TRUE(audio.isPlaying(kMusic));
+    EXPECT_EQ(audio.isPaused(kMusic), !musicOn);
+    EXPECT_EQ(menu().musicToggle()->state, musicOn);
+  }
+}
+
 // The switch squashes and stretches in place, as the start button does: its middle stays on
 // (35, 342) through every frame of the bounce, while its size does change.
 TEST_F(MenuTest, TheMusicSwitchBouncesAboutItsCentre) {
@@ -112,7 +144,7 @@ TEST_F(MenuTest, PrivacyAsksToConfirmWhenTheGateIsOff) {
 
 class MenuWithGate : public MenuTest {
  protected:
-  MenuWithGate() : MenuTest("amazon", {}, {"parental_gate=true"}) {}
+  explicit MenuWithGate(const std::string& edition = "amazon") : MenuTest(edition, {}, {"parental_gate=true"}) {}
 
   void tapPrivacy() { game.tap(160, game.context.utils.calcYBottom(480) - 120); }
   // The button (from 1) holding the sum of the question on screen, and the other number's.
@@ -145,6 +177,99 @@ TEST_F(MenuWithGate, OpensThePolicyOnlyAfterARightAnswer) {
   EXPECT_NE(game.engine.platformLines().find("openURL https://www.frostella.app/privacy-policy.shtml"),
             std::string::npos);
 }
+
+// Where the gate is on (the ads-free "itunes" build), the rate prompt's store link goes through it.
+class MenuInItunes : public MenuWithGate {
+ protected:
+  MenuInItunes() : MenuWithGate("itunes") {}
+  // Back from the workshop with the prompt due (not rated, last asked two days ago).
+  void returnWithTheRatePromptDue() {
+    game.context.database.setRateDialog(app::kRateNotYet, game.context.now() - 2 * app::kSecondsPerDay);
+    game.tap(260, 305);
+    game.wait(1000);
+    game.engine->scenes().gotoScene("menu");
+    game.wait(100);
+    ASSERT_EQ(game.engine->native().alerts().buttons().front(), app::kRateButtonLabel);
+  }
+};
+
+TEST_F(MenuInItunes, RateOpensTheStoreOnlyAfterARightAnswer) {
+  engine::Alerts& alerts = game.engine->native().alerts();
+  returnWithTheRatePromptDue();
+  alerts.answer(app::kRateButton);
+  ASSERT_EQ(alerts.title(), safety::ParentalGate::kTitle);
+  alerts.answer(answers().second);  // wrong: no store, and the prompt comes back another day
+  EXPECT_EQ(game.engine.platformLines().find("openURL"), std::string::npos);
+  EXPECT_EQ(game.context.database.getRateDialog().first, app::kRateNotYet);
+
+  returnWithTheRatePromptDue();
+  alerts.answer(app::kRateButton);
+  ASSERT_EQ(alerts.title(), safety::ParentalGate::kTitle);
+  alerts.answer(answers().first);
+  EXPECT_NE(game.engine.platformLines().find("openURL https://apps.apple.com/"), std::string::npos);
+  EXPECT_EQ(game.context.database.getRateDialog().first, app::kRateDone);
+}
+
+// On every screen of the README's table and in every edition, the version text, the buttons
+// and the ice cream (the picture's main subject) each keep to their own rectangle, and the
+// version stays off the strip of the maker's games.
+struct MenuScreen {
+  const char* edition;
+  int width;
+  int height;
+};
+
+void PrintTo(const MenuScreen& c, std::ostream* out) { *out << c.edition << " " << c.width << "x" << c.height; }
+
+std::vector<MenuScreen> everyMenuScreen() {
+  std::vector<MenuScreen> screens;
+  for (const char* edition : {"play", "amazon", "itunes", "windows", "velmora"}) {
+    for (const auto& [width, height] : {std::pair{640, 960}, {320, 480}, {1080, 1920}, {1080, 2340}, {768, 1024}}) {
+      screens.push_back({edition, width, height});
+    }
+  }
+  return screens;
+}
+
+class MenuLayout : public testing::TestWithParam<MenuScreen> {};
+
+TEST_P(MenuLayout, VersionButtonsAndIceCreamKeepClearOfEachOther) {
+  const MenuScreen& c = GetParam();
+  RunningGame game({.width = c.width, .height = c.height}, {c.edition, false, {}});
+  auto& menu = dynamic_cast<scenes::Menu&>(*game.engine->scenes().find("menu"));
+  std::vector<std::pair<std::string, engine::Bounds>> boxes{
+      {"version", menu.versionText()->contentBounds()},
+      {"start button", menu.startButton()->defaultImage->contentBounds()},
+      {"music switch", menu.musicToggle()->contentBounds()},
+      {"ice cream", menu.iceCreamDrawnBounds()},
+  };
+  if (menu.privacyButton()) boxes.emplace_back("privacy button", menu.privacyButton()->contentBounds());
+  const engine::Bounds visible{static_cast<float>(game.context.metrics.visible.left),
+                               static_cast<float>(game.context.metrics.visible.top),
+                               static_cast<float>(game.context.metrics.visible.right()),
+                               static_cast<float>(game.context.metrics.visible.bottom())};
+  auto overlap = [](const engine::Bounds& a, const engine::Bounds& b) {
+    return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+  };
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const auto& [name, box] = boxes[i];
+    ASSERT_FALSE(box.empty()) << name;
+    EXPECT_TRUE(visible.contains({box.xMin, box.yMin}) && visible.contains({box.xMax, box.yMax})) << name;
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      EXPECT_FALSE(overlap(box, boxes[j].second)) << name << " and " << boxes[j].first;
+    }
+  }
+  EXPECT_FALSE(overlap(boxes[0].second, menu.crossPromotionBackground()->contentBounds())) << "version and strip";
+  if (app::isTrue(game.context.zobrik_settings, "showAds") && game.context.zobrik_settings.value("ads_offset", 0) > 0) {
+    EXPECT_GE(boxes[0].second.yMin, visible.yMin + 50) << "the version below the banner band";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, MenuLayout, testing::ValuesIn(everyMenuScreen()),
+                         [](const testing::TestParamInfo<MenuScreen>& info) {
+                           return std::string(info.param.edition) + "_" + std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
 
 class MenuInVelmora : public MenuTest {
  protected:

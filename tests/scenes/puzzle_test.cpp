@@ -28,6 +28,8 @@ using scenes::puzzle::Board;
 using scenes::puzzle::BoardGeometry;
 using scenes::puzzle::Cell;
 using scenes::puzzle::Grid;
+using scenes::puzzle::kLevels;
+using scenes::puzzle::LevelBar;
 using scenes::puzzle::PictureSize;
 using scenes::puzzle::Puzzle;
 using scenes::puzzle::ShuffleWalk;
@@ -294,12 +296,14 @@ TEST_F(PuzzleTest, OpensInTheGivenGroupWithTheWindowAroundTheBoard) {
   const engine::Bounds well = puzzle.window().pieces.front()->contentBounds();
   EXPECT_NEAR(well.width(), 0.8 * 220, 0.5);
   EXPECT_NEAR(well.height(), 0.8 * 330, 0.5);
-  const engine::Bounds close = puzzle.window().closeButton->contentBounds();
+  // The pictures (the buttons' touch areas reach further).
+  const engine::Bounds close = puzzle.window().closeButton->defaultImage->contentBounds();
   EXPECT_NEAR(close.xMax, well.xMax + 0.8 * 42, 0.5);  // on the top-right corner piece
   // The level bar hangs under the window, as wide as the board.
-  const engine::Bounds bar = puzzle.levelBar()->group()->contentBounds();
-  EXPECT_NEAR(bar.yMin, well.yMax + 0.8 * 40, 0.5);
-  EXPECT_NEAR(bar.width(), well.width(), 0.5);
+  const engine::Bounds first = puzzle.levelBar()->button(1, true)->defaultImage->contentBounds();
+  const engine::Bounds last = puzzle.levelBar()->button(3, false)->defaultImage->contentBounds();
+  EXPECT_NEAR(first.yMin, well.yMax + 0.8 * 40, 0.5);
+  EXPECT_NEAR(last.xMax - first.xMin, well.width(), 0.5);
   EXPECT_TRUE(puzzle.levelBar()->button(1, true)->isVisible);
   EXPECT_FALSE(puzzle.levelBar()->button(1, false)->isVisible);
   EXPECT_TRUE(puzzle.levelBar()->button(2, false)->isVisible);
@@ -536,6 +540,109 @@ INSTANTIATE_TEST_SUITE_P(PuzzleLevels, PuzzleLevelButtons,
                          [](const testing::TestParamInfo<LevelCase>& info) {
                            return "level_" + std::to_string(info.param.level);
                          });
+
+// The small buttons take touches on about 44 x 44 points around their pictures (a young
+// child's finger), without their pictures moving and without reaching a neighbour's area.
+enum class Target { Level2, Level3, Close };
+
+struct TouchAreaTap {
+  const char* name;
+  Target target;
+  // Where: this many points past the picture's edge (left or up when negative), on the
+  // picture's centre line along the other axis.
+  Point beyond;
+  bool acts;
+};
+
+void PrintTo(const TouchAreaTap& c, std::ostream* out) { *out << c.name; }
+
+class PuzzleTouchAreas : public PuzzleTest, public testing::WithParamInterface<TouchAreaTap> {
+ protected:
+  const ui::ButtonPtr& button(Target target) const {
+    if (target == Target::Close) return puzzle.window().closeButton;
+    return puzzle.levelBar()->button(target == Target::Level2 ? 2 : 3, false);
+  }
+  // A point `beyond` points past the picture's edge (0: its centre line).
+  Point pointNear(Target target, Point beyond) const {
+    const engine::Bounds p = button(target)->defaultImage->contentBounds();
+    const float cx = (p.xMin + p.xMax) / 2, cy = (p.yMin + p.yMax) / 2;
+    const float x = beyond.x > 0 ? p.xMax + beyond.x : beyond.x < 0 ? p.xMin + beyond.x : cx;
+    const float y = beyond.y > 0 ? p.yMax + beyond.y : beyond.y < 0 ? p.yMin + beyond.y : cy;
+    return {x, y};
+  }
+};
+
+TEST_P(PuzzleTouchAreas, ATapJustInsideActsAndJustOutsideDoesNot) {
+  const TouchAreaTap& c = GetParam();
+  open();
+  untilPlayable();
+  const engine::Bounds picture = button(c.target)->defaultImage->contentBounds();
+  tapAt(pointNear(c.target, c.beyond));
+  if (c.target == Target::Close) {
+    EXPECT_EQ(closes, c.acts ? 1 : 0);
+    return;
+  }
+  EXPECT_EQ(closes, 0);
+  const Grid chosen = kLevels[c.target == Target::Level2 ? 1 : 2].grid;
+  EXPECT_EQ(puzzle.grid() == chosen, c.acts);
+  // The picture kept its place and size.
+  const engine::Bounds after = button(c.target)->defaultImage->contentBounds();
+  EXPECT_FLOAT_EQ(after.xMin, picture.xMin);
+  EXPECT_FLOAT_EQ(after.yMax, picture.yMax);
+}
+
+// The level pictures show about 52 x 29 points: 44 points high means 7 or so above and below.
+// The close picture shows 35 points: its area reaches 9 points up and right, away from the
+// board, and no further left or down than the picture.
+const TouchAreaTap kTouchAreaTaps[] = {
+    {"level_2_just_above_its_picture", Target::Level2, {0, -5}, true},
+    {"level_2_just_below_its_picture", Target::Level2, {0, 5}, true},
+    {"level_2_past_its_area_above", Target::Level2, {0, -9}, false},
+    {"level_3_just_below_its_picture", Target::Level3, {0, 5}, true},
+    {"level_3_past_its_area_below", Target::Level3, {0, 9}, false},
+    {"close_just_above_its_picture", Target::Close, {0, -7}, true},
+    {"close_just_right_of_its_picture", Target::Close, {7, 0}, true},
+    {"close_past_its_area_on_the_right", Target::Close, {11, 0}, false},
+    {"close_left_of_its_picture", Target::Close, {-2, 0}, false},
+    {"close_below_its_picture", Target::Close, {0, 2}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Taps, PuzzleTouchAreas, testing::ValuesIn(kTouchAreaTaps),
+                         [](const testing::TestParamInfo<TouchAreaTap>& info) { return info.param.name; });
+
+TEST_F(PuzzleTest, TouchAreasAreAtLeast44PointsAndKeepClearOfTheirNeighbours) {
+  open();
+  untilPlayable();
+  auto areaOf = [](const ui::ButtonPtr& b) { return b->touchArea->contentBounds(); };
+  auto overlap = [](const engine::Bounds& a, const engine::Bounds& b) {
+    return std::max(0.0f, std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin)) *
+           std::max(0.0f, std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin));
+  };
+  std::vector<engine::Bounds> levels;
+  for (int level = 1; level <= 3; ++level) {
+    for (const bool selected : {false, true}) {
+      const ui::ButtonPtr& b = puzzle.levelBar()->button(level, selected);
+      ASSERT_NE(b->touchArea, nullptr);
+      const engine::Bounds area = areaOf(b), picture = b->defaultImage->contentBounds();
+      EXPECT_GE(area.width(), 44 - 1e-3) << level;
+      EXPECT_GE(area.height(), 44 - 1e-3) << level;
+      EXPECT_NEAR(picture.height(), LevelBar::kButtonHeight * puzzle.geometry().width / LevelBar::kDesignWidth * 0.8, 1e-3);
+      if (!selected) levels.push_back(area);
+    }
+  }
+  EXPECT_EQ(overlap(levels[0], levels[1]), 0);
+  EXPECT_EQ(overlap(levels[1], levels[2]), 0);
+  const ui::ButtonPtr& close = puzzle.window().closeButton;
+  const engine::Bounds closeArea = areaOf(close), closePicture = close->defaultImage->contentBounds();
+  EXPECT_GE(closeArea.width(), 44 - 1e-3);
+  EXPECT_GE(closeArea.height(), 44 - 1e-3);
+  EXPECT_NEAR(closePicture.width(), 35.2, 1e-3);
+  // Over a tile the close button's area reaches no further than its picture already did.
+  for (int position = 1; position <= puzzle.grid().tileCount(); ++position) {
+    const engine::Bounds tile = puzzle.tile(position).group->contentBounds();
+    EXPECT_LE(overlap(closeArea, tile), overlap(closePicture, tile) + 1e-3) << position;
+  }
+}
 
 // Closing at every stage: everything goes, nothing runs afterwards, the callback runs once.
 enum class Stage { PopIn, Shuffle, PlayerSlide, WinFlash, FramesFading };

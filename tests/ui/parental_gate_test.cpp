@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -160,9 +161,11 @@ TEST_F(ParentalGateTest, TheAnswerArrivesEvenAfterTheGateIsGone) {
 
 TEST_F(ParentalGateTest, DrawsFairQuestionsOnDistinctButtons) {
   auto on = gate(true);
+  engine->random().seed(2027);  // a fixed draw, so the tolerances below hold on every run
   constexpr int kDraws = 4000;
   int sumFirst = 0;
-  std::set<int> addends, offsets;
+  int sumSmaller = 0;
+  std::set<int> addends, distances;
   for (int i = 0; i < kDraws; ++i) {
     const safety::GateQuestion q = on.drawQuestion();
     ASSERT_GE(q.a, 1);
@@ -170,20 +173,26 @@ TEST_F(ParentalGateTest, DrawsFairQuestionsOnDistinctButtons) {
     ASSERT_GE(q.b, 1);
     ASSERT_LE(q.b, 10);
     ASSERT_EQ(q.sum, q.a + q.b);
-    ASSERT_GE(q.wrong, q.sum + 1);
-    ASSERT_LE(q.wrong, q.sum + 10);
+    ASSERT_NE(q.wrong, q.sum);
+    ASSERT_LE(std::abs(q.wrong - q.sum), 10);
+    // Only numbers a sum can be (2 to 20), so no button is wrong by its size alone.
+    ASSERT_GE(q.wrong, 2);
+    ASSERT_LE(q.wrong, 20);
     ASSERT_EQ(q.message, std::to_string(q.a) + " + " + std::to_string(q.b) + " = ?");
     ASSERT_EQ(q.buttons.size(), 3u);
     ASSERT_NE(q.buttons[0], q.buttons[1]);
     ASSERT_EQ(q.buttons[q.sumButton - 1], std::to_string(q.sum));
     ASSERT_EQ(q.buttons[2 - q.sumButton], std::to_string(q.wrong));
     sumFirst += q.sumButton == 1;
+    sumSmaller += q.sum < q.wrong;
     addends.insert(q.a);
-    offsets.insert(q.wrong - q.sum);
+    distances.insert(q.wrong - q.sum);
   }
+  // Neither the button's place nor the answer's size tells the right one.
   EXPECT_NEAR(sumFirst, kDraws / 2, kDraws / 20);
-  EXPECT_EQ(addends.size(), 10u);  // every addend from 1 to 10 turns up
-  EXPECT_EQ(offsets.size(), 10u);
+  EXPECT_NEAR(sumSmaller, kDraws / 2, kDraws / 20);
+  EXPECT_EQ(addends.size(), 10u);    // every addend from 1 to 10 turns up
+  EXPECT_EQ(distances.size(), 20u);  // and every distance from -10 to 10 but 0
 }
 
 }  // namespace

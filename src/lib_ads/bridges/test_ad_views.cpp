@@ -39,9 +39,38 @@ TestAdViews::TestAdViews(engine::Engine& engine, engine::GroupPtr layer, std::fu
 
 TestAdViews::~TestAdViews() {
   if (videoTicker_) engine_.events().removeListener(videoTicker_);
+  releaseBackKey();
   for (auto* view : {&interstitial_, &video_, &banner_}) {
     if (*view) (*view)->removeSelf();
   }
+}
+
+void TestAdViews::takeBackKey() {
+  if (backKeyListener_ == 0) {
+    backKeyListener_ = engine_.events().addKeyListener([this](const engine::KeyEvent& key) { return backKey(key); });
+  }
+}
+
+void TestAdViews::releaseBackKey() {
+  if (interstitial_ || video_ || backKeyHeld_ || backKeyListener_ == 0) return;
+  engine_.events().removeListener(backKeyListener_);
+  backKeyListener_ = 0;
+}
+
+bool TestAdViews::backKey(const engine::KeyEvent& key) {
+  // The device back key: Escape on the desktop ("back"), "q" in the simulator.
+  const bool back = key.keyName == "back" || (key.keyName == "q" && engine_.native().device().simulator);
+  if (!back) return false;
+  if (key.phase == "down") {
+    if (!interstitial_ && !video_) return false;
+    backKeyHeld_ = true;  // its release, after the ad has closed, is the ad's too
+    if (interstitial_) closeInterstitial();
+    return true;
+  }
+  if (!backKeyHeld_) return false;
+  backKeyHeld_ = false;
+  releaseBackKey();
+  return true;
 }
 
 void TestAdViews::raise() {
@@ -115,12 +144,14 @@ void TestAdViews::showInterstitial(std::function<void()> onClosed) {
     if (event.phase == engine::TouchPhase::Ended) closeInterstitial();
     return true;
   });
+  takeBackKey();
 }
 
 void TestAdViews::closeInterstitial() {
   if (!interstitial_) return;
   interstitial_->removeSelf();
   interstitial_.reset();
+  releaseBackKey();
   auto closed = std::move(onInterstitialClosed_);
   onInterstitialClosed_ = nullptr;
   if (closed) closed();
@@ -160,6 +191,7 @@ void TestAdViews::showVideo(double seconds, bool rewarded, std::function<void()>
   video_->swallowsTouches = true;  // only its close button acts
   tickVideo();
   videoTicker_ = engine_.events().addFrameListener([this](const engine::FrameEvent&) { tickVideo(); });
+  takeBackKey();
 }
 
 int TestAdViews::videoSecondsLeft() const {
@@ -191,6 +223,7 @@ void TestAdViews::closeVideo() {
   videoTicker_ = 0;
   video_->removeSelf();
   video_.reset();
+  releaseBackKey();
   countdown_.reset();
   countdownLine_.reset();
   progress_.reset();

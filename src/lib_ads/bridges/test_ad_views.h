@@ -6,6 +6,10 @@
 // early or after the countdown; the button sits at canvas point kCloseButton on every screen
 // (the canvas is always inside the visible area), so a script closes either ad with
 // "tap 296 24".
+//
+// While a full-screen test ad is open it takes the device back key, as a network's own ad does
+// on a phone: the back key closes an interstitial, and a video plays on (only its close button
+// ends it). Nothing reaches the scene below.
 #pragma once
 
 #include <functional>
@@ -63,6 +67,9 @@ class TestAdViews {
   void addCloseButton(engine::Group& parent, std::function<void()> onPress);
   void tickVideo();
   void raise();
+  void takeBackKey();
+  void releaseBackKey();
+  bool backKey(const engine::KeyEvent& key);
 
   engine::Engine& engine_;
   engine::GroupPtr layer_;
@@ -85,6 +92,8 @@ class TestAdViews {
   std::function<void(bool)> onVideoClosed_;
 
   engine::GroupPtr banner_;
+  engine::ListenerId backKeyListener_ = 0;
+  bool backKeyHeld_ = false;
 };
 
 }  // namespace lib_ads::bridges

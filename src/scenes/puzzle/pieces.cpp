@@ -1,5 +1,6 @@
 #include "scenes/puzzle/pieces.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace scenes::puzzle {
@@ -68,7 +69,7 @@ void Window::destroy() {
 }
 
 Window buildWindow(engine::Engine& engine, engine::Group& board, const BoardGeometry& geometry,
-                   std::function<void()> onClose) {
+                   std::function<void()> onClose, float shownScale) {
   engine::Graphics& graphics = engine.graphics();
   const float w = geometry.width, h = geometry.height;
   const float in = Window::kPiece / 2;
@@ -101,12 +102,17 @@ Window buildWindow(engine::Engine& engine, engine::Group& board, const BoardGeom
     return true;
   };
   window.closeButton = ui::newButton(engine, std::move(close));
+  // The picture shows 35 points wide. Its touch area grows to 44 points up and to the right,
+  // out of the window, never further over the board's tiles than the picture itself lies.
+  const float area = std::max(Window::kCloseSize, kLeastTouchPoints / shownScale);
+  const float away = (area - Window::kCloseSize) / 2;
+  window.closeButton->setTouchArea(area, area, {away, -away});
   board.insert(window.closeButton);
   return window;
 }
 
 LevelBar::LevelBar(engine::Engine& engine, engine::Group& content, const BoardGeometry& geometry, float top,
-                   std::function<void(int level)> onLevel) {
+                   std::function<void(int level)> onLevel, float shownScale) {
   const float k = geometry.width / kDesignWidth;
   const float halfButton = kButtonWidth / 2;
   const std::array<float, kLevelCount> centres{halfButton * k, geometry.width / 2,
@@ -131,6 +137,10 @@ LevelBar::LevelBar(engine::Engine& engine, engine::Group& content, const BoardGe
       };
       auto button = ui::newButton(engine, std::move(options));
       button->xScale = button->yScale = k;
+      // The picture shows about 52 x 29 points: its touch area grows to 44 points high (and
+      // as wide, were it narrower), centred on it; the buttons lie far enough apart for that.
+      const float least = kLeastTouchPoints / (k * shownScale);
+      button->setTouchArea(std::max(kButtonWidth, least), std::max(kButtonHeight, least));
       group_->insert(button);
       return button;
     };

@@ -47,9 +47,14 @@ struct Window {
   void destroy();
 };
 
-// Makes the window's pieces and the close button (whose release calls `onClose`) in `board`.
+// A young child's finger needs a target of about this many canvas points each way: a button
+// whose picture is smaller takes touches on a box this big around it.
+inline constexpr float kLeastTouchPoints = 44;
+
+// Makes the window's pieces and the close button (whose release calls `onClose`) in `board`,
+// which is shown at `shownScale` on the canvas.
 Window buildWindow(engine::Engine& engine, engine::Group& board, const BoardGeometry& geometry,
-                   std::function<void()> onClose);
+                   std::function<void()> onClose, float shownScale);
 
 // The levels: the grid each one plays and its buttons' pictures.
 struct Level {
@@ -74,9 +79,10 @@ class LevelBar {
   // The bar is laid out for a board this wide and scaled to the board it serves.
   static constexpr float kDesignWidth = 266;
 
-  // Puts the bar into `content` with its top centre at (0, top).
+  // Puts the bar into `content`, shown at `shownScale` on the canvas, with its top centre at
+  // (0, top).
   LevelBar(engine::Engine& engine, engine::Group& content, const BoardGeometry& geometry, float top,
-           std::function<void(int level)> onLevel);
+           std::function<void(int level)> onLevel, float shownScale);
 
   // Shows the selected button of `level` and the normal buttons of the others.
   void select(int level);

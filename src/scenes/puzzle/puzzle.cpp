@@ -98,13 +98,13 @@ void Puzzle::buildBoard() {
   boardGroup_ = content_->add<engine::Group>();
   boardGroup_->isVisible = false;
   boardLayer_ = boardGroup_->add<engine::Group>();
-  window_ = buildWindow(engine_, *boardLayer_, geometry_, [this] { close(); });
+  window_ = buildWindow(engine_, *boardLayer_, geometry_, [this] { close(); }, kContentScale);
   boardLayer_->x = -window_.outerWidth(geometry_) / 2;
   boardLayer_->y = -window_.outerHeight(geometry_) / 2;
   buildTiles();
   placeTiles();
   levelBar_ = std::make_unique<LevelBar>(engine_, *content_, geometry_, window_.outerHeight(geometry_) / 2,
-                                         [this](int level) { restart(level); });
+                                         [this](int level) { restart(level); }, kContentScale);
 }
 
 void Puzzle::close() {
