@@ -268,6 +268,7 @@ void Engine::frame() {
   guarded([this] { deliverInput(); });
   guarded([this] { events_.deliverPosted(); });
   guarded([this] { deliverHttp(); });
+  guarded([this] { deliverPictures(); });
   guarded([this] { timers_.update(); });
   guarded([this] { transitions_.update(); });
   guarded([this] { events_.dispatchFrame(FrameEvent{clock_.millis(), frameCount_}); });
@@ -280,6 +281,16 @@ void Engine::deliverHttp() {
   // flight, so that an answer always lands at the first poll after its request.
   if (options_.headless && options_.headlessWaitsForHttp) http_->waitForAll();
   http_->poll();
+}
+
+void Engine::deliverPictures() {
+  // As with HTTP answers, a headless frame waits for the decodes asked for, so that a picture
+  // shows at the first frame after it was asked for; a window's frame takes what is done.
+  PictureDecoder& decoder = graphics_->decoder();
+  if (options_.headless && options_.headlessWaitsForHttp && decoder.busy()) {
+    decoder.waitForAll(std::chrono::milliseconds(kHeadlessDecodeWaitMs));
+  }
+  decoder.deliver();
 }
 
 void Engine::runFor(double ms) {

@@ -2,7 +2,8 @@
 // run), the clock, timers, animations, events, touches, scenes, audio, files, drawing and the
 // device services, and runs the frame loop.
 //
-// A frame: advance the clock, take input, deliver queued events and HTTP results, fire timers,
+// A frame: advance the clock, take input, deliver queued events, HTTP results and decoded
+// pictures (picture_decoder.h), fire timers,
 // step animations, call per-frame listeners, update audio, draw. In headless runs the clock is
 // virtual and moves 1000/60 ms a frame, and drawing happens only when a picture is asked for;
 // a headless frame also waits (in real time) for the HTTP transfers in flight, so that every
@@ -162,6 +163,9 @@ class Engine {
   void deliverKey(const KeyEvent& key);
   void drawFrame();
   void deliverHttp();
+  void deliverPictures();
+  // How long a headless frame waits for pictures being decoded at most.
+  static constexpr int kHeadlessDecodeWaitMs = 5000;
 
   EngineOptions options_;
   Clock clock_;

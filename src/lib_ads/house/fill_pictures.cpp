@@ -1,7 +1,6 @@
 #include "lib_ads/house/fill_pictures.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,15 +53,17 @@ std::filesystem::path pictureFile(const engine::Graphics& graphics, const std::f
   return std::filesystem::exists(hd, ignored) ? hd : file;
 }
 
-engine::TexturePtr effectPicture(engine::Graphics& graphics, const std::filesystem::path& file,
-                                 const FillEffect& effect, float width) {
-  SDL_Surface* loaded = IMG_Load(pictureFile(graphics, file).c_str());
-  if (loaded == nullptr) return nullptr;
-  Pixels pixels = pixelsOf(loaded);
-  SDL_FreeSurface(loaded);
-  // A blur's size is in points of the object as it is drawn.
-  applyFillEffect(effect, pixels, width > 0 ? pixels.width / width : 1.0);
-  return textureOf(graphics, pixels);
+engine::PictureDecoder::Prepare effectStep(const FillEffect& effect, float width) {
+  return [effect, width](engine::SurfacePtr picture) -> engine::SurfacePtr {
+    Pixels pixels = pixelsOf(picture.get());
+    if (pixels.width <= 0 || pixels.height <= 0) return nullptr;
+    // A blur's size is in points of the object as it is drawn.
+    applyFillEffect(effect, pixels, width > 0 ? pixels.width / width : 1.0);
+    engine::SurfacePtr borrowed(SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height,
+                                                                   32, pixels.width * 4, SDL_PIXELFORMAT_ABGR8888));
+    // The pixels live in this step only: hand on a surface that owns its copy.
+    return borrowed ? engine::SurfacePtr(SDL_DuplicateSurface(borrowed.get())) : nullptr;
+  };
 }
 
 RectPicture effectRect(engine::Graphics& graphics, float width, float height, engine::Color fill,

@@ -2,6 +2,8 @@
 
 #include "app/context.h"
 #include "engine/files.h"
+#include "engine/picture_file.h"
+#include "lib_ads/house/fill_pictures.h"
 #include "lib_ads/house/requests.h"
 
 namespace house {
@@ -234,6 +236,14 @@ void InterstitialController::onImage(const QueuedImage& image, const HttpRespons
     context_.engine.files().remove(file);
     download_queue_.clear();
     notify("noads", {{"info", "asset content_type error: " + contentType}, {"url", response.url}});
+    return;
+  }
+  // An answer without a body (a 304 leaves nothing) is no picture either, and one whose header
+  // claims more than a screen can show is never decoded.
+  if (const auto check = engine::checkPictureFile(context_.engine.files().path(file), kCreativePictureBound); !check.ok) {
+    context_.engine.files().remove(file);
+    download_queue_.clear();
+    notify("noads", {{"info", "asset picture error: " + check.error}, {"url", response.url}});
     return;
   }
   nextImage();
