@@ -1,8 +1,12 @@
 #include "faults.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <chrono>
 #include <thread>
+
+#include "picture_bombs.h"
 
 namespace maker_server {
 
@@ -19,7 +23,9 @@ const std::map<std::string, FaultBody> kBodies{
     {"normal", FaultBody::Normal},         {"garbage", FaultBody::Garbage},
     {"truncate", FaultBody::Truncate},     {"oversize", FaultBody::Oversize},
     {"oversize_chunked", FaultBody::OversizeChunked}, {"silence", FaultBody::Silence},
+    {"png_bomb", FaultBody::PngBomb},      {"jpeg_bomb", FaultBody::JpegBomb},
 };
+constexpr int kLargestJpegSide = 65535;
 
 template <class T>
 bool readNumber(const std::string& text, T& value) {
@@ -87,6 +93,9 @@ std::optional<Fault> faultFrom(const std::map<std::string, std::string>& fields,
       ok = readNumber(value, fault.delayMs);
     } else if (key == "bytes") {
       ok = readNumber(value, fault.bytes);
+    } else if (key == "width" || key == "height") {
+      int& side = key == "width" ? fault.width : fault.height;
+      ok = readNumber(value, side) && side > 0;
     } else if (key == "times") {
       ok = readNumber(value, fault.times);
     } else if (key == "location") {
@@ -194,6 +203,13 @@ bool applyFault(Faults& faults, const httplib::Request& request, httplib::Respon
       sendOversize(response, *fault, fault->body == FaultBody::OversizeChunked);
       break;
     case FaultBody::Silence:
+      break;
+    case FaultBody::PngBomb:
+      response.set_content(pngBomb(fault->width, fault->height), "image/png");
+      break;
+    case FaultBody::JpegBomb:
+      response.set_content(jpegBomb(std::min(fault->width, kLargestJpegSide), std::min(fault->height, kLargestJpegSide)),
+                           "image/jpeg");
       break;
   }
   return true;

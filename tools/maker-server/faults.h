@@ -24,6 +24,8 @@ enum class FaultBody {
   Oversize,         // `bytes` of body (20 MB by default) with its Content-Length
   OversizeChunked,  // the same without a length, in chunks
   Silence,          // the request is taken and never answered (until the kit stops)
+  PngBomb,          // a small PNG claiming `width` x `height` (picture_bombs.h), as image/png
+  JpegBomb,         // a small JPEG claiming `width` x `height`, as image/jpeg
 };
 
 struct Fault {
@@ -33,6 +35,8 @@ struct Fault {
   std::string location;  // a redirect to this address (status 302 unless given)
   size_t bytes = 20 * 1024 * 1024;
   int times = -1;        // requests it applies to; -1: until reset
+  int width = 16384;     // the size a picture bomb claims
+  int height = 16384;
 };
 
 // The fault described by `fields` (the control endpoint's query or one member of a faults
