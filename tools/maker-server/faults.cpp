@@ -96,6 +96,8 @@ std::optional<Fault> faultFrom(const std::map<std::string, std::string>& fields,
     } else if (key == "width" || key == "height") {
       int& side = key == "width" ? fault.width : fault.height;
       ok = readNumber(value, side) && side > 0;
+    } else if (key == "type") {
+      fault.type = value;
     } else if (key == "times") {
       ok = readNumber(value, fault.times);
     } else if (key == "location") {
@@ -190,7 +192,13 @@ bool applyFault(Faults& faults, const httplib::Request& request, httplib::Respon
   if (fault->status) response.status = fault->status;
   switch (fault->body) {
     case FaultBody::Normal:
-      response.set_content("kit fault: status " + std::to_string(fault->status) + "\n", "text/plain");
+      // A 304 has no body by definition: it says only what the headers say.
+      if (fault->status == 304) {
+        if (!fault->type.empty()) response.set_header("Content-Type", fault->type);
+      } else {
+        response.set_content("kit fault: status " + std::to_string(fault->status) + "\n",
+                             fault->type.empty() ? "text/plain" : fault->type);
+      }
       break;
     case FaultBody::Garbage:
       response.set_content(kGarbage, "application/json");

@@ -35,6 +35,7 @@ struct Fault {
   std::string location;  // a redirect to this address (status 302 unless given)
   size_t bytes = 20 * 1024 * 1024;
   int times = -1;        // requests it applies to; -1: until reset
+  std::string type;      // the Content-Type of a short text answer (text/plain unless given)
   int width = 16384;     // the size a picture bomb claims
   int height = 16384;
 };

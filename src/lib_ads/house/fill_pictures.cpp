@@ -10,9 +10,6 @@ namespace house {
 
 namespace {
 
-// Larger rectangles would only cost memory: the screen is never bigger.
-constexpr int kMaxPicturePixels = 4096;
-
 Pixels pixelsOf(SDL_Surface* surface) {
   Pixels pixels;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -69,10 +66,11 @@ engine::PictureDecoder::Prepare effectStep(const FillEffect& effect, float width
 RectPicture effectRect(engine::Graphics& graphics, float width, float height, engine::Color fill,
                        const FillEffect& effect) {
   const float scale = graphics.contentScale();
-  const int margin = effectMargin(effect, scale);
+  const EffectPicture size = effectRectPicture(width, height, effect, scale);
+  const int margin = size.margin;
   Pixels pixels;
-  pixels.width = std::clamp(static_cast<int>(std::lround(width * scale)), 0, kMaxPicturePixels) + 2 * margin;
-  pixels.height = std::clamp(static_cast<int>(std::lround(height * scale)), 0, kMaxPicturePixels) + 2 * margin;
+  pixels.width = size.width;
+  pixels.height = size.height;
   pixels.rgba.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height) * 4, 0);
   const uint8_t colour[4] = {byteOf(fill.r), byteOf(fill.g), byteOf(fill.b), byteOf(fill.a)};
   for (int y = margin; y < pixels.height - margin; ++y) {
