@@ -99,7 +99,8 @@ class Engine {
 
   // From now on SIGINT (Ctrl+C) and SIGTERM end any run of this process as closing its window
   // does: the next frame delivers applicationExit and quits, whether the run is in a window,
-  // headless or scripted. For the program; tests drive quitting themselves.
+  // headless or scripted; a second signal, or one no frame takes within a few seconds, ends
+  // the process at once (stop_signals.h). For the program; tests drive quitting themselves.
   static void stopOnSignals();
   // The signal that asked the run to stop, or 0.
   static int stopSignal();
