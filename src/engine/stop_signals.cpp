@@ -75,8 +75,10 @@ void install() {
   action.sa_flags = SA_RESTART;  // interrupted system calls go on
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
   static std::once_flag watching;
   std::call_once(watching, [] { std::thread(watch).detach(); });
+#endif
 }
 
 int received() { return signalReceived; }
