@@ -10,18 +10,19 @@ file(WRITE "${script}" "wait 60000\n")
 set(faults "${OUT}/stop_signal_stuck_faults.json")
 file(WRITE "${faults}" [=[{"get_gdpr_config.php": {"body": "silence"}}]=])
 
-# name | signal | seconds before the first signal | seconds before a second (0: none) | most seconds the run may take
+# name | signal | seconds before a second signal (0: none) | most milliseconds from the first
+# signal to the end. The first comes a second after the run has written its first document,
+# when its frame is waiting for the silent server.
 set(cases
-  "second_term|TERM|2|1|4"
-  "second_int|INT|2|1|4"
-  "first_after_a_stuck_frame|TERM|2|0|9")
+  "second_term|TERM|1|3000"
+  "second_int|INT|1|3000"
+  "first_after_a_stuck_frame|TERM|0|7500")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 name)
   list(GET fields 1 signal)
-  list(GET fields 2 first)
-  list(GET fields 3 second)
-  list(GET fields 4 most)
+  list(GET fields 2 second)
+  list(GET fields 3 most)
   set(run "${OUT}/stop_signal_stuck_${name}")
   file(REMOVE_RECURSE "${run}")
   file(MAKE_DIRECTORY "${run}/tmp")
@@ -29,19 +30,23 @@ foreach(case IN LISTS cases)
   if(second GREATER 0)
     set(again "sleep ${second}; kill -${signal} $game;")
   endif()
-  string(TIMESTAMP started "%s")
+  # The wrapper reports how long the run took after the first signal.
+  set(wrapper "\"$0\" \"$@\" & game=$!
+    until [ -s '${run}/documents/session.dat' ] || ! kill -0 $game 2>/dev/null; do sleep 0.1; done
+    sleep 1; signalled=$(date +%s%N); kill -${signal} $game; ${again}
+    wait $game; status=$?
+    echo \"after the first signal: $(( ($(date +%s%N) - signalled) / 1000000 )) ms\" >&2
+    exit $status")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env "TMPDIR=${run}/tmp" "KIT_FAULTS=${faults}"
             bash "${SCRIPTS}/../../tools/maker-server/with-kit.sh" "${KIT}" "${run}/kit.log"
-            bash -c "\"$0\" \"$@\" & game=$!; sleep ${first}; kill -${signal} $game; ${again} wait $game"
+            bash -c "${wrapper}"
             "${FROSTELLA}" --headless --documents "${run}/documents" --server __KIT__ --ca-file "${KIT_CA}"
             --script "${script}"
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output
     ERROR_VARIABLE errors
     TIMEOUT 60)
-  string(TIMESTAMP ended "%s")
-  math(EXPR seconds "${ended} - ${started}")
   if(signal STREQUAL "TERM")
     set(expected 143)
   else()
@@ -50,8 +55,12 @@ foreach(case IN LISTS cases)
   if(NOT status EQUAL expected)
     message(FATAL_ERROR "${name}: expected exit status ${expected}, got ${status}\n${errors}")
   endif()
-  if(seconds GREATER most)
-    message(FATAL_ERROR "${name}: the run took ${seconds} s to end, more than ${most}")
+  if(NOT errors MATCHES "after the first signal: ([0-9]+) ms")
+    message(FATAL_ERROR "${name}: the run was not signalled:\n${errors}")
+  endif()
+  message(STATUS "${name}: ended ${CMAKE_MATCH_1} ms after the first signal")
+  if(CMAKE_MATCH_1 GREATER most)
+    message(FATAL_ERROR "${name}: the run took ${CMAKE_MATCH_1} ms after the first signal, more than ${most}")
   endif()
   if(NOT errors MATCHES "stopped at once by signal")
     message(FATAL_ERROR "${name}: the run did not end at once:\n${errors}")
