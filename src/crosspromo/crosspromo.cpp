@@ -237,7 +237,9 @@ void CrossPromo::createSlider(engine::Folder folder) {
     const std::string name = folder == engine::Folder::Resources
                                  ? kFolder + pictureName(app::textOr(game, "url_icon", "")).value_or("")
                                  : context_.engine.files().path(iconName(game)).string();
-    auto image = context_.engine.graphics().newImage(group_.get(), name, sizeX_, sizeY_);
+    engine::Graphics& graphics = context_.engine.graphics();
+    auto image = folder == engine::Folder::Resources ? graphics.newImage(group_.get(), name, sizeX_, sizeY_)
+                                                     : graphics.newDownloadedImage(group_.get(), name, sizeX_, sizeY_);
     image->anchorY = kIconAnchorY;
     image->x = runningX_;
     image->y = rowY_;

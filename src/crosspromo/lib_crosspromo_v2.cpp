@@ -378,7 +378,11 @@ void LibCrosspromoV2::loadBanner(const std::string& direction) {
   const std::string file = record.image_dir == engine::Folder::Resources
                                ? record.image
                                : context_.engine.files().path(record.image).string();
-  auto banner = context_.engine.graphics().newImage(strip_->layers["banner"].group.get(), file, record.width, record.height);
+  engine::Graphics& graphics = context_.engine.graphics();
+  engine::Group* layer = strip_->layers["banner"].group.get();
+  auto banner = record.image_dir == engine::Folder::Resources
+                    ? graphics.newImage(layer, file, record.width, record.height)
+                    : graphics.newDownloadedImage(layer, file, record.width, record.height);
   banner->addTouchListener([this, record](engine::TouchEvent& event) {
     if (event.phase != engine::TouchPhase::Began) return true;
     context_.utils.logEvent(kAnalyticsCategory, "crosspromo_icon_touched", record.app_name);

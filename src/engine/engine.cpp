@@ -1,16 +1,15 @@
 #include "engine/engine.h"
 
 #include <SDL.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/stop_signals.h"
 
 namespace engine {
 
@@ -38,12 +37,6 @@ bool startVideo(bool headless) {
   started = true;
   return true;
 }
-
-// Set by the handler of SIGINT and SIGTERM, read by the frame loop: a signal handler can
-// safely do no more than store a number, so this one flag is the process's own.
-volatile std::sig_atomic_t stopSignalReceived = 0;
-
-void onStopSignal(int signal) { stopSignalReceived = signal; }
 
 int64_t nowEpochMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -246,23 +239,16 @@ void Engine::guarded(const std::function<void()>& step) {
   }
 }
 
-void Engine::stopOnSignals() {
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  // Interrupted system calls go on. Every signal asks for the same clean end: one sent to a
-  // process and to its group (as `timeout` does) arrives twice and must not end it halfway.
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
+void Engine::stopOnSignals() { stop_signals::install(); }
 
-int Engine::stopSignal() { return stopSignalReceived; }
+int Engine::stopSignal() { return stop_signals::received(); }
 
 void Engine::frame() {
+  stop_signals::frameStarted();
   clock_.advance(kFrameMs);
   ++frameCount_;
   if (stopSignal() != 0 && !quitting_) {
+    stop_signals::taken();
     queueSystem(SystemEvent::ApplicationExit);
     quitting_ = true;
   }
@@ -272,6 +258,7 @@ void Engine::frame() {
   guarded([this] { deliverInput(); });
   guarded([this] { events_.deliverPosted(); });
   guarded([this] { deliverHttp(); });
+  guarded([this] { deliverPictures(); });
   guarded([this] { timers_.update(); });
   guarded([this] { transitions_.update(); });
   guarded([this] { events_.dispatchFrame(FrameEvent{clock_.millis(), frameCount_}); });
@@ -284,6 +271,16 @@ void Engine::deliverHttp() {
   // flight, so that an answer always lands at the first poll after its request.
   if (options_.headless && options_.headlessWaitsForHttp) http_->waitForAll();
   http_->poll();
+}
+
+void Engine::deliverPictures() {
+  // As with HTTP answers, a headless frame waits for the decodes asked for, so that a picture
+  // shows at the first frame after it was asked for; a window's frame takes what is done.
+  PictureDecoder& decoder = graphics_->decoder();
+  if (options_.headless && options_.headlessWaitsForHttp && decoder.busy()) {
+    decoder.waitForAll(std::chrono::milliseconds(kHeadlessDecodeWaitMs));
+  }
+  decoder.deliver();
 }
 
 void Engine::runFor(double ms) {

@@ -2,7 +2,8 @@
 // run), the clock, timers, animations, events, touches, scenes, audio, files, drawing and the
 // device services, and runs the frame loop.
 //
-// A frame: advance the clock, take input, deliver queued events and HTTP results, fire timers,
+// A frame: advance the clock, take input, deliver queued events, HTTP results and decoded
+// pictures (picture_decoder.h), fire timers,
 // step animations, call per-frame listeners, update audio, draw. In headless runs the clock is
 // virtual and moves 1000/60 ms a frame, and drawing happens only when a picture is asked for;
 // a headless frame also waits (in real time) for the HTTP transfers in flight, so that every
@@ -98,7 +99,8 @@ class Engine {
 
   // From now on SIGINT (Ctrl+C) and SIGTERM end any run of this process as closing its window
   // does: the next frame delivers applicationExit and quits, whether the run is in a window,
-  // headless or scripted. For the program; tests drive quitting themselves.
+  // headless or scripted; a second signal, or one no frame takes within a few seconds, ends
+  // the process at once (stop_signals.h). For the program; tests drive quitting themselves.
   static void stopOnSignals();
   // The signal that asked the run to stop, or 0.
   static int stopSignal();
@@ -162,6 +164,9 @@ class Engine {
   void deliverKey(const KeyEvent& key);
   void drawFrame();
   void deliverHttp();
+  void deliverPictures();
+  // How long a headless frame waits for pictures being decoded at most.
+  static constexpr int kHeadlessDecodeWaitMs = 5000;
 
   EngineOptions options_;
   Clock clock_;

@@ -151,4 +151,36 @@ std::shared_ptr<Image> Graphics::newImage(Group* parent, std::string_view file, 
   return image;
 }
 
+std::shared_ptr<Image> Graphics::newDownloadedImage(Group* parent, std::string_view file, float width, float height,
+                                                    const PictureBound& bound) {
+  auto image = std::make_shared<Image>(nullptr, width, height);
+  if (parent) parent->insert(image);
+  std::weak_ptr<Image> shown = image;
+  downloadedTexture(file, bound, [shown](TexturePtr texture) {
+    if (const auto alive = shown.lock()) alive->setTexture(std::move(texture));
+  });
+  return image;
+}
+
+void Graphics::downloadedTexture(std::string_view file, const PictureBound& bound,
+                                 std::function<void(TexturePtr)> done, PictureDecoder::Prepare prepare) {
+  // Prepared pictures differ from the file's own: only plain ones are kept.
+  if (!prepare) {
+    if (auto found = textures_.find(file); found != textures_.end()) {
+      done(found->second);
+      return;
+    }
+  }
+  const bool keep = !prepare;
+  decoder_.decode(
+      std::filesystem::path(file), bound,
+      [this, name = std::string(file), keep, done = std::move(done)](SurfacePtr picture, const std::string& error) {
+        TexturePtr texture = picture ? Texture::fromSurface(renderer_, picture.get()) : nullptr;
+        if (!picture) warnOnce("picture " + name, "picture " + name + " refused: " + error);
+        if (keep) textures_.insert_or_assign(name, texture);
+        done(std::move(texture));
+      },
+      std::move(prepare));
+}
+
 }  // namespace engine

@@ -7,12 +7,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/geometry.h"
+#include "engine/picture_decoder.h"
 #include "engine/texture.h"
 
 struct SDL_Renderer;
@@ -83,6 +85,18 @@ class Graphics {
   // Display objects.
   std::shared_ptr<Image> newImage(Group* parent, std::string_view file, float width, float height);
 
+  // Pictures from outside (downloads, by absolute path, no "-hd" substitution) are never
+  // decoded on the event thread: the image is made at once, empty, and shows its picture from
+  // the frame after the decode; a picture past `bound`, or one that does not decode, leaves
+  // it empty (reported once). Decoded pictures are kept as texture() keeps them.
+  std::shared_ptr<Image> newDownloadedImage(Group* parent, std::string_view file, float width, float height,
+                                            const PictureBound& bound = {});
+  // The texture of such a picture, given to `done` between frames (null when refused), or at
+  // once when it is kept already. `prepare` runs on the decoding thread (see PictureDecoder).
+  void downloadedTexture(std::string_view file, const PictureBound& bound, std::function<void(TexturePtr)> done,
+                         PictureDecoder::Prepare prepare = nullptr);
+  PictureDecoder& decoder() { return decoder_; }
+
  private:
   std::filesystem::path resolve(std::string_view file) const;
 
@@ -96,6 +110,7 @@ class Graphics {
     void operator()(TTF_Font* font) const;
   };
   std::map<std::pair<std::string, int>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
+  PictureDecoder decoder_;  // last: its worker stops before the rest goes
 };
 
 }  // namespace engine

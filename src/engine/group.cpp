@@ -31,6 +31,15 @@ DisplayObjectPtr Group::detach(DisplayObject* child) {
   return kept;
 }
 
+void Group::detach(const std::unordered_set<const DisplayObject*>& children) {
+  if (children.empty()) return;
+  std::erase_if(children_, [&children](const DisplayObjectPtr& child) {
+    if (!children.contains(child.get())) return false;
+    child->parent_ = nullptr;
+    return true;
+  });
+}
+
 size_t Group::indexOf(const DisplayObject* child) const {
   for (size_t i = 0; i < children_.size(); ++i) {
     if (children_[i].get() == child) return i;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/display_object.h"
@@ -28,6 +29,9 @@ class Group : public DisplayObject {
   }
   // Takes the child out without marking it removed (it may be inserted elsewhere).
   DisplayObjectPtr detach(DisplayObject* child);
+  // detach() for many children at once, in one pass over the list (one by one, each would
+  // search the list and close its gap). The others keep their order.
+  void detach(const std::unordered_set<const DisplayObject*>& children);
 
   size_t numChildren() const { return children_.size(); }
   const DisplayObjectPtr& child(size_t index) const { return children_.at(index); }

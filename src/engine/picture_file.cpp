@@ -1,9 +1,8 @@
 #include "engine/picture_file.h"
 
-#include <SDL_image.h>
-
+#include <algorithm>
+#include <array>
 #include <fstream>
-#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -13,24 +12,151 @@ namespace {
 
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
 constexpr std::string_view kJpegSignature = "\xff\xd8\xff";
+constexpr uint32_t kPngIhdrLength = 13;
+// A JPEG may carry a few bytes of padding after its end marker.
+constexpr std::streamoff kJpegTrailerSlack = 16;
+
+uint32_t bigEndian(const unsigned char* bytes, int count) {
+  uint32_t value = 0;
+  for (int i = 0; i < count; ++i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+enum class Kind { None, Png, Jpeg };
+
+Kind kindOf(std::ifstream& in) {
+  std::string head(kPngSignature.size(), '\0');
+  if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return Kind::None;
+  if (head.starts_with(kPngSignature)) return Kind::Png;
+  if (head.starts_with(kJpegSignature)) return Kind::Jpeg;
+  return Kind::None;
+}
+
+std::optional<PictureSize> pngSize(std::ifstream& in) {
+  std::array<unsigned char, 8 + kPngIhdrLength> ihdr{};
+  in.seekg(static_cast<std::streamoff>(kPngSignature.size()));
+  if (!in.read(reinterpret_cast<char*>(ihdr.data()), ihdr.size())) return std::nullopt;
+  if (bigEndian(ihdr.data(), 4) != kPngIhdrLength || std::string_view(reinterpret_cast<char*>(&ihdr[4]), 4) != "IHDR") {
+    return std::nullopt;
+  }
+  const uint32_t width = bigEndian(&ihdr[8], 4), height = bigEndian(&ihdr[12], 4);
+  // The format allows up to 2^31 - 1 a side.
+  if (width > 0x7fffffff || height > 0x7fffffff) return std::nullopt;
+  return PictureSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+// Frame headers are C0 to CF, except C4 (Huffman tables), C8 (reserved) and CC (arithmetic
+// coding conditions).
+bool isFrameMarker(unsigned char marker) {
+  return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+std::optional<PictureSize> jpegSize(std::ifstream& in) {
+  in.clear();
+  in.seekg(2);
+  for (;;) {
+    unsigned char marker[2];
+    if (!in.read(reinterpret_cast<char*>(marker), 2) || marker[0] != 0xff) return std::nullopt;
+    if (marker[1] == 0xff) {  // fill bytes before a marker
+      in.seekg(-1, std::ios::cur);
+      continue;
+    }
+    // Markers without a length: TEM, RSTn; SOI again or EOI before a frame means no picture.
+    if (marker[1] == 0x01 || (marker[1] >= 0xd0 && marker[1] <= 0xd7)) continue;
+    if (marker[1] == 0xd8 || marker[1] == 0xd9 || marker[1] == 0xda) return std::nullopt;
+    unsigned char length[2];
+    if (!in.read(reinterpret_cast<char*>(length), 2)) return std::nullopt;
+    const uint32_t segment = bigEndian(length, 2);
+    if (segment < 2) return std::nullopt;
+    if (isFrameMarker(marker[1])) {
+      unsigned char frame[5];  // precision, height, width
+      if (segment < 2 + sizeof frame || !in.read(reinterpret_cast<char*>(frame), sizeof frame)) return std::nullopt;
+      return PictureSize{static_cast<int>(bigEndian(&frame[3], 2)), static_cast<int>(bigEndian(&frame[1], 2))};
+    }
+    in.seekg(static_cast<std::streamoff>(segment - 2), std::ios::cur);
+  }
+}
+
+// Every chunk lies inside the file, and the last one read is IEND.
+bool pngWhole(std::ifstream& in, std::streamoff fileSize) {
+  std::streamoff at = static_cast<std::streamoff>(kPngSignature.size());
+  in.clear();
+  while (at + 12 <= fileSize) {
+    unsigned char chunk[8];
+    in.seekg(at);
+    if (!in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) return false;
+    const std::streamoff length = bigEndian(chunk, 4);
+    const std::streamoff end = at + 12 + length;
+    if (end > fileSize) return false;
+    if (std::string_view(reinterpret_cast<char*>(&chunk[4]), 4) == "IEND") return true;
+    at = end;
+  }
+  return false;
+}
+
+bool jpegWhole(std::ifstream& in, std::streamoff fileSize) {
+  const std::streamoff from = std::max<std::streamoff>(2, fileSize - kJpegTrailerSlack);
+  std::string tail(static_cast<size_t>(fileSize - from), '\0');
+  in.clear();
+  in.seekg(from);
+  if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return false;
+  return tail.find("\xff\xd9") != std::string::npos;
+}
+
+std::string sizeText(PictureSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 }  // namespace
 
-bool isPictureFile(const std::filesystem::path& file) {
+std::optional<PictureSize> readPictureSize(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  std::string head(kPngSignature.size(), '\0');
-  if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return false;
-  if (!head.starts_with(kPngSignature) && !head.starts_with(kJpegSignature)) return false;
-  SDL_Surface* surface = IMG_Load(file.c_str());
-  if (!surface) return false;
-  const bool sized = surface->w > 0 && surface->h > 0;
-  SDL_FreeSurface(surface);
-  return sized;
+  switch (kindOf(in)) {
+    case Kind::Png:
+      return pngSize(in);
+    case Kind::Jpeg:
+      return jpegSize(in);
+    case Kind::None:
+      break;
+  }
+  return std::nullopt;
 }
 
-bool acceptPictureFile(const std::filesystem::path& incoming, const std::filesystem::path& target) {
+PictureCheck checkPictureFile(const std::filesystem::path& file, const PictureBound& bound) {
+  PictureCheck check;
+  std::ifstream in(file, std::ios::binary);
+  const Kind kind = kindOf(in);
+  if (kind == Kind::None) {
+    check.error = "not a picture";
+    return check;
+  }
+  const auto size = kind == Kind::Png ? pngSize(in) : jpegSize(in);
+  if (!size || size->width <= 0 || size->height <= 0) {
+    check.error = "no picture size in its header";
+    return check;
+  }
+  check.size = *size;
+  if (size->width > bound.maxWidth || size->height > bound.maxHeight ||
+      int64_t{size->width} * size->height > bound.maxPixels) {
+    check.error = sizeText(*size) + " is larger than " + sizeText({bound.maxWidth, bound.maxHeight});
+    return check;
+  }
   std::error_code error;
-  if (isPictureFile(incoming)) {
+  const auto fileSize = static_cast<std::streamoff>(std::filesystem::file_size(file, error));
+  if (error || !(kind == Kind::Png ? pngWhole(in, fileSize) : jpegWhole(in, fileSize))) {
+    check.error = "cut off";
+    return check;
+  }
+  check.ok = true;
+  return check;
+}
+
+bool isPictureFile(const std::filesystem::path& file, const PictureBound& bound) {
+  return checkPictureFile(file, bound).ok;
+}
+
+bool acceptPictureFile(const std::filesystem::path& incoming, const std::filesystem::path& target,
+                       const PictureBound& bound) {
+  std::error_code error;
+  if (isPictureFile(incoming, bound)) {
     std::filesystem::rename(incoming, target, error);
     if (!error) return true;
   }

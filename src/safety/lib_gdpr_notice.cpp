@@ -35,6 +35,17 @@ std::optional<std::string> appName(const engine::Json& settings) {
   return std::nullopt;
 }
 
+// Counted in one pass, before any line is cut out of the text.
+bool withinBound(std::string_view text) {
+  if (text.size() > NoticeTextBound::kMaxCharacters) return false;
+  size_t lines = 1, from = 0;
+  for (size_t at = text.find(kLineBreak); at != std::string_view::npos; at = text.find(kLineBreak, from)) {
+    if (at - from > NoticeTextBound::kMaxLineCharacters || ++lines > NoticeTextBound::kMaxLines) return false;
+    from = at + std::string_view(kLineBreak).size();
+  }
+  return text.size() - from <= NoticeTextBound::kMaxLineCharacters;
+}
+
 }  // namespace
 
 std::vector<std::string> my_split(std::string_view text, std::string_view separator, std::vector<std::string> list) {
@@ -62,6 +73,10 @@ ConsentAnswer readConsentAnswer(std::string_view body, std::string_view defaultP
   }
   if (text == kNotInEu) {
     answer.kind = ConsentAnswer::Kind::NotInEu;
+    return answer;
+  }
+  if (!withinBound(text)) {
+    answer.kind = ConsentAnswer::Kind::TooLong;
     return answer;
   }
   answer.kind = ConsentAnswer::Kind::Notice;
@@ -149,6 +164,9 @@ void LibGdprNotice::answered(const engine::HttpResponse& response) {
   switch (answer.kind) {
     case ConsentAnswer::Kind::Undecodable:
     case ConsentAnswer::Kind::NoText:
+      return;
+    case ConsentAnswer::Kind::TooLong:
+      log("notice text too long, not shown");
       return;
     case ConsentAnswer::Kind::NotInEu:
       log("Not in EU");

@@ -42,8 +42,18 @@ struct NoticeConfig {
   bool notify = false;  // tell the server when the notice opens and closes ("n" above 0)
 };
 
+// The most a notice text may hold. The bar is a short text at the top of the menu: its lines
+// must fit the screen's height (30 lines make a 400-point bar), and each line becomes one
+// picture of text, so neither their number nor their length may be whatever a server sends.
+struct NoticeTextBound {
+  static constexpr size_t kMaxLines = 30;
+  static constexpr size_t kMaxLineCharacters = 400;
+  static constexpr size_t kMaxCharacters = 4000;
+};
+
 struct ConsentAnswer {
-  enum class Kind { Undecodable, NoText, NotInEu, Notice } kind = Kind::Undecodable;
+  // TooLong: a notice text past NoticeTextBound, shown nowhere (and asked for again next run).
+  enum class Kind { Undecodable, NoText, NotInEu, Notice, TooLong } kind = Kind::Undecodable;
   NoticeConfig notice;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/lib_object.h"
 
+#include <unordered_set>
 #include <utility>
 
 #include "app/context.h"
@@ -189,6 +190,16 @@ void LayeredObject::destroy_item(const std::string& name) {
   destroyItem(item);
 }
 
+void LayeredObject::detachAll(const std::map<std::string, Item>& doomed) {
+  // Each group gives up all of its doomed items in one pass, however many there are; removed
+  // one by one, every item would search its group's list and close the gap it leaves.
+  std::map<engine::Group*, std::unordered_set<const engine::DisplayObject*>> byParent;
+  for (const auto& [name, item] : doomed) {
+    if (item.object && !item.nested && item.object->parent()) byParent[item.object->parent()].insert(item.object.get());
+  }
+  for (auto& [parent, children] : byParent) parent->detach(children);
+}
+
 void LayeredObject::destroyGroup(OwnedGroup& owned) {
   cancelHandles(owned);
   stopChannel(owned.sound_channel);
@@ -216,6 +227,7 @@ void LayeredObject::destroy() {
   view_->setMask(nullptr);
 
   auto doomedItems = std::exchange(items, {});
+  detachAll(doomedItems);
   for (auto& [name, item] : doomedItems) destroyItem(item);
   auto doomedGroups = std::exchange(groups, {});
   for (auto& [name, group] : doomedGroups) destroyGroup(group);

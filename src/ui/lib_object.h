@@ -190,6 +190,7 @@ class LayeredObject : public SoundFunctions, public std::enable_shared_from_this
  private:
   void log(const std::string& message) const;
   void destroyItem(Item& item);
+  void detachAll(const std::map<std::string, Item>& doomed);
   void destroyGroup(OwnedGroup& owned);
   void pauseItem(Item& item, bool paused);
   void stopChannel(const std::optional<int>& channel);

@@ -13,6 +13,7 @@
 
 #include "engine/json.h"
 #include "lib_ads/house/fill_effects.h"
+#include "lib_ads/house/template_cost.h"
 #include "lib_ads/house/template_layout.h"
 #include "lib_ads/settings_document.h"
 
@@ -107,6 +108,39 @@ inline std::optional<std::string> checkLayoutTree(const house::Layout& layout) {
   return std::nullopt;
 }
 
+// The cost bound: a template it lets through asks, as the creative view would build it on a
+// high-density phone, for a bounded number of objects, effect pictures of sane sides, bounded
+// effect work and a count text of bounded size; the count of items taken before laying out
+// and the verdict on the laid-out tree agree.
+inline std::optional<std::string> checkTemplateCost(const engine::Json& templateRecord, const engine::Json& creative,
+                                                    const house::Layout& layout, const house::Screen& screen) {
+  constexpr double kScale = 3.375;  // a 1080-pixel-wide phone
+  const house::TemplateBudget budget;
+  const auto verdict = house::templateOverBudget(templateRecord, creative, screen, kScale);
+  const auto onLayout = house::layoutOverBudget(layout, screen, kScale);
+  const size_t items = templateRecord.at("layout").value("items", engine::Json::object()).size();
+  if (items <= budget.maxItems && verdict.has_value() != onLayout.has_value()) {
+    return "the template and its layout get different verdicts";
+  }
+  if (verdict) return std::nullopt;
+  if (items > budget.maxItems || layout.nodes.size() > budget.maxNodes) return "too many objects let through";
+  double work = 0;
+  for (const house::Node& node : layout.nodes) {
+    if (node.kind == house::NodeKind::CountText && !(node.fontSize <= budget.maxFontSize)) {
+      return "a count text too large let through";
+    }
+    if (!node.effect || node.kind != house::NodeKind::Rect) continue;
+    const auto picture = house::effectRectPicture(node.width, node.height, *node.effect, kScale);
+    const int most = house::kMaxEffectSide + 2 * picture.margin;
+    if (picture.width < 0 || picture.height < 0 || picture.width > most || picture.height > most) {
+      return "an effect picture of impossible size";
+    }
+    work += house::effectWork(*node.effect, static_cast<double>(picture.width) * picture.height, kScale);
+  }
+  if (work > budget.maxEffectWork) return "more effect work let through than the budget";
+  return std::nullopt;
+}
+
 // The template layout: bounded, a sound tree whatever the documents hold, and every node's
 // box and every fill effect's margin can be asked for, as the creative view does.
 inline std::optional<std::string> checkTemplateLayout(std::string_view bytes) {
@@ -129,7 +163,7 @@ inline std::optional<std::string> checkTemplateLayout(std::string_view bytes) {
       if (margin < 0) return "a fill effect with a negative margin";
     }
   }
-  return std::nullopt;
+  return checkTemplateCost(*templateRecord, *creative, *layout, input->screen);
 }
 
 }  // namespace fuzz

@@ -445,4 +445,93 @@ TEST_F(HouseAdsTest, TheInstallReportRepeatsAtEachStartUntilAccepted) {
   std::filesystem::remove_all(documents);
 }
 
+// Templates that ask for more than any view may cost: each is refused at load with "Creative
+// data error" before a picture is fetched, so the manager can fill the slot elsewhere and a
+// show finds nothing ready (no frozen window, no slot spent).
+TEST_F(HouseAdsTest, TemplatesThatCostTooMuchAreRefusedAtLoad) {
+  const Json hugeBlur = {{"type", "rect"}, {"w", 100000}, {"h", 100000}, {"blur", 1e308}};
+  auto items = [](size_t count, const Json& item) {
+    Json all = Json::object();
+    for (size_t i = 0; i < count; ++i) all[std::to_string(i)] = item;
+    return all;
+  };
+  const struct {
+    const char* name;
+    Json items;
+  } cases[] = {
+      {"one_huge_blur", items(1, hugeBlur)},
+      {"ten_huge_blurs", items(10, hugeBlur)},
+      {"rating_font_5000", {{"stars", {{"type", "rating"}, {"font_size", 5000}}}}},
+      {"thousand_screens", items(1000, {{"type", "rect"}})},
+      {"forty_full_screen_rects", items(40, {{"type", "rect"}})},
+  };
+  Json document = house_test::readJson(house() / "creatives.json");
+  for (const auto& c : cases) {
+    std::ofstream(house() / "templates" / (std::string(c.name) + ".v1.json"))
+        << Json{{"version", 1}, {"layout", {{"items", c.items}}}}.dump();
+  }
+  start();
+  ads_->init({});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    document["creatives"][0]["template"] = c.name;
+    document["creatives"][0]["tpl_version"] = 1;
+    writeCreatives(document);
+    const size_t images = kitLog_.requests("image").size();
+    const Json preload = load();
+    EXPECT_EQ(preload["success"], false);
+    EXPECT_EQ(preload["info"], "Creative data error") << preload.dump();
+    EXPECT_EQ(kitLog_.requests("image").size(), images);
+    EXPECT_FALSE(ads_->is_interstitial_loaded());
+    std::vector<Json> own;
+    const auto listener = game_->engine->events().addListener("ZobrikAdsEvent", [&own](const Json& e) { own.push_back(e); });
+    ads_->show_interstitial(kHook);
+    game_->wait(50);
+    game_->engine->events().removeListener(listener);
+    for (const Json& e : own) EXPECT_NE(e["status"], "displayed");
+  }
+}
+
+// Answers that bring no usable picture or template are failures, never "loaded": a 304
+// without a body, a picture whose header claims gigabytes, a template name no file can have.
+TEST_F(HouseAdsTest, AnswersWithoutAUsablePictureOrTemplateAreNoAds) {
+  const struct {
+    const char* name;
+    const char* fault;
+    const char* info;
+  } pictures[] = {
+      {"not_modified_without_a_body", "status=304&type=image/png", "asset picture error: "},
+      {"png_claiming_16384", "body=png_bomb&width=16384&height=16384", "asset picture error: 16384x16384 is larger"},
+      {"png_wider_than_a_screen", "body=png_bomb&width=4096&height=8", "asset picture error: 4096x8 is larger"},
+  };
+  start();
+  ads_->init({});
+  for (const auto& c : pictures) {
+    SCOPED_TRACE(c.name);
+    kit_.setFault("house/images/hero_snowpaw.png", std::string(c.fault) + "&times=1");
+    const Json preload = load();
+    EXPECT_EQ(preload["success"], false);
+    EXPECT_EQ(preload.value("info", "").rfind(c.info, 0), 0u) << preload.dump();
+    EXPECT_FALSE(std::filesystem::exists(game_->engine->files().path("xpcache/hero_snowpaw.png")));
+  }
+  ASSERT_EQ(load()["success"], true);  // the picture as it should be
+  showAndClose();
+
+  const std::string longName(300, 't');
+  std::ofstream(house() / "templates" / "aliases.json") << Json{{longName, "portrait_card"}}.dump();
+  Json document = house_test::readJson(house() / "creatives.json");
+  document["creatives"][0]["template"] = longName;
+  writeCreatives(document);
+  const Json preload = load();
+  EXPECT_EQ(preload["success"], false);
+  EXPECT_EQ(preload["info"], "Error: template failed") << preload.dump();
+  EXPECT_EQ(kitLog_.notes("template").back()["tpl"], longName);  // the kit did answer it
+  std::vector<Json> own;
+  game_->engine->events().addListener("ZobrikAdsEvent", [&own](const Json& e) { own.push_back(e); });
+  ads_->show_interstitial(kHook);
+  game_->wait(50);
+  for (const Json& e : own) EXPECT_NE(e["status"], "displayed");
+  EXPECT_FALSE(game_->context.KEY_EVENT_BLOCKED.value_or(false));
+}
+
 }  // namespace

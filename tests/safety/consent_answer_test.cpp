@@ -41,6 +41,20 @@ TEST_P(ConsentAnswers, AreReadAsTheServerMeantThem) {
   EXPECT_EQ(answer.notice.notify, c.notify);
 }
 
+// Texts past the notice's bound, each as a whole answer.
+std::string noticeOf(const std::string& text) { return R"({"t":")" + text + R"("})"; }
+std::string linesOf(size_t count, const std::string& line) {
+  std::string text = line;
+  for (size_t i = 1; i < count; ++i) text += "\\\\n" + line;  // the two characters of a line break, escaped for JSON
+  return text;
+}
+const std::string kThirtyLines = noticeOf(linesOf(safety::NoticeTextBound::kMaxLines, "a"));
+const std::string kThirtyOneLines = noticeOf(linesOf(safety::NoticeTextBound::kMaxLines + 1, "a"));
+const std::string kHundredThousandLines = noticeOf(linesOf(100000, "We use cookies."));
+const std::string kOneLongLine = noticeOf(std::string(safety::NoticeTextBound::kMaxLineCharacters + 1, 'w'));
+const std::string kLongLastLine = noticeOf("short\\\\n" + std::string(safety::NoticeTextBound::kMaxLineCharacters + 1, 'w'));
+const std::string kTooManyCharacters = noticeOf(linesOf(20, std::string(201, 'w')));
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConsentAnswers,
     testing::Values(AnswerCase{"outside_the_eu", R"({"t":"e"})", Kind::NotInEu},
@@ -55,7 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"text_of_the_wrong_type", R"({"t":5})", Kind::NoText},
                     AnswerCase{"not_an_object", R"(["t","e"])", Kind::NoText},
                     AnswerCase{"not_json", "<html>busy</html>", Kind::Undecodable},
-                    AnswerCase{"empty", "", Kind::Undecodable}),
+                    AnswerCase{"empty", "", Kind::Undecodable},
+                    AnswerCase{"thirty_lines", kThirtyLines.c_str(), Kind::Notice},
+                    AnswerCase{"thirty_one_lines", kThirtyOneLines.c_str(), Kind::TooLong},
+                    AnswerCase{"a_hundred_thousand_lines", kHundredThousandLines.c_str(), Kind::TooLong},
+                    AnswerCase{"one_line_too_long", kOneLongLine.c_str(), Kind::TooLong},
+                    AnswerCase{"the_last_line_too_long", kLongLastLine.c_str(), Kind::TooLong},
+                    AnswerCase{"too_many_characters_in_all", kTooManyCharacters.c_str(), Kind::TooLong}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoticeGeometry, OneLineMakesA23PointBarWithTheLineOnItsMiddle) {

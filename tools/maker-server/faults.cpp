@@ -1,8 +1,12 @@
 #include "faults.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <chrono>
 #include <thread>
+
+#include "picture_bombs.h"
 
 namespace maker_server {
 
@@ -24,7 +28,9 @@ const std::map<std::string, FaultBody> kBodies{
     {"truncate", FaultBody::Truncate},     {"oversize", FaultBody::Oversize},
     {"oversize_chunked", FaultBody::OversizeChunked}, {"silence", FaultBody::Silence},
     {"gzip_picture", FaultBody::GzipPicture},
+    {"png_bomb", FaultBody::PngBomb},      {"jpeg_bomb", FaultBody::JpegBomb},
 };
+constexpr int kLargestJpegSide = 65535;
 
 template <class T>
 bool readNumber(const std::string& text, T& value) {
@@ -92,6 +98,11 @@ std::optional<Fault> faultFrom(const std::map<std::string, std::string>& fields,
       ok = readNumber(value, fault.delayMs);
     } else if (key == "bytes") {
       ok = readNumber(value, fault.bytes);
+    } else if (key == "width" || key == "height") {
+      int& side = key == "width" ? fault.width : fault.height;
+      ok = readNumber(value, side) && side > 0;
+    } else if (key == "type") {
+      fault.type = value;
     } else if (key == "times") {
       ok = readNumber(value, fault.times);
     } else if (key == "location") {
@@ -186,7 +197,13 @@ bool applyFault(Faults& faults, const httplib::Request& request, httplib::Respon
   if (fault->status) response.status = fault->status;
   switch (fault->body) {
     case FaultBody::Normal:
-      response.set_content("kit fault: status " + std::to_string(fault->status) + "\n", "text/plain");
+      // A 304 has no body by definition: it says only what the headers say.
+      if (fault->status == 304) {
+        if (!fault->type.empty()) response.set_header("Content-Type", fault->type);
+      } else {
+        response.set_content("kit fault: status " + std::to_string(fault->status) + "\n",
+                             fault->type.empty() ? "text/plain" : fault->type);
+      }
       break;
     case FaultBody::Garbage:
       response.set_content(kGarbage, "application/json");
@@ -203,6 +220,13 @@ bool applyFault(Faults& faults, const httplib::Request& request, httplib::Respon
       response.set_content(std::string(reinterpret_cast<const char*>(kGzipBody), sizeof kGzipBody), "image/png");
       break;
     case FaultBody::Silence:
+      break;
+    case FaultBody::PngBomb:
+      response.set_content(pngBomb(fault->width, fault->height), "image/png");
+      break;
+    case FaultBody::JpegBomb:
+      response.set_content(jpegBomb(std::min(fault->width, kLargestJpegSide), std::min(fault->height, kLargestJpegSide)),
+                           "image/jpeg");
       break;
   }
   return true;

@@ -25,6 +25,8 @@ enum class FaultBody {
   OversizeChunked,  // the same without a length, in chunks
   Silence,          // the request is taken and never answered (until the kit stops)
   GzipPicture,      // a gzip stream labelled as a PNG picture (Content-Encoding gzip)
+  PngBomb,          // a small PNG claiming `width` x `height` (picture_bombs.h), as image/png
+  JpegBomb,         // a small JPEG claiming `width` x `height`, as image/jpeg
 };
 
 struct Fault {
@@ -34,6 +36,9 @@ struct Fault {
   std::string location;  // a redirect to this address (status 302 unless given)
   size_t bytes = 20 * 1024 * 1024;
   int times = -1;        // requests it applies to; -1: until reset
+  std::string type;      // the Content-Type of a short text answer (text/plain unless given)
+  int width = 16384;     // the size a picture bomb claims
+  int height = 16384;
 };
 
 // The fault described by `fields` (the control endpoint's query or one member of a faults

@@ -135,6 +135,14 @@ XpResponse HouseXp::templateRecord(const std::string& name) {
     if (!record.is_object() || !record.contains("version") || !record["version"].is_number()) continue;
     if (newest.is_null() || record["version"].get<double>() > newest["version"].get<double>()) newest = record;
   }
+  // A name too long for any file (a client must refuse to store it) is served from the
+  // stored template that templates/aliases.json lists for it.
+  if (newest.is_null()) {
+    const json aliases = readJson(house_ / "templates" / "aliases.json");
+    if (aliases.is_object() && aliases.contains(name) && aliases[name].is_string() && aliases[name] != name) {
+      return templateRecord(aliases[name].get<std::string>());
+    }
+  }
   if (newest.is_null()) return failure("unknown template", {});
   return jsonAnswer({{"success", true}, {"template", newest}}, {{"version", newest["version"]}});
 }

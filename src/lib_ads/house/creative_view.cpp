@@ -31,6 +31,9 @@ engine::ImageSheetPtr starSheet(engine::Graphics& graphics) {
   return std::make_shared<engine::ImageSheet>(texture, std::move(frames), density);
 }
 
+// A prepare step that changes nothing: it marks a picture as read fresh, not from the cache.
+engine::SurfacePtr keepAsDecoded(engine::SurfacePtr picture) { return picture; }
+
 // The properties every node carries onto its display object.
 void applyPlacement(const Node& node, engine::DisplayObject& object) {
   object.x = node.x;
@@ -138,11 +141,18 @@ DisplayObjectPtr CreativeView::makeObject(const Node& node) {
       return rect;
     }
     case NodeKind::Image: {
-      const auto file = documentsFile(node.file);
-      auto texture = node.effect ? effectPicture(graphics, file, *node.effect, node.width)
-                                 : graphics.textureUncached(pictureFile(graphics, file).string());
-      auto image = std::make_shared<engine::Image>(texture, node.width, node.height);
+      const auto file = pictureFile(graphics, documentsFile(node.file));
+      auto image = std::make_shared<engine::Image>(nullptr, node.width, node.height);
       if (node.fill) image->tint = *node.fill;
+      // The cached file may have changed since it was last shown: the effect step also
+      // keeps it from being taken from the picture cache.
+      std::weak_ptr<engine::Image> shown = image;
+      graphics.downloadedTexture(
+          file.string(), kCreativePictureBound,
+          [shown](engine::TexturePtr texture) {
+            if (const auto alive = shown.lock()) alive->setTexture(std::move(texture));
+          },
+          node.effect ? effectStep(*node.effect, node.width) : engine::PictureDecoder::Prepare(keepAsDecoded));
       return image;
     }
     case NodeKind::Star: {

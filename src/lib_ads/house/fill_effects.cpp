@@ -139,6 +139,27 @@ int effectMargin(const FillEffect& effect, double pixelsPerPoint) {
   return static_cast<int>(std::ceil(size / 2.0));
 }
 
+EffectPicture effectRectPicture(float width, float height, const FillEffect& effect, double pixelsPerPoint) {
+  const int margin = effectMargin(effect, pixelsPerPoint);
+  auto side = [&](float points) {
+    const double pixels = static_cast<double>(points) * pixelsPerPoint;
+    // Not a number counts as nothing, as a negative size does.
+    return static_cast<int>(std::lround(pixels > 0 ? std::min(pixels, static_cast<double>(kMaxEffectSide)) : 0.0)) +
+           2 * margin;
+  };
+  return {side(width), side(height), margin};
+}
+
+double effectWork(const FillEffect& effect, double pixels, double pixelsPerPoint) {
+  if (effect.name != "blur") return pixels;
+  double taps = 0;
+  for (const char* direction : {"horizontal", "vertical"}) {
+    const double size = blurSize(effect.params, direction, pixelsPerPoint);
+    if (size >= 1) taps += 2 * std::ceil(size / 2.0) + 1;  // as gaussianPass's kernel
+  }
+  return pixels * std::max(1.0, taps);
+}
+
 void applyFillEffect(const FillEffect& effect, Pixels& pixels, double pixelsPerPoint) {
   const Json& p = effect.params;
   if (effect.name == "blur") {

@@ -49,4 +49,19 @@ void applyFillEffect(const FillEffect& effect, Pixels& pixels, double pixelsPerP
 // rectangle is drawn on a picture that large around it so its edge can fade out.
 int effectMargin(const FillEffect& effect, double pixelsPerPoint = 1);
 
+// The picture a rectangle with an effect is drawn from, in pixels: its size at `pixelsPerPoint`
+// (at most kMaxEffectSide a side: the screen is never larger) and the effect's margin on each
+// side.
+inline constexpr int kMaxEffectSide = 4096;
+struct EffectPicture {
+  int width = 0;
+  int height = 0;
+  int margin = 0;
+};
+EffectPicture effectRectPicture(float width, float height, const FillEffect& effect, double pixelsPerPoint);
+
+// The work of applying the effect to `pixels` pixels: pixels times the kernel taps each pixel
+// takes (both passes of a blur), or the pixels themselves for the per-pixel effects.
+double effectWork(const FillEffect& effect, double pixels, double pixelsPerPoint = 1);
+
 }  // namespace house

@@ -1,7 +1,6 @@
 #include "lib_ads/house/fill_pictures.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +9,6 @@
 namespace house {
 
 namespace {
-
-// Larger rectangles would only cost memory: the screen is never bigger.
-constexpr int kMaxPicturePixels = 4096;
 
 Pixels pixelsOf(SDL_Surface* surface) {
   Pixels pixels;
@@ -54,24 +50,27 @@ std::filesystem::path pictureFile(const engine::Graphics& graphics, const std::f
   return std::filesystem::exists(hd, ignored) ? hd : file;
 }
 
-engine::TexturePtr effectPicture(engine::Graphics& graphics, const std::filesystem::path& file,
-                                 const FillEffect& effect, float width) {
-  SDL_Surface* loaded = IMG_Load(pictureFile(graphics, file).c_str());
-  if (loaded == nullptr) return nullptr;
-  Pixels pixels = pixelsOf(loaded);
-  SDL_FreeSurface(loaded);
-  // A blur's size is in points of the object as it is drawn.
-  applyFillEffect(effect, pixels, width > 0 ? pixels.width / width : 1.0);
-  return textureOf(graphics, pixels);
+engine::PictureDecoder::Prepare effectStep(const FillEffect& effect, float width) {
+  return [effect, width](engine::SurfacePtr picture) -> engine::SurfacePtr {
+    Pixels pixels = pixelsOf(picture.get());
+    if (pixels.width <= 0 || pixels.height <= 0) return nullptr;
+    // A blur's size is in points of the object as it is drawn.
+    applyFillEffect(effect, pixels, width > 0 ? pixels.width / width : 1.0);
+    engine::SurfacePtr borrowed(SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height,
+                                                                   32, pixels.width * 4, SDL_PIXELFORMAT_ABGR8888));
+    // The pixels live in this step only: hand on a surface that owns its copy.
+    return borrowed ? engine::SurfacePtr(SDL_DuplicateSurface(borrowed.get())) : nullptr;
+  };
 }
 
 RectPicture effectRect(engine::Graphics& graphics, float width, float height, engine::Color fill,
                        const FillEffect& effect) {
   const float scale = graphics.contentScale();
-  const int margin = effectMargin(effect, scale);
+  const EffectPicture size = effectRectPicture(width, height, effect, scale);
+  const int margin = size.margin;
   Pixels pixels;
-  pixels.width = std::clamp(static_cast<int>(std::lround(width * scale)), 0, kMaxPicturePixels) + 2 * margin;
-  pixels.height = std::clamp(static_cast<int>(std::lround(height * scale)), 0, kMaxPicturePixels) + 2 * margin;
+  pixels.width = size.width;
+  pixels.height = size.height;
   pixels.rgba.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height) * 4, 0);
   const uint8_t colour[4] = {byteOf(fill.r), byteOf(fill.g), byteOf(fill.b), byteOf(fill.a)};
   for (int y = margin; y < pixels.height - margin; ++y) {

@@ -14,10 +14,11 @@ namespace house {
 // The picture file's "-hd" variant on high-density screens when there is one, else the file.
 std::filesystem::path pictureFile(const engine::Graphics& graphics, const std::filesystem::path& file);
 
-// The picture in `file`, drawn `width` points wide, with the effect applied; null when it
-// cannot be read.
-engine::TexturePtr effectPicture(engine::Graphics& graphics, const std::filesystem::path& file,
-                                 const FillEffect& effect, float width);
+// A downloaded picture, decoded off the event thread (engine::PictureDecoder), drawn `width`
+// points wide with the effect applied there too. The creative's pictures fill a screen at
+// most, so none larger than kCreativePictureBound is decoded.
+inline constexpr engine::PictureBound kCreativePictureBound{};
+engine::PictureDecoder::Prepare effectStep(const FillEffect& effect, float width);
 
 // A rectangle of `width` x `height` points in `fill` with the effect applied, drawn on a
 // picture `margin` points larger on every side so a blur can fade out.

@@ -3,7 +3,10 @@
 #include "app/context.h"
 #include "app/log.h"
 #include "engine/files.h"
+#include "engine/picture_file.h"
+#include "lib_ads/house/fill_pictures.h"
 #include "lib_ads/house/requests.h"
+#include "lib_ads/house/template_cost.h"
 
 namespace house {
 
@@ -144,7 +147,7 @@ void InterstitialController::templateStep() {
     if (isNumber(*cached, "version") && isNumber(creative_data_, "tpl_version") &&
         creative_data_["tpl_version"].get<double>() <= (*cached)["version"].get<double>()) {
       log("download template: no need all ok");
-      imageStep();
+      imageStepWith(text);
       return;
     }
   }
@@ -168,7 +171,34 @@ void InterstitialController::onTemplate(const std::string& name, const HttpRespo
     notify("noads", {{"info", "Error: layout template failed"}, {"details", answer ? infoOf(*answer) : Json()}});
     return;
   }
-  context_.utils.saveTable((*answer)["template"], std::string(kCacheFolder) + name);
+  // A name the file system refuses (too long, say) leaves nothing to show the creative with.
+  if (!context_.utils.saveTable((*answer)["template"], std::string(kCacheFolder) + name)) {
+    notify("noads", {{"info", "Error: template failed"}, {"details", "the template cannot be stored"}});
+    return;
+  }
+  imageStepWith(name);
+}
+
+std::optional<Json> InterstitialController::affordableTemplate(const std::string& name, std::string& why) const {
+  auto record = context_.utils.loadTable(std::string(kCacheFolder) + name);
+  if (!record) {
+    why = "the template cannot be read";
+    return std::nullopt;
+  }
+  if (auto over = templateOverBudget(*record, creative_data_, setup_.screen, context_.engine.graphics().contentScale())) {
+    why = *over;
+    return std::nullopt;
+  }
+  return record;
+}
+
+void InterstitialController::imageStepWith(const std::string& templateName) {
+  std::string why;
+  if (!affordableTemplate(templateName, why)) {
+    log("template refused: " + why);
+    notify("noads", {{"info", "Creative data error"}, {"details", why}});
+    return;
+  }
   imageStep();
 }
 
@@ -241,6 +271,14 @@ void InterstitialController::onImage(const QueuedImage& image, const HttpRespons
     notify("noads", {{"info", info}, {"url", response.url}});
     return;
   }
+  // An answer without a body (a 304 leaves nothing) is no picture either, and one whose header
+  // claims more than a screen can show is never decoded.
+  if (const auto check = engine::checkPictureFile(context_.engine.files().path(file), kCreativePictureBound); !check.ok) {
+    context_.engine.files().remove(file);
+    download_queue_.clear();
+    notify("noads", {{"info", "asset picture error: " + check.error}, {"url", response.url}});
+    return;
+  }
   nextImage();
 }
 
@@ -256,8 +294,8 @@ void InterstitialController::show_creative() {
     view_.reset();
   }
   const Json name = creative_data_.is_object() && creative_data_.contains("template") ? creative_data_["template"] : Json();
-  const auto templateRecord = name.is_string() ? context_.utils.loadTable(std::string(kCacheFolder) + name.get<std::string>())
-                                               : std::nullopt;
+  std::string why;
+  const auto templateRecord = name.is_string() ? affordableTemplate(name.get<std::string>(), why) : std::nullopt;
   if (!templateRecord) {
     notify("display_error", {{"info", "Creative data error"}});
     return;

@@ -70,6 +70,11 @@ class InterstitialController {
   void templateStep();
   void onTemplate(const std::string& name, const engine::HttpResponse& response);
   void imageStep();
+  // The template stored under `name`, when it asks for no more than a view may cost; otherwise
+  // none, with the reason in `why`.
+  std::optional<engine::Json> affordableTemplate(const std::string& name, std::string& why) const;
+  // The image step once the template is known to be usable; "noads" when it is not.
+  void imageStepWith(const std::string& templateName);
   void nextImage();
   void onImage(const QueuedImage& image, const engine::HttpResponse& response);
   void sendStatistics(const std::string& status);
