@@ -35,6 +35,7 @@ struct MakerServerOptions {
   std::string certificate = "server";
   std::string faultsJson;  // a faults file's content; empty: none
   std::filesystem::path content;  // the answers; empty: the kit's own content folder
+  std::filesystem::path web;      // a page folder served beside the endpoints; empty: none
 };
 
 class MakerServer {
@@ -46,6 +47,7 @@ class MakerServer {
                                   "--cert", (kMakerServerCerts / (options.certificate + ".pem")).string(),
                                   "--key", (kMakerServerCerts / (options.certificate + ".key")).string()};
     if (!options.content.empty()) args.insert(args.end(), {"--content", options.content.string()});
+    if (!options.web.empty()) args.insert(args.end(), {"--web", options.web.string()});
     if (!options.faultsJson.empty()) {
       std::ofstream(folder_ / "faults.json") << options.faultsJson;
       args.insert(args.end(), {"--faults", (folder_ / "faults.json").string()});
