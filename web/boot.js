@@ -1,5 +1,6 @@
 // Starts the game in the page: shows the loading indicator, lets the service worker keep the
-// build for offline play, then loads frostella.js with its Module object.
+// build for offline play, then loads frostella.js with its Module object. The game reads its
+// options from the page's address itself (?edition=..&debug=1&server=..).
 //
 // A first visit waits for the worker to fill its cache (that download is the game's download:
 // the game's files then come from the cache, never twice over the network). Where there is
@@ -26,36 +27,16 @@
     text.textContent = 'Frostella could not start: ' + why;
   }
 
-  // The page's address carries the desktop program's options where they make sense:
-  // ?edition=itunes&debug=1&server=https://host:port&screen=..&set=key=value
-  // The ads sandbox is a document: ?ads-sandbox=off, or the address of its JSON (a data: address
-  // will do), fetched before start and handed to the game as a file.
-  const query = new URLSearchParams(location.search);
-  const sandboxFile = '/tmp/ads-sandbox.json';
-  let sandbox = null;
-
-  function argumentsFromAddress() {
-    const args = [];
-    if (query.get('ads-sandbox') === 'off') args.push('--ads-sandbox', 'off');
-    else if (sandbox !== null) args.push('--ads-sandbox', sandboxFile);
-    for (const name of ['edition', 'platform', 'model', 'server', 'installed-apps', 'seed', 'now']) {
-      if (query.has(name)) args.push('--' + name, query.get(name));
-    }
-    if (query.has('debug') && query.get('debug') !== '0') args.push('--debug');
-    for (const value of query.getAll('set')) args.push('--set', value);
-    return args;
-  }
-
   // The browser's back button is the device back key: one history entry of our own, taken
   // again after each back step, so that back never leaves the game. Browsers skip entries made
-  // without a touch, so it is made on the first touch.
+  // without a touch, so it is made when the first touch ends.
   let backArmed = false;
   function armBack() {
     if (backArmed) return;
     backArmed = true;
     history.pushState({ frostella: true }, '');
   }
-  window.addEventListener('pointerdown', armBack, true);
+  window.addEventListener('pointerup', armBack, true);
   window.addEventListener('popstate', () => {
     backArmed = false;
     if (window.Module && Module._frostella_back_key) Module._frostella_back_key();
@@ -65,10 +46,6 @@
   function startGame() {
     window.Module = {
       canvas,
-      arguments: argumentsFromAddress(),
-      preRun: [() => {
-        if (sandbox !== null) FS.writeFile(sandboxFile, sandbox);
-      }],
       print: (line) => console.log(line),
       printErr: (line) => console.warn(line),
       setStatus: (status) => {
@@ -113,16 +90,7 @@
     });
   }
 
-  async function readSandbox() {
-    const address = query.get('ads-sandbox');
-    if (!address || address === 'off') return;
-    const response = await fetch(address);
-    if (!response.ok) throw new Error('the ads sandbox ' + address + ' answered ' + response.status);
-    sandbox = await response.text();
-  }
-
   keepForOffline()
     .catch((error) => console.warn('Frostella: no offline copy: ' + error))
-    .then(readSandbox)
-    .then(startGame, (error) => fail(String(error.message || error)));
+    .then(startGame);
 })();
