@@ -154,6 +154,15 @@ export class Game {
     return { x: (width - CANVAS.width * scale) / 2 + x * scale, y: (height - CANVAS.height * scale) / 2 + y * scale };
   }
 
+  // The visible area in canvas points (wider or taller than 320 x 480 by the window's shape).
+  visible() {
+    const { width, height } = this.page.viewportSize();
+    const scale = Math.min(width / CANVAS.width, height / CANVAS.height);
+    const extraX = (width / scale - CANVAS.width) / 2;
+    const extraY = (height / scale - CANVAS.height) / 2;
+    return { left: -extraX, top: -extraY, right: CANVAS.width + extraX, bottom: CANVAS.height + extraY };
+  }
+
   async touch(type, points) {
     await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: 1 })) });
   }
