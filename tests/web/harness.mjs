@@ -4,6 +4,7 @@
 import { spawn } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -52,7 +53,10 @@ export class Kit {
       await sleep(20);
     }
     kit.ports = JSON.parse(readFileSync(portFile, 'utf8'));
-    kit.origin = `http://127.0.0.1:${kit.ports.http}`;
+    // The page over HTTPS, as the game's requests go (the maker's servers at the page's
+    // origin); chromium trusts the kit's certificate alone (launchBrowser).
+    kit.origin = `https://127.0.0.1:${kit.ports.https}`;
+    kit.plainOrigin = `http://127.0.0.1:${kit.ports.http}`;
     return kit;
   }
 
@@ -64,7 +68,7 @@ export class Kit {
   // A fault on one path (fields as the kit's /_kit/fault takes them).
   async fault(path, fields) {
     const query = new URLSearchParams({ path, ...fields });
-    const answer = await fetch(`${this.origin}/_kit/fault?${query}`);
+    const answer = await fetch(`${this.plainOrigin}/_kit/fault?${query}`);
     if (!answer.ok) throw new Error('the kit refused the fault ' + query);
   }
 
@@ -83,12 +87,22 @@ export class Kit {
   }
 }
 
+// The base64 SHA-256 of the kit's server key, by which chromium trusts that one certificate
+// (and no other) without a system-wide authority.
+function kitKeyPin() {
+  const certificate = join(paths.kit, '..', 'certs', 'server.pem');
+  const key = execFileSync('openssl', ['x509', '-in', certificate, '-noout', '-pubkey']);
+  const der = execFileSync('openssl', ['pkey', '-pubin', '-outform', 'DER'], { input: key });
+  return createHash('sha256').update(der).digest('base64');
+}
+
 // chromium as the walks need it: headless, WebGL on SwiftShader, nothing that calls home.
 export async function launchBrowser() {
   return chromium.launch({
     executablePath: paths.chromium,
     headless: true,
     args: [
+      `--ignore-certificate-errors-spki-list=${kitKeyPin()}`,
       '--enable-unsafe-swiftshader',
       '--use-angle=swiftshader',
       '--disable-background-networking',
@@ -129,10 +143,8 @@ export class Game {
     page.on('pageerror', (error) => this.errors.push('uncaught: ' + error.message));
   }
 
-  // `clock`: the page's clock is taken over before the game starts (see walks.mjs).
-  static async create(context, { clock = false } = {}) {
+  static async create(context) {
     const game = new Game(await context.newPage());
-    if (clock) await game.page.clock.install();
     game.cdp = await context.newCDPSession(game.page);
     return game;
   }

@@ -35,7 +35,7 @@ async function walk(browser, w, index) {
   const started = Date.now();
   try {
     for (const [path, fields] of Object.entries(w.faults || {})) await kit.fault(path, fields);
-    game = await Game.create(context, { clock: w.clock });
+    game = await Game.create(context);
     await game.load(`${kit.origin}/?${w.query}`);
     await w.run(game, context, kit);
     const errors = game.errors.filter((e) => !(w.allowedErrors && w.allowedErrors.test(e)));

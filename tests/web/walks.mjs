@@ -1,7 +1,7 @@
 // The browser edition's walks, each in a fresh browser context against a kit of its own. The
-// points are the canvas points of the headless walks (tests/scripts/*.cmake); where a walk
-// needs the game's time to stand still (to find a balloon and touch it), the page's clock is
-// taken over and moved by hand, frame by frame, as the headless runs move theirs.
+// points are the canvas points of the headless walks (tests/scripts/*.cmake); the game runs on
+// the browser's real clock, so a walk waits as a person would and finds a moving balloon in a
+// screenshot before it touches it.
 import { readFileSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -34,57 +34,49 @@ async function storedFile(game, name) {
   }, name);
 }
 
-// The game's time, stood still and moved by hand: `wait` runs the frames of that much time.
-class Clock {
-  static async takeOver(game) {
-    const now = await game.page.evaluate(() => Date.now());
-    await game.page.clock.pauseAt(now + 1);
-    return new Clock(game);
-  }
+// The steps of a walk in the manner of the headless scripts: `wait` lets that much time pass
+// (the page's own clock runs on), `tap` is a real touch.
+class Steps {
   constructor(game) {
     this.game = game;
   }
   async wait(ms) {
-    await this.game.page.clock.runFor(ms);
+    await sleep(ms);
   }
   async tap(x, y) {
-    const at = await this.game.point(x, y);
-    await this.game.touch('touchStart', [at]);
-    await this.wait(50);
-    await this.game.touch('touchEnd', []);
-    await this.wait(17);
+    await this.game.tap(x, y);
   }
 }
 
 // From the menu into the workshop, a scoop on the waffle cone, and on to step four.
-async function toStepFour(clock) {
-  await clock.tap(260, 305); // the start button
-  await clock.wait(1300);
-  await clock.tap(285, 445); // step 2
-  await clock.wait(800);
-  await clock.tap(70, 45); // the group "balls_one"
-  await clock.wait(600);
-  await clock.tap(92, 220); // "ball_one_1"
-  await clock.wait(500);
-  await clock.tap(285, 445); // step 3
-  await clock.wait(800);
-  await clock.tap(285, 445); // step 4
-  await clock.wait(800);
+async function toStepFour(steps) {
+  await steps.tap(260, 305); // the start button
+  await steps.wait(1300);
+  await steps.tap(285, 445); // step 2
+  await steps.wait(800);
+  await steps.tap(70, 45); // the group "balls_one"
+  await steps.wait(600);
+  await steps.tap(92, 220); // "ball_one_1"
+  await steps.wait(500);
+  await steps.tap(285, 445); // step 3
+  await steps.wait(800);
+  await steps.tap(285, 445); // step 4
+  await steps.wait(800);
 }
 
-async function closeNotice(clock) {
-  await clock.wait(1200);
-  await clock.tap(307, 13); // the notice's close button
-  await clock.wait(300);
+async function closeNotice(steps) {
+  await steps.wait(1200);
+  await steps.tap(307, 13); // the notice's close button
+  await steps.wait(300);
 }
 
 // A point well inside a balloon: where the picture differs from the one without balloons
-// over a whole disc, searched over the ice cream and the air around it.
+// over a whole disc, searched above the buttons of the bottom row.
 function balloonAt(game, picture, before, scale) {
   const differs = (x, y) => gap(picture.at(x * scale.k + scale.x, y * scale.k + scale.y), before.at(x * scale.k + scale.x, y * scale.k + scale.y)) > 60;
   let best = null;
-  for (let y = 140; y <= 380; y += 4) {
-    for (let x = 40; x <= 280; x += 4) {
+  for (let y = 120; y <= 380; y += 4) {
+    for (let x = 24; x <= 296; x += 4) {
       if (!differs(x, y)) continue;
       let radius = 0;
       while (radius < 20 && [0, 1, 2, 3, 4, 5, 6, 7].every((i) => differs(x + radius * Math.cos(i * Math.PI / 4), y + radius * Math.sin(i * Math.PI / 4)))) radius += 2;
@@ -124,46 +116,49 @@ export const walks = [
   {
     name: 'touches go through the five steps; step five bites the ice cream, pops a balloon, saves the photo as a PNG download and opens the puzzle',
     query: 'edition=amazon&debug=1',
-    clock: true,
     async run(game) {
-      const clock = await Clock.takeOver(game);
-      await closeNotice(clock);
-      await toStepFour(clock);
+      const steps = new Steps(game);
+      await closeNotice(steps);
+      await toStepFour(steps);
       const s4 = await game.shot();
       const s4Bite = await game.pixel(160, 400, s4);
       const doily = await game.pixel(120, 400, s4);
       expectUnlike('the cone', s4Bite, doily, 'no cone over the doily in step 4');
       expectUnlike('step 4 puzzle button', await game.pixel(17.2, 35, s4), yellow, 'a puzzle button in step 4');
 
-      await clock.tap(285, 445); // step 5
-      await clock.wait(300);
+      await steps.tap(285, 445); // step 5
+      await steps.wait(300);
       const s5 = await game.shot();
       expectNear('the puzzle button', await game.pixel(17.2, 35, s5), yellow, 30, 'no puzzle button in step 5');
       expectNear('the photo button', await game.pixel(79.6, 35, s5), purple, 30, 'no photo button in step 5');
       expectNear('the home button', await game.pixel(266.8, 35, s5), pink, 30, 'no home button in step 5');
       expectNear('the balloons button', await game.pixel(267, 445, s5), red, 30, 'no balloons button in step 5');
 
-      await clock.tap(160, 400); // a bite into the cone
-      await clock.wait(400);
+      await steps.tap(160, 400); // a bite into the cone
+      await steps.wait(400);
       const bitten = await game.shot();
       expectLike('the bitten cone', await game.pixel(160, 400, bitten), doily, 'a bite into the cone does not show the doily behind it');
 
-      await clock.wait(4200); // the balloons are up around the ice cream
+      // The balloons come up from below: the first one well over the picture is the one.
       const { width, height } = game.page.viewportSize();
       const k = Math.min(width / 320, height / 480);
-      const flying = await game.shot();
-      const balloon = balloonAt(game, flying, bitten, { k, x: (width - 320 * k) / 2, y: (height - 480 * k) / 2 });
-      expect(balloon, 'no balloon found over the ice cream 4.5 s into step 5');
-      const under = await game.pixel(balloon.x, balloon.y, bitten);
-      await clock.tap(balloon.x, balloon.y);
-      await clock.wait(100);
-      expectLike('where the balloon was', await game.pixel(balloon.x, balloon.y), under, `the balloon at ${balloon.x},${balloon.y} did not pop`);
-      await clock.wait(15000); // every balloon has left
-      expectLike('under the popped balloon', await game.pixel(balloon.x, balloon.y), under, 'popping the balloon changed what lay under it');
+      const frame = { k, x: (width - 320 * k) / 2, y: (height - 480 * k) / 2 };
+      let balloon = null;
+      for (const until = Date.now() + 15000; !balloon && Date.now() < until;) balloon = balloonAt(game, await game.shot(), bitten, frame);
+      expect(balloon, 'no balloon rose over the picture in step 5');
+      // Balloons rise some 60 points a second: the touch goes a little above the middle found,
+      // and a balloon that did not pop would still cover that middle 150 ms later.
+      const target = { x: balloon.x, y: balloon.y - Math.min(6, balloon.radius / 2) };
+      const under = await game.pixel(target.x, target.y, bitten);
+      await steps.tap(target.x, target.y);
+      await steps.wait(150);
+      expectLike('where the balloon was', await game.pixel(target.x, target.y), under, `the balloon at ${target.x},${target.y} did not pop`);
+      await steps.wait(15000); // every balloon has left
+      expectLike('under the popped balloon', await game.pixel(target.x, target.y), under, 'popping the balloon changed what lay under it');
 
       const download = game.page.waitForEvent('download', { timeout: 30000 });
-      await clock.tap(97.6, 35); // the photo button
-      await clock.wait(1000);
+      await steps.tap(97.6, 35); // the photo button
+      await steps.wait(1000);
       await game.line(/PLATFORM: alert "Success" "Image of your Ice Cream was saved to Photo library\." buttons: "OK"/);
       const photo = readFileSync(await (await download).path());
       expect(isPng(photo), 'the downloaded photo is no PNG');
@@ -171,12 +166,12 @@ export const walks = [
       const canvas = await game.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
       expect(size.width === canvas[0] && size.height === canvas[1], `the photo is ${size.width} x ${size.height}, the screen ${canvas}`);
       expect((await download).suggestedFilename().endsWith('.png'), 'the download is not named as a PNG');
-      await clock.tap(160, 277.5); // "OK"
-      await clock.wait(1000);
+      await steps.tap(160, 277.5); // "OK"
+      await steps.wait(1000);
       expectNear('the puzzle button after the photo', await game.pixel(17.2, 35), yellow, 30, 'the buttons did not come back after the photo');
 
-      await clock.tap(35.2, 35); // the puzzle button
-      await clock.wait(2500);
+      await steps.tap(35.2, 35); // the puzzle button
+      await steps.wait(2500);
       const puzzle = await game.shot();
       expectNear('the puzzle window', await game.pixel(50, 250, puzzle), puzzleFrame, 30, 'the puzzle did not open');
       expectUnlike('the puzzle button', await game.pixel(17.2, 35, puzzle), yellow, 'the puzzle button shows through the puzzle');
@@ -185,22 +180,23 @@ export const walks = [
   {
     name: 'a test interstitial of the ads sandbox shows at step four and a touch closes it',
     query: 'edition=play&debug=1&ads-sandbox=' + encodeURIComponent('{"default": {"fill_rate": 0}, "admob": {"fill_rate": 1}}'),
-    clock: true,
-    // The kit's house ads would come first: they answer 500 for this walk.
+    // The kit's house ads would come first: they answer 500 for this walk, which the
+    // browser reports on its console.
     faults: { 'zobrik_xp.php': { status: '500' } },
+    allowedErrors: /zobrik_xp\.php|status of 500/,
     async run(game) {
-      const clock = await Clock.takeOver(game);
-      await closeNotice(clock);
-      await clock.wait(70000); // past the first-show rule's minute
-      await toStepFour(clock); // the first "step_4": refused
+      const steps = new Steps(game);
+      await closeNotice(steps);
+      await steps.wait(70000); // past the first-show rule's minute
+      await toStepFour(steps); // the first "step_4": refused
       expectUnlike('the first step 4', await game.pixel(20, 300), testInterstitial, 'the first request was not refused by the first-show rule');
-      await clock.tap(35, 445); // back to step 3
-      await clock.wait(800);
-      await clock.tap(285, 445); // step 4 again: shown
-      await clock.wait(800);
+      await steps.tap(35, 445); // back to step 3
+      await steps.wait(800);
+      await steps.tap(285, 445); // step 4 again: shown
+      await steps.wait(800);
       expectLike('the test ad', await game.pixel(20, 300), testInterstitial, "AdMob's test interstitial is not on screen");
-      await clock.tap(160, 300); // a touch anywhere closes it
-      await clock.wait(800);
+      await steps.tap(160, 300); // a touch anywhere closes it
+      await steps.wait(800);
       expectUnlike('after the close', await game.pixel(20, 300), testInterstitial, 'a touch did not close the test interstitial');
       for (const line of [/LIB_ADS_ADMOB \(\d+\): show_interstitial/, /ADMOB ADS EVENT: +\[status\] => opened/, /ADMOB ADS EVENT: +\[status\] => closed/]) {
         await game.line(line, 1000);
@@ -244,7 +240,7 @@ export const walks = [
     name: 'with the network gone after the first visit, the game starts from its cache and plays',
     query: 'edition=play&debug=1',
     // Offline, the maker's servers fail as they do on a device without a network.
-    allowedErrors: /ERR_INTERNET_DISCONNECTED|Failed to load resource/,
+    allowedErrors: /net::ERR_INTERNET_DISCONNECTED/,
     async run(game, context) {
       await game.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 30000 });
       const caches = await game.page.evaluate(() => caches.keys());
