@@ -12,7 +12,7 @@ export CCACHE_NOHASHDIR := 1
 # `make run` starts the maker-server kit beside the game; SERVER=none runs the game alone.
 SERVER ?= kit
 
-.PHONY: run test test-asan build deps bench assets clean fuzz
+.PHONY: run test test-asan build deps bench assets clean fuzz web
 
 deps:
 	@bash tools/install-deps.sh
@@ -65,6 +65,16 @@ fuzz:
 	    build/fuzz/work/$$target tests/fuzz/corpus/$$target \
 	    $$(test -d tests/fuzz/seeds/$$target && echo tests/fuzz/seeds/$$target) || exit 1; \
 	done
+
+# The browser edition in build/web/: the libraries built once from Debian's sources (cached
+# outside the clone by tools/web/build-libs.sh), then the program compiled by emscripten.
+WEB_BUILD := build/web-build
+web: deps
+	@prefix=$$(tools/web/build-libs.sh) && \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S tools/web -B $(WEB_BUILD) -DFROSTELLA_WEB_LIBS="$$prefix" \
+	    -DFROSTELLA_WEB_OUT=$(CURDIR)/build/web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+	@bash tools/web/page.sh build/web
 
 assets: deps
 	@bash tools/render-assets.sh

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/files.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 
@@ -107,12 +108,12 @@ int StagedFile::publishAs(const fs::path& file) {
   int error = errno;
   // File systems without hard links (FAT on a memory card, say) may still rename without
   // replacing: the same one step, done the other way.
-  if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP) {
-    if (::renameat2(AT_FDCWD, staged_.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) {
+  if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK) {
+    error = platform::renameWithoutReplacing(staged_, file);
+    if (error == 0) {
       staged_.clear();
       return syncFolder();
     }
-    error = errno;
   }
   return error == EEXIST ? EEXIST : fail("naming a file in", error);
 }
