@@ -166,12 +166,13 @@ export class Game {
     return { x: (width - CANVAS.width * scale) / 2 + x * scale, y: (height - CANVAS.height * scale) / 2 + y * scale };
   }
 
-  // The visible area in canvas points (wider or taller than 320 x 480 by the window's shape).
+  // The visible area in canvas points: wider or taller than 320 x 480 by the window's shape,
+  // up to the 360 x 570 of the design (black bars lie beyond).
   visible() {
     const { width, height } = this.page.viewportSize();
     const scale = Math.min(width / CANVAS.width, height / CANVAS.height);
-    const extraX = (width / scale - CANVAS.width) / 2;
-    const extraY = (height / scale - CANVAS.height) / 2;
+    const extraX = Math.min(20, (width / scale - CANVAS.width) / 2);
+    const extraY = Math.min(45, (height / scale - CANVAS.height) / 2);
     return { left: -extraX, top: -extraY, right: CANVAS.width + extraX, bottom: CANVAS.height + extraY };
   }
 

@@ -25,8 +25,14 @@ try {
       const seen = game.visible();
       await game.tap(seen.right - 13, seen.top + 13); // the notice's close button
       await sleep(500);
-      for (const [x, y, ms] of [[260, 305, 1500], [285, 445, 900], [70, 45, 700], [92, 220, 600], [285, 445, 900], [285, 445, 900], [285, 445, 500], [160, 400, 400], [200, 250, 4000]]) {
-        await game.tap(x, y);
+      // The workshop's buttons keep to the visible area's edges on a tall screen: points of
+      // the 320 x 480 walks, each held to the top, the bottom or the middle.
+      const steps = [[260, 305, 'middle', 2500], [285, 445, 'bottom', 1200], [70, 45, 'top', 900], [92, 220, 'top', 800],
+        [285, 445, 'bottom', 1200], [285, 445, 'bottom', 1200], [285, 445, 'bottom', 800], [160, 400, 'middle', 600], [200, 250, 'middle', 4000]];
+      for (const [x, y, edge, ms] of steps) {
+        const right = x > 240 && edge !== 'middle' ? seen.right - 320 : 0;
+        const held = { top: seen.top + y, bottom: seen.bottom - (480 - y), middle: y }[edge];
+        await game.tap(x + right, held);
         await sleep(ms);
       }
       await game.page.screenshot({ path: join(folder, `web-step-five-${screen.name}.png`), scale: 'css' });
