@@ -94,20 +94,26 @@ async function stepFiveFrame(browser, web) {
     });
     await game.load(`${kit.origin}/?edition=amazon`);
     await sleep(1500);
-    await game.tap(307, 13);
-    const steps = [[260, 305, 1500], [285, 445, 900], [70, 45, 700], [92, 220, 600], [285, 445, 900], [285, 445, 900], [285, 445, 500]];
+    const seen = game.visible();
+    await game.tap(seen.right - 13, seen.top + 13); // the notice's close button
+    await sleep(500);
+    // The workshop's buttons keep to the visible area's edges: y held to the bottom or the top.
+    const bottom = (y) => seen.bottom - (480 - y);
+    const steps = [[260, 305, 2500], [285, bottom(445), 1200], [70, seen.top + 45, 900], [92, seen.top + 220, 800],
+      [285, bottom(445), 1200], [285, bottom(445), 1200], [285, bottom(445), 800]];
     for (const [x, y, ms] of steps) {
       await game.tap(x, y);
       await sleep(ms);
     }
-    for (let i = 0; i < 10; ++i) {
-      await game.tap(267, 445); // the balloons button
-      await sleep(80);
+    for (let i = 0; i < 11; ++i) {
+      await game.tap(267, bottom(445)); // the balloons button
+      await sleep(120);
     }
     await sleep(1000);
     await game.page.evaluate(() => { window.frostellaFrameCosts.length = 0; window.frostellaFrameTimes.length = 0; });
     await sleep(3000);
     if (game.errors.length) console.log('step five: errors in the page: ' + game.errors.join('; '));
+    await game.page.screenshot({ path: join(root, 'build/web-bench/step-five.png') });
     const { costs, times } = await game.page.evaluate(() => ({ costs: window.frostellaFrameCosts, times: window.frostellaFrameTimes }));
     return {
       cost: costs.reduce((a, b) => a + b, 0) / Math.max(1, costs.length),
@@ -144,7 +150,8 @@ try {
   // them in chromium's GPU process, which the time between frames shows (60 Hz at best).
   console.log(`step-five frame in chromium (SwiftShader): ${frame.cost.toFixed(2)} ms in the frame callback, ` +
     `${frame.interval.toFixed(2)} ms between frames` +
-    (nativeFrame ? `; native BM_StepFiveFrame/10: ${nativeFrame.toFixed(2)} ms; ratio ${(frame.cost / nativeFrame).toFixed(1)} (callback / native)` : '; no native bench built'));
+    (nativeFrame ? `; native BM_StepFiveFrame/10 (drawing waited for): ${nativeFrame.toFixed(2)} ms; ` +
+      `ratio ${(frame.interval / nativeFrame).toFixed(2)} (between frames / native), ${(frame.cost / nativeFrame).toFixed(2)} (callback / native)` : '; no native bench built'));
 } finally {
   await browser.close();
 }

@@ -25,7 +25,9 @@ for _ in $(seq 1 200); do
   sleep 0.05
 done
 http=$(sed -n 's/.*"http":\([0-9]*\).*/\1/p' "$run_dir/ports.json")
+https=$(sed -n 's/.*"https":\([0-9]*\).*/\1/p' "$run_dir/ports.json")
 echo "Frostella in the browser: open http://127.0.0.1:$http/ (Ctrl-C stops it; requests logged in $kit_dir/requests.log)"
+echo "  over HTTPS, with the cross-promotion strip filled: https://127.0.0.1:$https/ (trust $kit_dir/certs/ca.pem in the browser first)"
 if [ "$listen" != 127.0.0.1 ]; then
   for address in $( [ "$listen" = 0.0.0.0 ] && hostname -I 2>/dev/null || echo "$listen"); do
     case "$address" in *:*) continue ;; esac
