@@ -1,6 +1,7 @@
 // The kit's own behaviour that tests lean on: faults from a file, faults that wear off, and
 // content that stays inside its folder, and the browser edition's page served beside the
 // endpoints.
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -102,6 +103,28 @@ TEST(MakerServerKit, ServesThePageFolderBesideTheEndpoints) {
       if (c.fromPage) {
         EXPECT_EQ(got.headers["cache-control"], "no-cache") << "a new build must reach the page at once";
       }
+    }
+  }
+}
+
+// By default only this machine's 127.0.0.1 reaches the kit; another address is served when
+// asked for, and then alone (two addresses of the loopback range stand for two networks).
+TEST(MakerServerKit, ListensOnLoopbackUnlessAnotherAddressIsAsked) {
+  struct Case {
+    std::string listen;
+    bool atFirst;   // reached at 127.0.0.1
+    bool atSecond;  // reached at 127.0.0.2
+  };
+  // The tests' proxy rule lets only 127.0.0.1 and localhost past; this one address joins them.
+  setenv("no_proxy", "127.0.0.1,127.0.0.2,localhost", 1);
+  for (const Case& c : {Case{"", true, false}, Case{"127.0.0.2", false, true}}) {
+    SCOPED_TRACE("listen " + c.listen);
+    MakerServer kit({.listen = c.listen});
+    engine::Http http;
+    for (const auto& [host, reached] : {std::pair{"127.0.0.1", c.atFirst}, std::pair{"127.0.0.2", c.atSecond}}) {
+      const std::string url = "http://" + std::string(host) + ":" + std::to_string(kit.httpPort()) +
+                              "/ads/get_settings_v3.php?store=play";
+      EXPECT_EQ(statusOf(http, url), reached ? 200 : 0) << url;
     }
   }
 }
