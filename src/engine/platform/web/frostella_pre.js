@@ -82,11 +82,15 @@
     if (document.visibilityState === 'hidden' && typeof FS !== 'undefined' && FS.syncfs) saveDocuments();
   });
 
+  // Resumed only once the browser counts the event as the person's own (a touch's end, a
+  // click, a key): a resume asked earlier is refused with a warning in the console.
   function resumeAudio() {
     const context = Module.SDL2 && Module.SDL2.audioContext;
-    if (context && context.state === 'suspended') context.resume();
+    if (!context || context.state !== 'suspended') return;
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
+    context.resume();
   }
-  for (const type of ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown']) {
+  for (const type of ['touchend', 'pointerup', 'mousedown', 'keydown', 'click']) {
     window.addEventListener(type, resumeAudio, {capture: true, passive: true});
   }
 })();
