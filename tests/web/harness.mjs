@@ -48,6 +48,7 @@ export class Kit {
     if (options.listen) args.push('--listen', options.listen);
     const child = spawn(paths.kit, args, { stdio: ['ignore', 'ignore', 'inherit'] });
     const kit = new Kit(folder, child);
+    kit.web = options.web || paths.web;
     for (let waited = 0; !existsSync(portFile); waited += 20) {
       if (child.exitCode !== null || waited > 10000) throw new Error('the maker-server kit did not start');
       await sleep(20);

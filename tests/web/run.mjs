@@ -19,7 +19,7 @@ const jobs = Number(option('--jobs', 3));
 const only = option('--only', '');
 const out = join(root, 'build/web-tests');
 
-for (const [what, path] of [['the built page (make web)', join(paths.web, 'frostella.js')], ['the maker-server kit', paths.kit], ['chromium', paths.chromium]]) {
+for (const [what, path] of [['built page (make web)', join(paths.web, 'frostella.js')], ['maker-server kit', paths.kit], ['chromium', paths.chromium]]) {
   if (!existsSync(path)) {
     console.log(`browser suite skipped: no ${what} at ${path}`);
     process.exit(77);
@@ -29,7 +29,8 @@ mkdirSync(out, { recursive: true });
 const page = stagePage(join(out, 'page'));
 
 async function walk(browser, w, index) {
-  const kit = await Kit.start({ web: page });
+  // A walk that changes the build has a copy of its own.
+  const kit = await Kit.start({ web: w.ownPage ? stagePage(join(out, `page-${index + 1}`)) : page });
   const context = await newContext(browser);
   let game;
   const started = Date.now();

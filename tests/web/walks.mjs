@@ -2,10 +2,12 @@
 // points are the canvas points of the headless walks (tests/scripts/*.cmake); the game runs on
 // the browser's real clock, so a walk waits as a person would and finds a moving balloon in a
 // screenshot before it touches it.
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { Game, expect, expectLike, expectNear, expectUnlike } from './harness.mjs';
+import { expect, expectLike, expectNear, expectUnlike, root } from './harness.mjs';
 import { gap, isPng, pngSize } from './png.mjs';
 
 const pink = [239, 120, 156]; // the home button
@@ -45,6 +47,16 @@ class Steps {
   }
   async tap(x, y) {
     await this.game.tap(x, y);
+  }
+}
+
+// Waits until `check(shot)` holds for a screenshot, up to `ms`; the last screenshot either way.
+// A busy machine draws fewer frames a second, and a scene's change takes that many frames.
+async function until(game, check, ms = 5000) {
+  for (const end = Date.now() + ms; ;) {
+    const shot = await game.shot();
+    if ((await check(shot)) || Date.now() > end) return shot;
+    await sleep(100);
   }
 }
 
@@ -127,16 +139,15 @@ export const walks = [
       expectUnlike('step 4 puzzle button', await game.pixel(17.2, 35, s4), yellow, 'a puzzle button in step 4');
 
       await steps.tap(285, 445); // step 5
-      await steps.wait(300);
-      const s5 = await game.shot();
+      const s5 = await until(game, async (shot) => gap(await game.pixel(17.2, 35, shot), yellow) <= 30);
       expectNear('the puzzle button', await game.pixel(17.2, 35, s5), yellow, 30, 'no puzzle button in step 5');
       expectNear('the photo button', await game.pixel(79.6, 35, s5), purple, 30, 'no photo button in step 5');
       expectNear('the home button', await game.pixel(266.8, 35, s5), pink, 30, 'no home button in step 5');
       expectNear('the balloons button', await game.pixel(267, 445, s5), red, 30, 'no balloons button in step 5');
 
+      await steps.wait(300);
       await steps.tap(160, 400); // a bite into the cone
-      await steps.wait(400);
-      const bitten = await game.shot();
+      const bitten = await until(game, async (shot) => gap(await game.pixel(160, 400, shot), doily) <= 10, 2000);
       expectLike('the bitten cone', await game.pixel(160, 400, bitten), doily, 'a bite into the cone does not show the doily behind it');
 
       // The balloons come up from below: the first one well over the picture is the one.
@@ -167,12 +178,12 @@ export const walks = [
       expect(size.width === canvas[0] && size.height === canvas[1], `the photo is ${size.width} x ${size.height}, the screen ${canvas}`);
       expect((await download).suggestedFilename().endsWith('.png'), 'the download is not named as a PNG');
       await steps.tap(160, 277.5); // "OK"
-      await steps.wait(1000);
-      expectNear('the puzzle button after the photo', await game.pixel(17.2, 35), yellow, 30, 'the buttons did not come back after the photo');
+      const back = await until(game, async (shot) => gap(await game.pixel(17.2, 35, shot), yellow) <= 30);
+      expectNear('the puzzle button after the photo', await game.pixel(17.2, 35, back), yellow, 30, 'the buttons did not come back after the photo');
 
       await steps.tap(35.2, 35); // the puzzle button
-      await steps.wait(2500);
-      const puzzle = await game.shot();
+      await steps.wait(1000);
+      const puzzle = await until(game, async (shot) => gap(await game.pixel(50, 250, shot), puzzleFrame) <= 30, 4000);
       expectNear('the puzzle window', await game.pixel(50, 250, puzzle), puzzleFrame, 30, 'the puzzle did not open');
       expectUnlike('the puzzle button', await game.pixel(17.2, 35, puzzle), yellow, 'the puzzle button shows through the puzzle');
     },
@@ -237,14 +248,28 @@ export const walks = [
     },
   },
   {
-    name: 'with the network gone after the first visit, the game starts from its cache and plays',
+    name: 'a new build replaces the cached one; with the network gone after that, the game starts from its cache and plays',
     query: 'edition=play&debug=1',
+    ownPage: true,
     // Offline, the maker's servers fail as they do on a device without a network.
     allowedErrors: /net::ERR_INTERNET_DISCONNECTED/,
-    async run(game, context) {
+    async run(game, context, kit) {
       await game.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 30000 });
-      const caches = await game.page.evaluate(() => caches.keys());
-      expect(caches.length === 1 && /^frostella-[0-9a-f]{16}$/.test(caches[0]), 'the build is not cached as one build: ' + caches);
+      const cached = () => game.page.evaluate(() => caches.keys());
+      const first = await cached();
+      expect(first.length === 1 && /^frostella-[0-9a-f]{16}$/.test(first[0]), 'the build is not cached as one build: ' + first);
+
+      // Another build: one more file beside the game, and the worker written for it anew. The
+      // next visit finds the worker changed; its cache takes the old one's place.
+      writeFileSync(join(kit.web, 'another-build.txt'), 'another build\n');
+      execFileSync('bash', [join(root, 'web/install.sh'), kit.web], { stdio: 'ignore' });
+      await game.load();
+      let now = first;
+      for (const end = Date.now() + 30000; Date.now() < end && (now.length !== 1 || now[0] === first[0]); await sleep(200)) now = await cached();
+      expect(now.length === 1 && now[0] !== first[0], `the new build did not replace the cached one: ${first} -> ${now}`);
+      const kept = await game.page.evaluate(async () => (await caches.open((await caches.keys())[0])).match('another-build.txt').then((r) => r && r.text()));
+      expect(kept === 'another build\n', 'the new cache lacks the new build\'s file');
+      await game.load(); // the game of the new build, from the new cache
       await sleep(1500);
       const menu = await game.shot();
       await context.setOffline(true);
