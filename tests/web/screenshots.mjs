@@ -1,5 +1,6 @@
 // The README's pictures of the browser edition: the menu and step five in chromium at a phone
-// size (390 x 844 CSS pixels) and a tablet size (820 x 1180), saved into docs/screenshots/.
+// size (390 x 844 CSS pixels) and a tablet size (820 x 1180), and the loading indicator (the
+// kit holds the data file back for a while), saved into docs/screenshots/.
 //   node tests/web/screenshots.mjs
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -41,6 +42,18 @@ try {
       await context.close();
       await kit.stop();
     }
+  }
+  const kit = await Kit.start({ web: page });
+  await kit.fault('frostella.data', { delay_ms: '4000' });
+  const context = await newContext(browser, screens[0]);
+  try {
+    const loading = await context.newPage();
+    loading.goto(`${kit.origin}/`).catch(() => {});
+    await sleep(2500);
+    await loading.screenshot({ path: join(folder, `web-loading-${screens[0].name}.png`), scale: 'css' });
+  } finally {
+    await context.close();
+    await kit.stop();
   }
 } finally {
   await browser.close();
