@@ -187,8 +187,7 @@ bool Alerts::answer(int button) {
 }
 
 Native::Native(Graphics& graphics, DeviceInfo device, std::ostream* platformOut, bool openForReal)
-    : graphics_(graphics),
-      device_(std::move(device)),
+    : device_(std::move(device)),
       platform_(platformOut),
       alerts_(graphics, platform_),
       openForReal_(openForReal) {}

@@ -118,7 +118,6 @@ class Native {
   static bool namesJpeg(const std::filesystem::path& file);
 
  private:
-  Graphics& graphics_;
   DeviceInfo device_;
   PlatformLog platform_;
   Alerts alerts_;

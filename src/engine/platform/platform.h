@@ -25,7 +25,7 @@ std::optional<SystemEvent> systemEventOfWindow(int windowEvent);
 bool openLink(const std::string& url);
 
 // Hands a finished picture file to the person: nothing on the desktop (it is in their pictures
-// folder already); in the browser, a download of the file.
+// folder already); in the browser, a download of the file, which then leaves the page's memory.
 void offerDownload(const std::filesystem::path& file);
 
 // Renames `from` to `to` unless `to` exists: 0, EEXIST, or the errno of what failed. For file

@@ -6,6 +6,8 @@
 // callbacks run from poll(), between frames, in the order the requests were made. A download is
 // written beside its target and renamed over it only when the whole body came with a 2xx
 // status. The browser follows redirects itself and never lets an https page fetch plain http.
+// Nothing comes from the browser's HTTP cache ("no-store"): every request reaches the server,
+// as on the desktop.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -73,7 +75,7 @@ EM_JS(void, startFetch, (int id, const char* address, double timeoutMs, double m
     let status = 0, headers = "";
     try {
       if (!/^https?:/i.test(url)) throw new Error('not an http or https address: ' + url);
-      const response = await fetch(url, {signal: controller.signal, credentials: 'same-origin'});
+      const response = await fetch(url, {signal: controller.signal, credentials: 'same-origin', cache: 'no-store'});
       status = response.status;
       response.headers.forEach((value, name) => { headers += name + ': ' + value + '\n'; });
       const chunks = [];

@@ -30,6 +30,8 @@ EM_JS(void, openInNewTab, (const char* url), {
 EM_JS(void, downloadFile, (const char* path), {
   const name = UTF8ToString(path);
   const bytes = FS.readFile(name);
+  // The download is the photo now; the page's memory does not keep every photo of the visit.
+  FS.unlink(name);
   const type = name.toLowerCase().endsWith('.png') ? 'image/png' : 'application/octet-stream';
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([bytes], {type}));
