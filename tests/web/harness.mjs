@@ -155,7 +155,11 @@ export class Game {
     this.page.removeAllListeners('download');
     if (address) await this.page.goto(address);
     else await this.page.reload();
-    await this.page.waitForFunction(() => window.frostellaFirstFrameAt !== undefined, null, { timeout: 90000 });
+    await this.page.waitForFunction(
+      () => window.frostellaFirstFrameAt !== undefined || document.getElementById('loading').classList.contains('failed'),
+      null, { timeout: 90000 });
+    const failed = await this.page.evaluate(() => window.frostellaFirstFrameAt === undefined && document.querySelector('#loading .text').textContent);
+    if (failed) throw new Error('the page says: ' + failed);
     this.loadedAt = Date.now();
   }
 

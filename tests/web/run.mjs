@@ -2,7 +2,7 @@
 // (build/web) served by the maker-server kit. Prints one line a walk and closes with
 // "N passed, N failed"; exits 1 when a walk failed, 77 (skipped) when there is no build.
 //   node tests/web/run.mjs [--jobs N] [--only TEXT]
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 const here = new URL('.', import.meta.url).pathname;
@@ -27,10 +27,18 @@ for (const [what, path] of [['built page (make web)', join(paths.web, 'frostella
 }
 mkdirSync(out, { recursive: true });
 const page = stagePage(join(out, 'page'));
+// A walk that changes the build has a copy of its own, taken now with the others.
+const pages = new Map();
+walks.forEach((w, index) => {
+  if (!w.ownPage) return;
+  const own = join(out, `page-${index + 1}`);
+  rmSync(own, { recursive: true, force: true });
+  cpSync(page, own, { recursive: true });
+  pages.set(index, own);
+});
 
 async function walk(browser, w, index) {
-  // A walk that changes the build has a copy of its own.
-  const kit = await Kit.start({ web: w.ownPage ? stagePage(join(out, `page-${index + 1}`)) : page });
+  const kit = await Kit.start({ web: pages.get(index) || page });
   const context = await newContext(browser);
   let game;
   const started = Date.now();
