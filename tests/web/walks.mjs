@@ -84,7 +84,7 @@ async function closeNotice(steps) {
 
 // A point well inside a balloon: where the picture differs from the one without balloons
 // over a whole disc, searched above the buttons of the bottom row.
-function balloonAt(game, picture, before, scale) {
+function balloonAt(picture, before, scale) {
   const differs = (x, y) => gap(picture.at(x * scale.k + scale.x, y * scale.k + scale.y), before.at(x * scale.k + scale.x, y * scale.k + scale.y)) > 60;
   let best = null;
   for (let y = 120; y <= 380; y += 4) {
@@ -109,7 +109,8 @@ export const walks = [
       const barShown = await game.pixel(60, 4, shown);
       expectNear('the start button', await game.pixel(260, 305, shown), [255, 255, 255], 30, 'no menu under the notice');
       await game.tap(307, 13); // the notice's close button
-      await sleep(600);
+      await until(game, async (shot) => gap(await game.pixel(60, 4, shot), barShown) >= 40, 3000);
+      await sleep(500); // whatever the close animates has settled
       const barGone = await game.pixel(60, 4);
       expectUnlike('the notice bar', barShown, barGone, 'the notice did not darken the top, or did not close');
       await game.line(/LIB_GDPR_NOTICE: Save localy/);
@@ -118,6 +119,7 @@ export const walks = [
       expect(session && /"first_run":\d+/.test(session), 'no session stored in IndexedDB: ' + session);
       expect(/"seen":\s*true/.test((await storedFile(game, 'gdpr_notice.json')) || ''), 'the notice answer was not stored');
 
+      game.lines.length = 0;
       await game.load();
       await sleep(1500);
       expectLike('the top after the reload', await game.pixel(60, 4), barGone, 'the notice came again after the reload');
@@ -155,7 +157,7 @@ export const walks = [
       const k = Math.min(width / 320, height / 480);
       const frame = { k, x: (width - 320 * k) / 2, y: (height - 480 * k) / 2 };
       let balloon = null;
-      for (const until = Date.now() + 15000; !balloon && Date.now() < until;) balloon = balloonAt(game, await game.shot(), bitten, frame);
+      for (const until = Date.now() + 15000; !balloon && Date.now() < until;) balloon = balloonAt(await game.shot(), bitten, frame);
       expect(balloon, 'no balloon rose over the picture in step 5');
       // Balloons rise some 60 points a second: the touch goes a little above the middle found,
       // and a balloon that did not pop would still cover that middle 150 ms later.
