@@ -100,7 +100,7 @@ function balloonAt(picture, before, scale) {
 
 export const walks = [
   {
-    name: 'a first visit shows the consent notice over the menu; a reload keeps its answer and the session',
+    name: 'a first visit shows the consent notice over the menu; a reload keeps its answer and the session; a mouse click plays',
     query: 'edition=play&debug=1',
     async run(game) {
       await game.line(/LIB_GDPR_NOTICE: data:/);
@@ -125,6 +125,12 @@ export const walks = [
       expectLike('the top after the reload', await game.pixel(60, 4), barGone, 'the notice came again after the reload');
       expect((await storedFile(game, 'session.dat')) === session, 'the session changed over the reload');
       expect(game.lines.includes('[first_run] => ' + /"first_run":(\d+)/.exec(session)[1]), 'the reloaded game did not read the stored session');
+
+      // A mouse drives the game as a finger does: a click on the start button enters the workshop.
+      const start = await game.point(260, 305);
+      await game.page.mouse.click(start.x, start.y);
+      const workshop = await until(game, async (shot) => gap(await game.pixel(250, 45, shot), [240, 122, 158]) <= 30);
+      expectNear('the workshop top', await game.pixel(250, 45, workshop), [240, 122, 158], 30, 'a click on the start button did not enter the workshop');
     },
   },
   {
