@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Puts the page beside the compiled program in build/web: the page's own files from web/
-# (index.html, its scripts, manifest, service worker, icons) when they are there, or else a
-# minimal page that starts the program.
+# Puts the page beside the compiled program in build/web: web/install.sh installs the page's
+# own files (index.html, boot script, manifest, icons, service worker) when it is there, or else
+# a minimal page that starts the program is written.
 set -euo pipefail
 out=${1:-build/web}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-if [ -f "$root/web/index.html" ]; then
-  (cd "$root/web" && find . -type f ! -name '*.sh' -print0 | while IFS= read -r -d '' f; do
-    mkdir -p "$out/$(dirname "$f")"; cp -p "$f" "$out/$f"; done)
+if [ -f "$root/web/install.sh" ]; then
+  # The page's own installer: page, boot script, manifest, icons, and the service worker
+  # written with this build's hash and file list.
+  bash "$root/web/install.sh" "$out" >/dev/null
 else
   cat > "$out/index.html" <<'PAGE'
 <!doctype html>
