@@ -75,6 +75,7 @@
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.addEventListener('message', (event) => {
       if (event.data && event.data.type === 'frostella-progress') progress(event.data.loaded, event.data.total);
+      if (event.data && event.data.type === 'frostella-cache-failed') console.warn('Frostella: the offline copy was not kept: ' + event.data.reason);
     });
     const registration = await navigator.serviceWorker.register('sw.js');
     if (navigator.serviceWorker.controller) return;

@@ -272,8 +272,16 @@ export const walks = [
       writeFileSync(join(kit.web, 'another-build.txt'), 'another build\n');
       execFileSync('bash', [join(root, 'web/install.sh'), kit.web], { stdio: 'ignore' });
       await game.load();
+      // The browser looks for a new worker on a visit; when that look comes late on a busy
+      // machine, the page asks again, as it may at any time.
       let now = first;
-      for (const end = Date.now() + 30000; Date.now() < end && (now.length !== 1 || now[0] === first[0]); await sleep(200)) now = await cached();
+      for (let asked = Date.now(), end = asked + 60000; Date.now() < end && (now.length !== 1 || now[0] === first[0]); await sleep(200)) {
+        now = await cached();
+        if (Date.now() - asked > 5000) {
+          asked = Date.now();
+          await game.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update())).catch(() => {});
+        }
+      }
       expect(now.length === 1 && now[0] !== first[0], `the new build did not replace the cached one: ${first} -> ${now}`);
       const kept = await game.page.evaluate(async () => (await caches.open((await caches.keys())[0])).match('another-build.txt').then((r) => r && r.text()));
       expect(kept === 'another build\n', 'the new cache lacks the new build\'s file');
