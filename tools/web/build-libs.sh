@@ -88,7 +88,7 @@ for s in "${sources[@]}"; do
   [ -n "${version[$s]}" ] || { log "no source version found for $s"; exit 1; }
   summary+=$'\n'"$s ${version[$s]}"
 done
-key="emcc${emcc_version}-sdl${version[libsdl2]%%+*}-$(printf '%s\n%s' "$summary" "$(sha256sum "$script_path")" | sha256sum | cut -c1-12)"
+key="emcc${emcc_version}-sdl${version[libsdl2]%%+*}-$(printf '%s\n%s' "$summary" "$(sha256sum < "$script_path")" | sha256sum | cut -c1-12)"
 prefix="$cache_root/$key"
 
 if [ "${1:-}" = "--print-prefix" ]; then echo "$prefix"; exit 0; fi
