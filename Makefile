@@ -12,7 +12,7 @@ export CCACHE_NOHASHDIR := 1
 # `make run` starts the maker-server kit beside the game; SERVER=none runs the game alone.
 SERVER ?= kit
 
-.PHONY: run test test-asan build deps bench assets clean fuzz
+.PHONY: run test test-asan build deps bench assets clean fuzz web run-web test-web bench-web
 
 deps:
 	@bash tools/install-deps.sh
@@ -28,7 +28,8 @@ else
 	@bash tools/maker-server/run-with-game.sh $(BUILD) $(ARGS)
 endif
 
-test: build
+test: build web
+	@bash tests/web/ensure-deps.sh
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on.
@@ -65,6 +66,38 @@ fuzz:
 	    build/fuzz/work/$$target tests/fuzz/corpus/$$target \
 	    $$(test -d tests/fuzz/seeds/$$target && echo tests/fuzz/seeds/$$target) || exit 1; \
 	done
+
+# The browser edition in build/web/: the libraries built once from Debian's sources (cached
+# outside the clone by tools/web/build-libs.sh), then the program compiled by emscripten.
+WEB_BUILD := build/web-build
+web: deps
+	@prefix=$$(tools/web/build-libs.sh) && \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S tools/web -B $(WEB_BUILD) -DFROSTELLA_WEB_LIBS="$$prefix" \
+	    -DFROSTELLA_WEB_OUT=$(CURDIR)/build/web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+	@bash tools/web/page.sh build/web
+
+# `make run-web` serves the browser edition (build/web, made by `make web`) with the
+# maker-server kit on one origin and prints the address to open. LISTEN=0.0.0.0 lets a phone or
+# tablet of the same network open it; WEB_PORT=0 picks a free port.
+LISTEN ?= 127.0.0.1
+WEB_PORT ?= 8080
+run-web: web
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target maker-server >/dev/null
+	@bash web/install.sh build/web >/dev/null
+	@bash tools/maker-server/run-web.sh $(BUILD) build/web $(LISTEN) $(WEB_PORT)
+
+# The browser suite alone (`make test` runs it as the ctest test browser.walks), and the
+# browser's benchmarks (tests/web/bench.mjs).
+test-web: build web
+	@bash tests/web/ensure-deps.sh
+	@FROSTELLA_KIT=$(BUILD)/maker-server/maker-server node tests/web/run.mjs
+
+bench-web: build web
+	@bash tests/web/ensure-deps.sh
+	@FROSTELLA_KIT=$(BUILD)/maker-server/maker-server \
+	  FROSTELLA_NATIVE_BENCH=$(BUILD)/bench/frostella_bench node tests/web/bench.mjs
 
 assets: deps
 	@bash tools/render-assets.sh

@@ -57,6 +57,7 @@ std::optional<fs::path> PhotoLibrary::save(SDL_Surface* picture) {
   const engine::PlatformLog& platform = engine_.native().platform();
   if (saved) {
     platform.line("photo saved " + saved->string());
+    engine_.native().offerFile(*saved);
   } else {
     platform.line("photo not saved " + folder_.string());
   }

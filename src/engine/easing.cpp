@@ -48,27 +48,25 @@ double inCirc(double t) { return 1.0 - std::sqrt(std::max(0.0, 1.0 - t * t)); }
 constexpr double kBackOvershoot = 1.70158;
 constexpr double kBackInOutOvershoot = kBackOvershoot * 1.525;
 
-template <double Overshoot>
-double inBackWith(double t) {
-  return t * t * ((Overshoot + 1.0) * t - Overshoot);
-}
+double inBackWith(double t, double overshoot) { return t * t * ((overshoot + 1.0) * t - overshoot); }
 
-double inBack(double t) { return inBackWith<kBackOvershoot>(t); }
+double inBack(double t) { return inBackWith(t, kBackOvershoot); }
+double inBackForInOut(double t) { return inBackWith(t, kBackInOutOvershoot); }
 
 // Amplitude 1, so the wave's phase shift is a quarter period. inOutElastic gets a longer
 // period because each of its halves is squeezed into half the time.
 constexpr double kElasticPeriod = 0.3;
 constexpr double kElasticInOutPeriod = 0.45;
 
-template <double Period>
-double inElasticWith(double t) {
+double inElasticWith(double t, double period) {
   if (t == 0.0 || t == 1.0) return t;
-  const double shift = Period / 4.0;
+  const double shift = period / 4.0;
   const double u = t - 1.0;
-  return -std::exp2(10.0 * u) * std::sin((u - shift) * 2.0 * std::numbers::pi / Period);
+  return -std::exp2(10.0 * u) * std::sin((u - shift) * 2.0 * std::numbers::pi / period);
 }
 
-double inElastic(double t) { return inElasticWith<kElasticPeriod>(t); }
+double inElastic(double t) { return inElasticWith(t, kElasticPeriod); }
+double inElasticForInOut(double t) { return inElasticWith(t, kElasticInOutPeriod); }
 
 // Four parabolic hops of falling height, the last one landing exactly on 1.
 double outBounce(double t) {
@@ -126,11 +124,11 @@ constexpr NamedEasing kEasings[] = {
     {"outInCirc", outInOf<inCirc, outOf<inCirc>>},
     {"inBack", inBack},
     {"outBack", outOf<inBack>},
-    {"inOutBack", inOutOf<inBackWith<kBackInOutOvershoot>>},
+    {"inOutBack", inOutOf<inBackForInOut>},
     {"outInBack", outInOf<inBack, outOf<inBack>>},
     {"inElastic", inElastic},
     {"outElastic", outOf<inElastic>},
-    {"inOutElastic", inOutOf<inElasticWith<kElasticInOutPeriod>>},
+    {"inOutElastic", inOutOf<inElasticForInOut>},
     {"outInElastic", outInOf<inElastic, outOf<inElastic>>},
     {"inBounce", inBounce},
     {"outBounce", outBounce},
@@ -138,21 +136,31 @@ constexpr NamedEasing kEasings[] = {
     {"outInBounce", outInOf<inBounce, outBounce>},
 };
 
-// The table above, sorted by name at compile time so a lookup is a binary search.
+// The table above, sorted by name at compile time so a lookup is a binary search. (An
+// insertion sort of our own: the browser build's standard library sorts only at run time.)
 constexpr auto kEasingsByName = [] {
-  auto sorted = std::to_array(kEasings);
-  std::ranges::sort(sorted, {}, &NamedEasing::name);
+  std::array<NamedEasing, std::size(kEasings)> sorted{};
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    size_t at = i;
+    for (; at > 0 && kEasings[i].name < sorted[at - 1].name; --at) sorted[at] = sorted[at - 1];
+    sorted[at] = kEasings[i];
+  }
   return sorted;
 }();
 
-static_assert(std::ranges::adjacent_find(kEasingsByName, {}, &NamedEasing::name) ==
-                  kEasingsByName.end(),
-              "every easing name appears once");
+constexpr bool namesAreUnique() {
+  for (size_t i = 1; i < kEasingsByName.size(); ++i) {
+    if (kEasingsByName[i - 1].name == kEasingsByName[i].name) return false;
+  }
+  return true;
+}
+static_assert(namesAreUnique(), "every easing name appears once");
 
 }  // namespace
 
 Easing easingByName(std::string_view name) {
-  const auto found = std::ranges::lower_bound(kEasingsByName, name, {}, &NamedEasing::name);
+  const auto found = std::lower_bound(kEasingsByName.begin(), kEasingsByName.end(), name,
+                                      [](const NamedEasing& easing, std::string_view key) { return easing.name < key; });
   if (found == kEasingsByName.end() || found->name != name) return linear;
   return found->curve;
 }

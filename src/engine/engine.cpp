@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "engine/stop_signals.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 
@@ -66,8 +67,9 @@ Engine::Engine(EngineOptions options)
   graphics_ = std::make_unique<Graphics>(renderer_, box, options_.folders.resources);
   if (renderer_) drawContext_ = std::make_unique<DrawContext>(*graphics_);
   audio_ = options_.headless ? makeSilentAudio(clock_) : makeMixerAudio(clock_);
+  const bool platformLines = options_.headless || platform::reportsPlatformLinesInWindow();
   native_ = std::make_unique<Native>(*graphics_, options_.device,
-                                     options_.headless ? options_.platformOut : nullptr,
+                                     platformLines ? options_.platformOut : nullptr,
                                      !options_.headless);
   native_->alerts().setVisibleArea(Bounds{box.visibleLeft(), box.visibleTop(),
                                           box.visibleLeft() + box.visibleWidth(),
@@ -105,12 +107,10 @@ void Engine::openDisplay() {
   if (options_.headless) {
     flags |= SDL_WINDOW_HIDDEN;
   } else {
-    // A large device is shown smaller so that it fits the desktop; drawing keeps its size.
-    SDL_Rect usable{0, 0, 1280, 800};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    const float fit = std::min({1.0f, 0.9f * usable.w / width, 0.9f * usable.h / height});
-    width = static_cast<int>(width * fit);
-    height = static_cast<int>(height * fit);
+    const platform::WindowShape shape = platform::windowFor(width, height);
+    width = shape.width;
+    height = shape.height;
+    flags |= shape.flags;
   }
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              width, height, flags);
@@ -179,15 +179,37 @@ void Engine::pollWindow() {
           queueKey(keyNameOf(e.key.keysym.sym), e.type == SDL_KEYDOWN ? "down" : "up");
         }
         break;
+      // One finger drives the game, as the mouse does; a second finger meanwhile does nothing.
+      // Finger positions are fractions of the screen.
+      case SDL_FINGERDOWN:
+        if (!activeFinger_) {
+          activeFinger_ = e.tfinger.fingerId;
+          queueTouch(TouchPhase::Began, box.screenToCanvas(fingerX(e), fingerY(e)));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (activeFinger_ == e.tfinger.fingerId) {
+          queueTouch(TouchPhase::Moved, box.screenToCanvas(fingerX(e), fingerY(e)));
+        }
+        break;
+      case SDL_FINGERUP:
+        if (activeFinger_ == e.tfinger.fingerId) {
+          activeFinger_.reset();
+          queueTouch(TouchPhase::Ended, box.screenToCanvas(fingerX(e), fingerY(e)));
+        }
+        break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) queueSystem(SystemEvent::ApplicationSuspend);
-        if (e.window.event == SDL_WINDOWEVENT_RESTORED) queueSystem(SystemEvent::ApplicationResume);
+        if (auto system = platform::systemEventOfWindow(e.window.event)) queueSystem(*system);
         break;
       default:
         break;
     }
   }
 }
+
+// A finger's position is a fraction of the renderer's logical size, which is the screen's.
+float Engine::fingerX(const SDL_Event& e) const { return e.tfinger.x * static_cast<float>(options_.screenWidth); }
+float Engine::fingerY(const SDL_Event& e) const { return e.tfinger.y * static_cast<float>(options_.screenHeight); }
 
 void Engine::deliverInput() {
   std::deque<QueuedInput> batch;
@@ -290,10 +312,12 @@ void Engine::runFor(double ms) {
 
 void Engine::run() {
   events_.dispatchSystem(SystemEvent::ApplicationStart);
-  while (!quitting_) {
+  platform::runFrames([this] {
+    if (quitting_) return false;
     frame();
     if (!renderer_) std::this_thread::sleep_for(std::chrono::milliseconds(16));
-  }
+    return !quitting_;
+  });
 }
 
 void Engine::drawFrame() {

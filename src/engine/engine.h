@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
@@ -39,6 +40,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Rect;
+union SDL_Event;
 
 namespace engine {
 
@@ -167,6 +169,8 @@ class Engine {
   void deliverPictures();
   // How long a headless frame waits for pictures being decoded at most.
   static constexpr int kHeadlessDecodeWaitMs = 5000;
+  float fingerX(const SDL_Event& e) const;
+  float fingerY(const SDL_Event& e) const;
 
   EngineOptions options_;
   Clock clock_;
@@ -186,7 +190,8 @@ class Engine {
   GroupPtr sceneLayer_ = Group::create();
   std::unique_ptr<Scenes> scenes_;
   std::deque<QueuedInput> input_;
-  std::set<std::string> keysHeldByAlert_;  // pressed while an alert was open, not yet released
+  std::set<std::string> keysHeldByAlert_;
+  std::optional<int64_t> activeFinger_;  // the finger that drives touches, while it is down  // pressed while an alert was open, not yet released
   std::mt19937 random_;
   Bounds pictureArea_;
   bool quitting_ = false;

@@ -2,19 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "engine/graphics.h"
 #include "engine/log.h"
+#include "engine/platform/platform.h"
 #include "engine/shapes.h"
 #include "engine/staged_file.h"
 #include "engine/text.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -191,8 +187,7 @@ bool Alerts::answer(int button) {
 }
 
 Native::Native(Graphics& graphics, DeviceInfo device, std::ostream* platformOut, bool openForReal)
-    : graphics_(graphics),
-      device_(std::move(device)),
+    : device_(std::move(device)),
       platform_(platformOut),
       alerts_(graphics, platform_),
       openForReal_(openForReal) {}
@@ -206,18 +201,10 @@ bool Native::openURL(const std::string& url) {
     return false;
   }
   if (!openForReal_) return true;
-  // The address is handed over as one argument, never through a shell.
-  std::string program = "xdg-open";
-  std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    warn("cannot start xdg-open for " + url);
-    return false;
-  }
-  // Reaped when it ends, so that opened addresses leave no zombie processes behind.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-  return true;
+  return platform::openLink(url);
 }
+
+void Native::offerFile(const std::filesystem::path& file) { platform::offerDownload(file); }
 
 bool Native::namesJpeg(const std::filesystem::path& file) {
   std::string extension = file.extension().string();

@@ -105,6 +105,9 @@ class Native {
   // Opens an address in the system browser (in a window), or only reports it (headless).
   // Only http, https and mailto addresses are opened.
   bool openURL(const std::string& url);
+  // Hands a file the app made for the person (a photo) to them where the platform keeps such
+  // files apart from the app: a download in the browser; nothing on the desktop.
+  void offerFile(const std::filesystem::path& file);
 
   // Writes a picture as PNG, or JPEG when the name ends in ".jpg" or ".jpeg", replacing any
   // file of that name. The name shows the old file or the whole new one, never a part.
@@ -115,7 +118,6 @@ class Native {
   static bool namesJpeg(const std::filesystem::path& file);
 
  private:
-  Graphics& graphics_;
   DeviceInfo device_;
   PlatformLog platform_;
   Alerts alerts_;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/files.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 
@@ -98,13 +99,13 @@ int StagedFile::publishAs(const fs::path& file) {
   int error = errno;
   // File systems without hard links (FAT on a memory card, say) may still rename without
   // replacing: the same one step, done the other way.
-  if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP) {
-    if (::renameat2(AT_FDCWD, staged_.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) {
+  if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK) {
+    error = platform::renameWithoutReplacing(staged_, file);
+    if (error == 0) {
       staged_.clear();
       published_ = true;
       return syncFolder();
     }
-    error = errno;
   }
   return error == EEXIST ? EEXIST : fail("naming a file in", error);
 }

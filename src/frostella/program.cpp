@@ -86,70 +86,125 @@ SandboxChoice sandboxFor(const app::Options& options) {
 
 }  // namespace
 
+namespace {
+
+// Everything one run is made of. It lives on the heap: in the browser the frames go on after
+// the call that started them has given its stack back to the page, so nothing the frames use
+// may live on that stack. Made and dropped in the order the run needs them.
+class ProgramRun {
+ public:
+  ProgramRun(const app::Options& options, SandboxChoice sandbox)
+      : options_(options), engineOptions_(engineOptionsFor(options_)), runFolderLock_(engineOptions_.folders.temporary) {
+    engine::Engine::stopOnSignals();
+    engine_ = std::make_unique<engine::Engine>(engineOptions_);
+    if (!options_.headless && !engine_->canDraw()) return;
+    engine::Engine& engine = *engine_;
+    engine.onUnhandledKey = [&engine](const engine::KeyEvent& key) {
+      // On a device the system would act on a key the app leaves alone (back closes the app).
+      if (key.phase == "down") engine.native().platform().line("key " + key.keyName + " left to the system");
+    };
+    context_ = std::make_unique<app::Context>(
+        engine, app::LaunchOptions{options_.edition, options_.debug, app::settingOverrides(options_)}, std::cout);
+    app::Context& context = *context_;
+    if (options_.installedApps) context.zobrikLib = std::make_unique<app::DesktopZobrikLib>(*options_.installedApps);
+    context.lib_ads = lib_ads::makeDesktopManager(context);
+    if (sandbox.on) {
+      context.ad_plugins = std::make_unique<lib_ads::bridges::AdsSandbox>(engine, context.metrics, std::move(sandbox.config));
+    }
+    effects_ = std::make_unique<ui::UiEffects>(context);
+    gate_ = std::make_unique<safety::ParentalGate>(context);
+    physics_ = std::make_unique<engine::Physics>(engine);
+    photos_ = std::make_unique<app::PhotoLibrary>(engine, options_.photos);
+    permissions_ = std::make_unique<app::LibPermissions>(context);
+    gdprNotice_ = std::make_unique<safety::LibGdprNotice>(context, *gate_);
+  }
+
+  ~ProgramRun() {
+    if (engine_) engine_->scenes().removeAll();  // the scenes hold the services made above
+    gdprNotice_.reset();
+    permissions_.reset();
+    photos_.reset();
+    physics_.reset();
+    gate_.reset();
+    effects_.reset();
+    context_.reset();
+    engine_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(engineOptions_.folders.temporary, ignored);
+  }
+
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  // Returns the process exit code, as runProgram() does.
+  int play() {
+    if (!context_) {
+      std::cerr << "frostella: cannot open a window here (no display?); --headless runs without one\n";
+      return 1;
+    }
+    engine::Engine& engine = *engine_;
+    const scenes::Services services{*context_, *effects_, *gate_, *physics_, *photos_, *permissions_, gdprNotice_.get()};
+    engine.scenes().add("menu", [services] { return std::make_unique<scenes::Menu>(services); });
+    engine.scenes().add("game", [services] { return std::make_unique<scenes::game::Workshop>(services); });
+    app::StartUp(*context_).run();
+
+    int status = 0;
+    if (!options_.script.empty()) {
+      engine::ScriptRunner runner(engine, std::cout);
+      const engine::ScriptResult result = runner.runFile(options_.script);
+      if (!result.ok) {
+        std::cerr << "frostella: " << options_.script << ":" << result.line << ": " << result.message << '\n';
+        status = 2;
+      }
+    } else if (options_.headless) {
+      engine.runFor(1000);
+    } else {
+      engine.run();  // in the browser this never returns: the page's frames go on
+    }
+    return status;
+  }
+
+ private:
+  static engine::EngineOptions engineOptionsFor(const app::Options& options) {
+    engine::EngineOptions eo;
+    eo.headless = options.headless;
+    eo.screenWidth = options.screenWidth;
+    eo.screenHeight = options.screenHeight;
+    eo.folders = foldersFor(options);
+    eo.startEpochMs = options.now * 1000;
+    eo.seed = options.seed;
+    eo.device = deviceFor(options);
+    eo.platformOut = &std::cout;
+    eo.caFile = options.caFile;
+    return eo;
+  }
+
+  app::Options options_;
+  engine::EngineOptions engineOptions_;
+  const engine::RunFolderLock runFolderLock_;  // tells other runs this one is live
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<app::Context> context_;
+  std::unique_ptr<ui::UiEffects> effects_;
+  std::unique_ptr<safety::ParentalGate> gate_;
+  std::unique_ptr<engine::Physics> physics_;
+  std::unique_ptr<app::PhotoLibrary> photos_;
+  std::unique_ptr<app::LibPermissions> permissions_;
+  std::unique_ptr<safety::LibGdprNotice> gdprNotice_;
+};
+
+}  // namespace
+
 int runProgram(const app::Options& options) {
   SandboxChoice sandbox = sandboxFor(options);
   if (!sandbox.error.empty()) {
     std::cerr << "frostella: --ads-sandbox: " << sandbox.error << '\n';
     return 1;
   }
-  engine::EngineOptions eo;
-  eo.headless = options.headless;
-  eo.screenWidth = options.screenWidth;
-  eo.screenHeight = options.screenHeight;
-  eo.folders = foldersFor(options);
-  const engine::RunFolderLock runFolderLock(eo.folders.temporary);  // tells other runs it is live
-  eo.startEpochMs = options.now * 1000;
-  eo.seed = options.seed;
-  eo.device = deviceFor(options);
-  eo.platformOut = &std::cout;
-  eo.caFile = options.caFile;
-  engine::Engine::stopOnSignals();
-  engine::Engine engine(eo);
-  if (!options.headless && !engine.canDraw()) {
-    std::cerr << "frostella: cannot open a window here (no display?); --headless runs without one\n";
-    return 1;
-  }
-  engine.onUnhandledKey = [&engine](const engine::KeyEvent& key) {
-    // On a device the system would act on a key the app leaves alone (back closes the app).
-    if (key.phase == "down") engine.native().platform().line("key " + key.keyName + " left to the system");
-  };
-  app::Context context(engine, {options.edition, options.debug, app::settingOverrides(options)}, std::cout);
-  if (options.installedApps) context.zobrikLib = std::make_unique<app::DesktopZobrikLib>(*options.installedApps);
-  context.lib_ads = lib_ads::makeDesktopManager(context);
-  if (sandbox.on) {
-    context.ad_plugins = std::make_unique<lib_ads::bridges::AdsSandbox>(engine, context.metrics, std::move(sandbox.config));
-  }
-  ui::UiEffects effects(context);
-  safety::ParentalGate gate(context);
-  engine::Physics physics(engine);
-  app::PhotoLibrary photos(engine, options.photos);
-  app::LibPermissions permissions(context);
-  safety::LibGdprNotice gdprNotice(context, gate);
-  const scenes::Services services{context, effects, gate, physics, photos, permissions, &gdprNotice};
-  engine.scenes().add("menu", [services] { return std::make_unique<scenes::Menu>(services); });
-  engine.scenes().add("game", [services] { return std::make_unique<scenes::game::Workshop>(services); });
-  app::StartUp(context).run();
-
-  int status = 0;
-  if (!options.script.empty()) {
-    engine::ScriptRunner runner(engine, std::cout);
-    const engine::ScriptResult result = runner.runFile(options.script);
-    if (!result.ok) {
-      std::cerr << "frostella: " << options.script << ":" << result.line << ": " << result.message << '\n';
-      status = 2;
-    }
-  } else if (options.headless) {
-    engine.runFor(1000);
-  } else {
-    engine.run();
-  }
-  engine.scenes().removeAll();  // the scenes hold the services made above
-  std::error_code ignored;
-  std::filesystem::remove_all(eo.folders.temporary, ignored);
+  int status = std::make_unique<ProgramRun>(options, std::move(sandbox))->play();
   // Stopped by a signal: ended cleanly, and the caller told so as a shell would report it.
   if (const int signal = engine::Engine::stopSignal(); signal != 0) {
     std::cerr << "frostella: stopped by signal " << signal << '\n';
-    return 128 + signal;
+    status = 128 + signal;
   }
   return status;
 }

@@ -1,5 +1,9 @@
 // The kit's own behaviour that tests lean on: faults from a file, faults that wear off, and
-// content that stays inside its folder.
+// content that stays inside its folder, and the browser edition's page served beside the
+// endpoints.
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,83 @@ TEST(MakerServerKit, NamesFromTheQueryNeverLeaveTheContentFolder) {
     EXPECT_EQ(body, "{}");
   }
   EXPECT_EQ(statusOf(http, kit.https("cooking_games/banners/..%2F..%2Fads%2Fsettings_play.json")), 404);
+}
+
+// The page folder answers first, each file with the type a browser insists on; what it does not
+// hold still reaches the endpoints, and no address leads out of it.
+TEST(MakerServerKit, ServesThePageFolderBesideTheEndpoints) {
+  test_support::TempFolder root("frostella-page");
+  const auto page = root.path() / "page";
+  std::filesystem::create_directories(page / "icons");
+  const std::map<std::string, std::string> files{
+      {"page/index.html", "<!doctype html>page"}, {"page/frostella.wasm", "wasm bytes"},
+      {"page/frostella.js", "var Module;"},       {"page/frostella.data", "packed"},
+      {"page/manifest.webmanifest", "{}"},        {"page/icons/icon-192.png", "png bytes"},
+      {"secret.txt", "outside the page"}};
+  for (const auto& [name, bytes] : files) std::ofstream(root.path() / name, std::ios::binary) << bytes;
+  MakerServer kit({.web = page});
+  engine::Http http(MakerServer::caFile());
+  struct Case {
+    std::string path;
+    long status;
+    std::string type;  // the start of the content type
+    std::string body;  // the start of the body
+    bool fromPage;     // answered from the page folder
+  };
+  const Case cases[] = {
+      {"", 200, "text/html", "<!doctype html>page", true},
+      {"index.html", 200, "text/html", "<!doctype html>page", true},
+      {"frostella.wasm", 200, "application/wasm", "wasm bytes", true},
+      {"frostella.js", 200, "text/javascript", "var Module;", true},
+      {"frostella.data", 200, "application/octet-stream", "packed", true},
+      {"manifest.webmanifest", 200, "application/manifest+json", "{}", true},
+      {"icons/icon-192.png", 200, "image/png", "png bytes", true},
+      {"ads/get_settings_v3.php?store=play", 200, "application/json", "{", false},
+      {"cooking_games/banners/frostella_more_games_portrait.png", 200, "image/png", "", false},
+      {"%2E%2E/secret.txt", 404, "", "", false},
+      {"icons/%2E%2E/%2E%2E/secret.txt", 404, "", "", false},
+      {"missing.js", 404, "", "", false},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& url : {kit.https(c.path), kit.http(c.path)}) {
+      SCOPED_TRACE(url);
+      engine::HttpResponse got;
+      http.get({url}, [&got](const engine::HttpResponse& r) { got = r; });
+      http.waitForAll();
+      http.poll();
+      ASSERT_TRUE(got.ok) << got.error;
+      EXPECT_EQ(got.status, c.status);
+      EXPECT_EQ(got.body.find("outside the page"), std::string::npos);
+      if (c.status != 200) continue;
+      EXPECT_TRUE(got.headers["content-type"].starts_with(c.type)) << got.headers["content-type"];
+      EXPECT_TRUE(got.body.starts_with(c.body)) << got.body.substr(0, 40);
+      if (c.fromPage) {
+        EXPECT_EQ(got.headers["cache-control"], "no-cache") << "a new build must reach the page at once";
+      }
+    }
+  }
+}
+
+// By default only this machine's 127.0.0.1 reaches the kit; another address is served when
+// asked for, and then alone (two addresses of the loopback range stand for two networks).
+TEST(MakerServerKit, ListensOnLoopbackUnlessAnotherAddressIsAsked) {
+  struct Case {
+    std::string listen;
+    bool atFirst;   // reached at 127.0.0.1
+    bool atSecond;  // reached at 127.0.0.2
+  };
+  // The tests' proxy rule lets only 127.0.0.1 and localhost past; this one address joins them.
+  setenv("no_proxy", "127.0.0.1,127.0.0.2,localhost", 1);
+  for (const Case& c : {Case{"", true, false}, Case{"127.0.0.2", false, true}}) {
+    SCOPED_TRACE("listen " + c.listen);
+    MakerServer kit({.listen = c.listen});
+    engine::Http http;
+    for (const auto& [host, reached] : {std::pair{"127.0.0.1", c.atFirst}, std::pair{"127.0.0.2", c.atSecond}}) {
+      const std::string url = "http://" + std::string(host) + ":" + std::to_string(kit.httpPort()) +
+                              "/ads/get_settings_v3.php?store=play";
+      EXPECT_EQ(statusOf(http, url), reached ? 200 : 0) << url;
+    }
+  }
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ struct MakerServerOptions {
   std::string certificate = "server";
   std::string faultsJson;  // a faults file's content; empty: none
   std::filesystem::path content;  // the answers; empty: the kit's own content folder
+  std::filesystem::path web;      // a page folder served beside the endpoints; empty: none
+  std::string listen;             // the address to listen on; empty: the kit's default
 };
 
 class MakerServer {
@@ -46,6 +48,8 @@ class MakerServer {
                                   "--cert", (kMakerServerCerts / (options.certificate + ".pem")).string(),
                                   "--key", (kMakerServerCerts / (options.certificate + ".key")).string()};
     if (!options.content.empty()) args.insert(args.end(), {"--content", options.content.string()});
+    if (!options.web.empty()) args.insert(args.end(), {"--web", options.web.string()});
+    if (!options.listen.empty()) args.insert(args.end(), {"--listen", options.listen});
     if (!options.faultsJson.empty()) {
       std::ofstream(folder_ / "faults.json") << options.faultsJson;
       args.insert(args.end(), {"--faults", (folder_ / "faults.json").string()});

@@ -1,9 +1,11 @@
 // The maker-server kit: a local stand-in for the maker's servers, for tests and `make run`.
 //
 //   maker-server [--https-port N] [--http-port N] [--port-file FILE] [--content DIR]
-//                [--cert FILE --key FILE] [--log FILE] [--faults FILE]
+//                [--cert FILE --key FILE] [--log FILE] [--faults FILE] [--web DIR]
+//                [--listen ADDRESS]
 //
-// Serves HTTPS and plain HTTP on 127.0.0.1 with the same endpoints. A port of 0 (the default)
+// Serves HTTPS and plain HTTP on 127.0.0.1 (or the --listen address) with the same endpoints,
+// and with --web the browser edition's page from DIR beside them. A port of 0 (the default)
 // picks a free port; the chosen ports are printed and written to the port file as
 // {"https":N,"http":M} once both servers accept connections. SIGTERM or SIGINT stops it.
 #include <csignal>
@@ -38,7 +40,7 @@ constexpr RegisterEndpoints kEndpointSets[] = {
 
 // Enough workers for many slow or silent requests at once.
 constexpr size_t kWorkers = 64;
-constexpr const char* kHost = "127.0.0.1";
+constexpr const char* kLoopback = "127.0.0.1";
 constexpr size_t kKeepAliveRequests = 1000;
 // How often the accepting loops look up, so that a stop is quick.
 constexpr time_t kIdleIntervalUs = 50000;
@@ -52,16 +54,20 @@ struct KitOptions {
   std::string key = MAKER_SERVER_CERTS "/server.key";
   std::string log;
   std::string faults;
+  std::string web;                  // the browser edition's page folder, or none
+  std::string listen = kLoopback;   // another device of the network reaches 0.0.0.0 or an own address
 };
 
 const char* kUsage =
     "usage: maker-server [--https-port N] [--http-port N] [--port-file FILE] [--content DIR]\n"
-    "                    [--cert FILE --key FILE] [--log FILE] [--faults FILE]\n";
+    "                    [--cert FILE --key FILE] [--log FILE] [--faults FILE] [--web DIR]\n"
+    "                    [--listen ADDRESS]\n";
 
 bool parse(int argc, char** argv, KitOptions& o) {
   const std::map<std::string, std::string*> texts{
       {"--port-file", &o.portFile}, {"--content", &o.content}, {"--cert", &o.cert},
-      {"--key", &o.key},            {"--log", &o.log},         {"--faults", &o.faults}};
+      {"--key", &o.key},            {"--log", &o.log},         {"--faults", &o.faults},
+      {"--web", &o.web},            {"--listen", &o.listen}};
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (i + 1 >= argc) return false;
@@ -115,8 +121,8 @@ void registerControl(httplib::Server& server, Faults& faults) {
   server.Post("/_kit/reset", reset);
 }
 
-void setUp(httplib::Server& server, const std::string& scheme, const Kit& kit, Faults& faults,
-           RequestLog& log) {
+bool setUp(httplib::Server& server, const std::string& scheme, const Kit& kit, Faults& faults,
+           RequestLog& log, const std::string& web) {
   server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   server.set_idle_interval(0, kIdleIntervalUs);
   // Clients keep their connections, as with a real server, instead of a new handshake every
@@ -131,6 +137,7 @@ void setUp(httplib::Server& server, const std::string& scheme, const Kit& kit, F
   });
   registerControl(server, faults);
   for (RegisterEndpoints add : kEndpointSets) add(server, kit);
+  return web.empty() || servePage(server, web);
 }
 
 bool writePortFile(const std::string& file, int https, int http) {
@@ -167,14 +174,17 @@ int run(const KitOptions& options) {
     return 2;
   }
   httplib::Server http;
-  setUp(https, "https", kit, faults, log);
-  setUp(http, "http", kit, faults, log);
-  const int httpsPort = options.httpsPort ? (https.bind_to_port(kHost, options.httpsPort) ? options.httpsPort : -1)
-                                          : https.bind_to_any_port(kHost);
-  const int httpPort = options.httpPort ? (http.bind_to_port(kHost, options.httpPort) ? options.httpPort : -1)
-                                        : http.bind_to_any_port(kHost);
+  if (!setUp(https, "https", kit, faults, log, options.web) || !setUp(http, "http", kit, faults, log, options.web)) {
+    std::cerr << "maker-server: no page folder " << options.web << '\n';
+    return 2;
+  }
+  const char* host = options.listen.c_str();
+  const int httpsPort = options.httpsPort ? (https.bind_to_port(host, options.httpsPort) ? options.httpsPort : -1)
+                                          : https.bind_to_any_port(host);
+  const int httpPort = options.httpPort ? (http.bind_to_port(host, options.httpPort) ? options.httpPort : -1)
+                                        : http.bind_to_any_port(host);
   if (httpsPort <= 0 || httpPort <= 0) {
-    std::cerr << "maker-server: cannot listen on the ports asked for\n";
+    std::cerr << "maker-server: cannot listen on " << options.listen << " at the ports asked for\n";
     return 2;
   }
 
@@ -194,8 +204,10 @@ int run(const KitOptions& options) {
     http.stop();
   });
   // The sockets accept from bind on; the port file says so to whoever waits for it.
-  std::cout << "maker-server: https://" << kHost << ":" << httpsPort << "/ http://" << kHost << ":"
-            << httpPort << "/ content " << options.content << std::endl;
+  std::cout << "maker-server: https://" << options.listen << ":" << httpsPort << "/ http://" << options.listen
+            << ":" << httpPort << "/ content " << options.content;
+  if (!options.web.empty()) std::cout << " page " << options.web;
+  std::cout << std::endl;
   if (!writePortFile(options.portFile, httpsPort, httpPort)) {
     std::cerr << "maker-server: cannot write the port file " << options.portFile << '\n';
     kill(getpid(), SIGTERM);

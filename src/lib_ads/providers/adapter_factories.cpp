@@ -78,7 +78,7 @@ std::unique_ptr<Adapter> makeAdapter(const std::string& providerKey, AdapterEnvi
 ProviderFactories adapterFactories(app::Context& context, std::function<const LibAdsUtils*()> utils) {
   ProviderFactories factories;
   for (const auto& [key, make] : kAdapters) {
-    factories[moduleNameOf(key)] = [&context, utils, make] {
+    factories[moduleNameOf(key)] = [&context, utils, make = make] {
       return std::unique_ptr<ProviderLibrary>(make(adapterEnvironment(context, utils)));
     };
   }

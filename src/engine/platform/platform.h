@@ -1,0 +1,50 @@
+// What differs between the platforms the engine runs on: the desktop (a window, or headless)
+// and the browser. The build picks one implementation: platform/desktop.cpp, or the files of
+// platform/web/ for the browser. Nothing above the engine sees this header's choices; the
+// engine asks here and stays the same on every platform.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/events.h"
+
+namespace engine::platform {
+
+// Runs `frame` until it returns false. The desktop loops here; the browser calls it from its
+// animation frame and this call never returns to its caller (the page lives on instead).
+void runFrames(const std::function<bool()>& frame);
+
+// The system event a window event stands for (SDL_WINDOWEVENT_* codes), or none.
+std::optional<SystemEvent> systemEventOfWindow(int windowEvent);
+
+// Opens an http, https or mailto address outside the app (already checked by the caller):
+// the desktop's browser, or a new tab of the browser.
+bool openLink(const std::string& url);
+
+// Hands a finished picture file to the person: nothing on the desktop (it is in their pictures
+// folder already); in the browser, a download of the file, which then leaves the page's memory.
+void offerDownload(const std::filesystem::path& file);
+
+// Renames `from` to `to` unless `to` exists: 0, EEXIST, or the errno of what failed. For file
+// systems without hard links (the browser's has none).
+int renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Whether services that leave the app print their "PLATFORM: " line outside headless runs
+// (the browser's console shows them; a desktop window does not).
+bool reportsPlatformLinesInWindow();
+
+// The window that shows a screen of this many device pixels: its size in the window system's
+// units and the SDL_WINDOW_* flags it needs beside SDL_WINDOW_OPENGL. On the desktop a large
+// device is shown smaller so that it fits; in the browser the canvas fills the page at the
+// device's pixel ratio and follows the page's size.
+struct WindowShape {
+  int width = 0;
+  int height = 0;
+  unsigned flags = 0;
+};
+WindowShape windowFor(int screenWidth, int screenHeight);
+
+}  // namespace engine::platform

@@ -1,0 +1,107 @@
+// The browser platform: the animation frame drives the frames, links open in a new tab,
+// pictures become downloads, the page's visibility is suspend and resume, and the browser's
+// back button is the device back key.
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cerrno>
+
+#include "engine/platform/platform.h"
+
+namespace engine::platform {
+
+namespace {
+
+std::function<bool()> frameLoop;
+
+void runOneFrame() {
+  if (!frameLoop()) emscripten_cancel_main_loop();
+}
+
+// SDL reports the page's visibility as the window shown or hidden; it also reports the window
+// shown once when it is made, which is no resume.
+bool suspended = false;
+
+EM_JS(void, openInNewTab, (const char* url), {
+  window.open(UTF8ToString(url), '_blank', 'noopener');
+});
+
+EM_JS(void, downloadFile, (const char* path), {
+  const name = UTF8ToString(path);
+  const bytes = FS.readFile(name);
+  // The download is the photo now; the page's memory does not keep every photo of the visit.
+  FS.unlink(name);
+  const type = name.toLowerCase().endsWith('.png') ? 'image/png' : 'application/octet-stream';
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], {type}));
+  link.download = name.substring(name.lastIndexOf('/') + 1);
+  link.style.display = 'none';
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+});
+
+// (Not named devicePixelRatio: the script's functions are globals of the page, and would hide the window's own.)
+EM_JS(double, pagePixelRatio, (), { return window.devicePixelRatio || 1; });
+
+}  // namespace
+
+void runFrames(const std::function<bool()>& frame) {
+  frameLoop = frame;
+  // The browser's animation frame calls runOneFrame; this call does not return, and what the
+  // caller holds on its stack stays alive for the page's life.
+  emscripten_set_main_loop(runOneFrame, 0, 1);
+}
+
+std::optional<SystemEvent> systemEventOfWindow(int windowEvent) {
+  if (windowEvent == SDL_WINDOWEVENT_HIDDEN && !suspended) {
+    suspended = true;
+    return SystemEvent::ApplicationSuspend;
+  }
+  if (windowEvent == SDL_WINDOWEVENT_SHOWN && suspended) {
+    suspended = false;
+    return SystemEvent::ApplicationResume;
+  }
+  return std::nullopt;
+}
+
+bool openLink(const std::string& url) {
+  openInNewTab(url.c_str());
+  return true;
+}
+
+// The page runs one program on one thread: nothing can take the name between the look and
+// the rename.
+int renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  if (std::filesystem::exists(to, error) || error) return error ? error.value() : EEXIST;
+  std::filesystem::rename(from, to, error);
+  return error ? error.value() : 0;
+}
+
+void offerDownload(const std::filesystem::path& file) { downloadFile(file.c_str()); }
+
+bool reportsPlatformLinesInWindow() { return true; }
+
+WindowShape windowFor(int screenWidth, int screenHeight) {
+  // The window's size is in the page's CSS pixels; the canvas holds the device's pixels.
+  const double ratio = pagePixelRatio();
+  return {static_cast<int>(screenWidth / ratio + 0.5), static_cast<int>(screenHeight / ratio + 0.5),
+          SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE};
+}
+
+}  // namespace engine::platform
+
+// The page calls this on its history's back step (the browser's back button).
+extern "C" EMSCRIPTEN_KEEPALIVE void frostella_back_key() {
+  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = SDLK_AC_BACK;
+    event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&event);
+  }
+}

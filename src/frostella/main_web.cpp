@@ -1,0 +1,48 @@
+// frostella in the browser: the options come from the page's address (page_options.h), then
+// the program runs as on the desktop; its frame loop is the browser's animation frame.
+#include <emscripten.h>
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/options.h"
+#include "frostella/page_options.h"
+#include "frostella/program.h"
+
+namespace {
+
+constexpr const char* kSandboxFile = "/tmp/ads-sandbox.json";
+
+EM_JS(char*, pageText, (int which), {
+  const ratio = window.devicePixelRatio || 1;
+  const screen = Math.round(window.innerWidth * ratio) + 'x' + Math.round(window.innerHeight * ratio);
+  const text = [location.search, location.origin, screen][which];
+  const size = lengthBytesUTF8(text) + 1;
+  const at = _malloc(size);
+  stringToUTF8(text, at, size);
+  return at;
+});
+
+std::string pageValue(int which) {
+  char* text = pageText(which);
+  std::string value(text);
+  free(text);
+  return value;
+}
+
+}  // namespace
+
+int main() {
+  const frostella::PageOptions page = frostella::pageOptions(pageValue(0), pageValue(1), pageValue(2), kSandboxFile);
+  for (const std::string& key : page.ignored) {
+    std::cerr << "frostella: \"" << key << "\" in the page address is no option; ignored\n";
+  }
+  if (!page.adsSandboxDocument.empty()) std::ofstream(kSandboxFile) << page.adsSandboxDocument;
+  const app::ParsedOptions parsed = app::parseOptions(page.arguments);
+  if (!parsed.options) {
+    std::cerr << "frostella: " << parsed.error << '\n';
+    return 2;
+  }
+  return frostella::runProgram(*parsed.options);
+}
