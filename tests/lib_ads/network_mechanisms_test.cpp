@@ -408,6 +408,26 @@ TEST(VunglePanel, ItsToggleButtonsTellWhatTheNextPressDoes) {
 }
 
 
+TEST(MobvistaPanel, VideoReadyStandsWithTheVideoButtonsAndLogsTheAnswer) {
+  NetworkFixture f({.key = "mobvista", .edition = "itunes", .plugins = Plugins::Agreeing});
+  engine::GroupPtr panel = f.adapter->test();
+  f.engine->stage().insert(panel);
+  size_t ready = panel->numChildren();
+  for (size_t i = 0; i < panel->numChildren(); ++i) {
+    if (labelAt(panel, i) == "Video Ready") ready = i;
+  }
+  ASSERT_LT(ready, panel->numChildren());
+  ASSERT_GE(ready, 2u);
+  EXPECT_EQ(labelAt(panel, ready - 1), "Show Video");
+  EXPECT_EQ(labelAt(panel, ready - 2), "Load Video");
+  // One step, not a group's gap, from "Show Video": the three form one group.
+  EXPECT_FLOAT_EQ(panel->child(ready)->y - panel->child(ready - 1)->y,
+                  panel->child(ready - 1)->y - panel->child(ready - 2)->y);
+  f.engine.tap({panel->child(ready)->x, panel->child(ready)->y});
+  f.wait(50);
+  EXPECT_TRUE(f.logHas("is_video_ready: true\n")) << f.log.str();
+}
+
 TEST(AppodealAnswers, APluginReportAfterTheAdapterIsGoneReachesNobody) {
   NetworkFixture f({.key = "appodeal"});
   f.adapter->init(kNetworkInit);

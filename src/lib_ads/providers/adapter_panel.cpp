@@ -62,8 +62,16 @@ PanelGroups Adapter::panelButtons() {
                       {"Show interstitial", [this] { show_interstitial(panelParams("interstitial")); }}});
   }
   if (row_.offers(Format::InterstitialVideo) && row_.videoPanelLabels.size() >= 2) {
-    groups.push_back({{row_.videoPanelLabels[0], [this] { load_video(panelParams("interstitial")); }},
-                      {row_.videoPanelLabels[1], [this] { show_video(panelParams("interstitial")); }}});
+    std::vector<PanelButton> video{{row_.videoPanelLabels[0], [this] { load_video(panelParams("interstitial")); }},
+                                   {row_.videoPanelLabels[1], [this] { show_video(panelParams("interstitial")); }}};
+    if (!row_.videoReadyLabel.empty()) {
+      video.push_back({row_.videoReadyLabel, [this] {
+                         perform(row_.is_video_ready, panelParams("interstitial"), [this](bool ready) {
+                           log(std::string("is_video_ready: ") + (ready ? "true" : "false"));
+                         });
+                       }});
+    }
+    groups.push_back(std::move(video));
   }
   if (row_.offers(Format::RewardedVideo)) {
     groups.push_back({{"Load Rewarded", [this] { load_rewarded_video(panelParams("rewarded")); }},

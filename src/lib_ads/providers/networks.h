@@ -160,6 +160,10 @@ struct NetworkRow {
   TranslationTable translation;
   std::string initButtonLabel = "Init";  // the debug panel's first button
   std::vector<std::string> videoPanelLabels{"Load video", "Show video"};  // interstitial video
+  // A third label of the interstitial video's group, with the bridge's readiness check it asks
+  // (its answer logged); none when the label is empty.
+  std::string videoReadyLabel;
+  Call is_video_ready;
   std::vector<std::vector<PanelButtonRow>> extraPanelButtons;
 
   bool offers(Format format) const { return formats.contains(format); }

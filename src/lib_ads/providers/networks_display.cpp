@@ -157,7 +157,8 @@ NetworkRow mobvistaRow() {
                                       .analytics = "rewarded_show"}};
   row.translation = admobTranslationWithVideoClick();
   row.videoPanelLabels = {"Load Video", "Show Video"};
-  row.extraPanelButtons = {{{"Video Ready", {.operation = "is_video_loaded", .values = {V::Sid}, .reply = Reply::AtOnce}}}};
+  row.videoReadyLabel = "Video Ready";
+  row.is_video_ready = {.operation = "is_video_loaded", .values = {V::Sid}, .reply = Reply::AtOnce};
   return row;
 }
 
