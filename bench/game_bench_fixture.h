@@ -91,10 +91,12 @@ inline std::unique_ptr<engine::Engine> makeHeadlessEngine(const ScratchFolder& f
 
 class BenchGame {
  public:
-  // A network benchmark makes the game with `waitsForHttp` false and the kit's authority.
-  explicit BenchGame(bool waitsForHttp = true, const std::filesystem::path& caFile = {})
+  // A network benchmark makes the game with `waitsForHttp` false and the kit's authority; one
+  // of the photo takes an edition with the photo button ("itunes").
+  explicit BenchGame(bool waitsForHttp = true, const std::filesystem::path& caFile = {},
+                     const std::string& edition = "play")
       : engine_(makeHeadlessEngine(folder_, waitsForHttp, caFile)),
-        context_(*engine_, app::LaunchOptions{"play", false, {}}, log_),
+        context_(*engine_, app::LaunchOptions{edition, false, {}}, log_),
         effects_(context_),
         gate_(context_),
         physics_(*engine_),
@@ -114,6 +116,7 @@ class BenchGame {
 
   engine::Engine& engine() { return *engine_; }
   const app::Context& context() const { return context_; }
+  app::PhotoLibrary& photos() { return photos_; }
   bool canDraw() const { return engine_->canDraw(); }
 
   // Goes from the menu to the workshop and lets it settle.
