@@ -145,6 +145,8 @@ class Engine {
   // The picture area in screen pixels, inside the screen.
   SDL_Rect pictureRect() const;
   SDL_Surface* readScreen(const SDL_Rect& area);
+  // Draws `object` alone into a w x h picture whose top-left is screen pixel (left, top).
+  SDL_Surface* drawObjectAlone(const DisplayObject& object, float left, float top, int w, int h);
 
   struct QueuedInput {
     enum class Kind { Touch, Key, System } kind;
@@ -160,7 +162,9 @@ class Engine {
   void pollWindow();
   void deliverInput();
   void deliverKey(const KeyEvent& key);
-  void drawFrame();
+  // Draws the frame onto the screen, or into `into` (a target of the screen's size), which
+  // then stays the current target until the caller pops it.
+  void drawFrame(const Texture* into = nullptr);
   void deliverHttp();
 
   EngineOptions options_;
