@@ -69,6 +69,10 @@ class Engine {
   // False when no renderer could be made; the engine then runs without drawing.
   bool canDraw() const { return renderer_ != nullptr; }
   bool headless() const { return options_.headless; }
+  // Whether a frame waits for work in flight (HTTP transfers, a file being written on another
+  // thread), so that its result lands at the first frame after it was asked for: headless
+  // runs, unless made with headlessWaitsForHttp false.
+  bool framesWaitForWork() const { return options_.headless && options_.headlessWaitsForHttp; }
 
   Clock& clock() { return clock_; }
   Timers& timers() { return timers_; }
