@@ -270,6 +270,7 @@ TEST_F(PuzzleTest, TakesTheSnapshotOfWhatTheScreenShowsIntoTheTemporaryFolder) {
   const auto named = std::to_string(static_cast<int64_t>(engine->clock().millis())) + ".jpg";
   ASSERT_TRUE(puzzle.takeSnapshot(*parent));
   EXPECT_EQ(puzzle.snapshotFile(), named);
+  puzzle.finishSnapshotFile();  // written off the frame
   EXPECT_TRUE(std::filesystem::exists(snapshotPath()));
   EXPECT_FLOAT_EQ(puzzle.snapshotSize().width, 320);
   EXPECT_FLOAT_EQ(puzzle.snapshotSize().height, 480);

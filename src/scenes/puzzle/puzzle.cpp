@@ -8,6 +8,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/log.h"
+
 namespace scenes::puzzle {
 
 namespace {
@@ -33,20 +35,31 @@ Puzzle::~Puzzle() {
 }
 
 bool Puzzle::takeSnapshot(const engine::DisplayObject& object) {
+  finishSnapshotFile();  // the file of a snapshot before, if it is still being written
   snapshotFile_ = std::to_string(static_cast<int64_t>(engine_.clock().millis())) + ".jpg";
   snapshotSize_ = {};
-  const auto file = engine_.files().path(snapshotFile_, engine::Folder::Temporary);
-  SDL_Surface* captured = engine_.captureObjectAsSeen(object);
-  const bool saved = engine::Native::savePicture(captured, file);
-  if (captured) SDL_FreeSurface(captured);
-  if (!saved) return false;
-  // Read back only for its size; the game loads it again when it starts.
-  const engine::TexturePtr loaded = engine_.graphics().textureUncached(file.string());
-  if (!loaded) return false;
+  snapshotPicture_.reset();
+  std::shared_ptr<SDL_Surface> captured(engine_.captureObjectAsSeen(object), SDL_FreeSurface);
+  if (!captured) return false;
+  // The board is cut from the captured pixels themselves, and the size is theirs: the file,
+  // encoded and written off the frame, is never read back.
+  snapshotPicture_ = engine::Texture::fromSurface(engine_.graphics().renderer(), captured.get());
+  if (!snapshotPicture_) return false;
   const float density = engine_.graphics().contentScale();
-  snapshotSize_ = {static_cast<float>(loaded->width()) / density, static_cast<float>(loaded->height()) / density};
+  snapshotSize_ = {static_cast<float>(captured->w) / density, static_cast<float>(captured->h) / density};
+  const auto file = engine_.files().path(snapshotFile_, engine::Folder::Temporary);
+  snapshotWriter_.submit(
+      [captured, file]() -> app::PictureWriter::Result {
+        if (!engine::Native::savePicture(captured.get(), file)) return std::nullopt;
+        return file;
+      },
+      [](const app::PictureWriter::Result& written) {
+        if (!written) engine::warn("the puzzle's picture could not be saved in the temporary folder");
+      });
   return true;
 }
+
+void Puzzle::finishSnapshotFile() { snapshotWriter_.finish(); }
 
 void Puzzle::startGame(std::optional<int> columns, std::optional<int> rows, std::optional<int> level,
                        const engine::GroupPtr& parent, CloseCallback onClose) {
@@ -57,8 +70,11 @@ void Puzzle::startGame(std::optional<int> columns, std::optional<int> rows, std:
   input_ = false;
   moves_ = 0;
 
-  picture_ = engine_.graphics().textureUncached(
-      engine_.files().path(snapshotFile_, engine::Folder::Temporary).string());
+  snapshotWriter_.deliver();
+  // The picture captured by takeSnapshot(); without one, whatever the snapshot file holds.
+  picture_ = snapshotPicture_ ? snapshotPicture_
+                              : engine_.graphics().textureUncached(
+                                    engine_.files().path(snapshotFile_, engine::Folder::Temporary).string());
   geometry_ = BoardGeometry::of(boardPicture(), grid_);
 
   buildRoot(parent);
@@ -74,7 +90,13 @@ void Puzzle::startGame(std::optional<int> columns, std::optional<int> rows, std:
 
 PictureSize Puzzle::boardPicture() const {
   const bool known = picture_ && snapshotSize_.width > 0 && snapshotSize_.height > 0;
-  return known ? snapshotSize_ : kFallbackPicture;
+  if (known) return snapshotSize_;
+  // A snapshot file given without takeSnapshot(): its size as loaded.
+  if (picture_) {
+    const float density = engine_.graphics().contentScale();
+    return {static_cast<float>(picture_->width()) / density, static_cast<float>(picture_->height()) / density};
+  }
+  return kFallbackPicture;
 }
 
 void Puzzle::buildRoot(const engine::GroupPtr& parent) {
@@ -137,7 +159,12 @@ void Puzzle::takeDown() {
   input_ = false;
 }
 
-void Puzzle::deleteSnapshotFile() { engine_.files().remove(snapshotFile_, engine::Folder::Temporary); }
+void Puzzle::deleteSnapshotFile() {
+  // Not before it is written, or the write would put it back afterwards.
+  finishSnapshotFile();
+  engine_.files().remove(snapshotFile_, engine::Folder::Temporary);
+  snapshotPicture_.reset();
+}
 
 void Puzzle::loadSounds() {
   const std::string extension = context_.utils.get_sfx_suffix();
