@@ -149,6 +149,7 @@ void Menu::willHide() {
 void Menu::didShow() {
   if (highDensity()) startSnow();
   context_.engine.scenes().removeScene("game");
+  if (!workshopPreload_) workshopPreload_ = std::make_unique<game::WorkshopPreload>(context_);
   input_ = true;
   startIdleLoop();
   context_.utils.rateDialog();

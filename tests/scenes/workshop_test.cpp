@@ -2,7 +2,12 @@
 // pages, the placement band and the way fixed, free and sauce items land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "scenes/game/catalogue.h"
+#include "scenes/game/preload.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -42,6 +47,28 @@ INSTANTIATE_TEST_SUITE_P(Table, StepButtonRule,
                          });
 
 size_t positionOf(const std::string& name) { return *Catalogue::instance().positionOf(name); }
+
+// While the menu idles, the workshop's first pictures are read ahead (off the frame), so the
+// step into the workshop finds them ready and shows those very pictures.
+TEST(WorkshopPreload, TheMenuReadsTheWorkshopsFirstPicturesAhead) {
+  RunningGame game({720, 1140});
+  engine::Graphics& graphics = game.engine->graphics();
+  const std::vector<std::string> files = scenes::game::WorkshopPreload::firstPictures(game.context);
+  auto allRead = [&] {
+    return std::all_of(files.begin(), files.end(), [&](const std::string& file) { return graphics.hasTexture(file); });
+  };
+  for (int frame = 0; !allRead() && frame < 500; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    game.engine->frame();
+  }
+  ASSERT_TRUE(allRead());
+  const engine::TexturePtr background = graphics.texture("game/background.png");
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->width(), graphics.textureUncached("game/background.png")->width());  // its "-hd" file
+  Workshop& shop = game.enterWorkshop();
+  EXPECT_EQ(shop.layers().background->texture(), background);
+  EXPECT_EQ(shop.layers().table->texture(), graphics.texture("game/background-table.png"));
+}
 
 class WorkshopFlow : public testing::Test {
  protected:
