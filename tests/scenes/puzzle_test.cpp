@@ -583,6 +583,7 @@ class PuzzleClosing : public PuzzleWonTest, public testing::WithParamInterface<S
 TEST_P(PuzzleClosing, RemovesEverythingDeletesTheSnapshotAndCallsBackOnce) {
   reach(GetParam());
   const std::filesystem::path file = snapshotPath();
+  puzzle.finishSnapshotFile();  // written off the frame
   ASSERT_TRUE(std::filesystem::exists(file));
   const engine::GroupPtr root = puzzle.root();
   const engine::GroupPtr firstTile = puzzle.tile(1).group;
