@@ -374,15 +374,15 @@ Engine::Pixel Engine::pixelAt(Point canvas) {
   return {rgba[0], rgba[1], rgba[2], 255};  // the screen is opaque, as in captureScreen()
 }
 
-SDL_Surface* Engine::captureObject(const DisplayObject& object) {
-  const Bounds box = letterbox().canvasToScreen().applyToBox(object.contentBounds());
-  if (box.empty()) return nullptr;
-  const int w = std::max(1, static_cast<int>(std::ceil(box.width())));
-  const int h = std::max(1, static_cast<int>(std::ceil(box.height())));
-  return drawObjectAlone(object, box.xMin, box.yMin, w, h);
+SDL_Surface* Engine::captureObjectAsSeen(const DisplayObject& object) {
+  const TexturePtr picture = drawObjectAsSeen(object);
+  SDL_Surface* surface = picture ? readPicture(*picture) : nullptr;
+  // The target holds premultiplied colour; a picture file holds straight colour.
+  unpremultiply(surface);
+  return surface;
 }
 
-SDL_Surface* Engine::captureObjectAsSeen(const DisplayObject& object) {
+TexturePtr Engine::drawObjectAsSeen(const DisplayObject& object) {
   // Only the pixels of the screen that show the object are drawn, at the screen's own places,
   // however far the object reaches beyond them (a balloon high above, say).
   const Bounds drawn = letterbox().canvasToScreen().applyToBox(object.contentBounds());
@@ -397,7 +397,18 @@ SDL_Surface* Engine::captureObjectAsSeen(const DisplayObject& object) {
   return drawObjectAlone(object, static_cast<float>(left), static_cast<float>(top), right - left, bottom - top);
 }
 
-SDL_Surface* Engine::drawObjectAlone(const DisplayObject& object, float left, float top, int w, int h) {
+SDL_Surface* Engine::captureObject(const DisplayObject& object) {
+  const Bounds box = letterbox().canvasToScreen().applyToBox(object.contentBounds());
+  if (box.empty()) return nullptr;
+  const int w = std::max(1, static_cast<int>(std::ceil(box.width())));
+  const int h = std::max(1, static_cast<int>(std::ceil(box.height())));
+  const TexturePtr picture = drawObjectAlone(object, box.xMin, box.yMin, w, h);
+  SDL_Surface* surface = picture ? readPicture(*picture) : nullptr;
+  unpremultiply(surface);
+  return surface;
+}
+
+TexturePtr Engine::drawObjectAlone(const DisplayObject& object, float left, float top, int w, int h) {
   if (!renderer_) return nullptr;
   TexturePtr target = Texture::makeTarget(renderer_, w, h);
   if (!target) return nullptr;
@@ -408,17 +419,23 @@ SDL_Surface* Engine::drawObjectAlone(const DisplayObject& object, float left, fl
   const Affine parentToTarget = Affine::translate(-left, -top) * letterbox().canvasToScreen() *
                                 (object.parent() ? object.parent()->contentTransform() : Affine{});
   object.draw(*drawContext_, parentToTarget, 1);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  drawContext_->popTarget();
+  return target;
+}
+
+SDL_Surface* Engine::readPicture(const Texture& target) {
+  if (!renderer_) return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, target.width(), target.height(), 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!surface) return nullptr;
+  drawContext_->beginFrame();
+  drawContext_->pushTarget(target.sdl(), target.width(), target.height());
   // Only the target's own part of its texture, which may be larger.
-  const SDL_Rect picture{0, 0, w, h};
-  if (surface && SDL_RenderReadPixels(renderer_, &picture, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
-                                      surface->pitch) != 0) {
+  const SDL_Rect picture{0, 0, target.width(), target.height()};
+  if (SDL_RenderReadPixels(renderer_, &picture, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) != 0) {
     SDL_FreeSurface(surface);
     surface = nullptr;
   }
   drawContext_->popTarget();
-  // The target holds premultiplied colour; a picture file holds straight colour.
-  unpremultiply(surface);
   return surface;
 }
 

@@ -144,13 +144,19 @@ class Engine {
   // The same, cut to the part of it inside the picture area on screen: what the player sees
   // of the object (null when none of it is there).
   SDL_Surface* captureObjectAsSeen(const DisplayObject& object);
+  // What captureObjectAsSeen() shows, left as a picture in video memory (premultiplied, as
+  // every texture is), to be drawn as it is: no pixel goes through the processor.
+  TexturePtr drawObjectAsSeen(const DisplayObject& object);
+  // The pixels of a picture drawn into (a target), premultiplied as they are held; the caller
+  // frees the surface.
+  SDL_Surface* readPicture(const Texture& target);
 
  private:
   // The picture area in screen pixels, inside the screen.
   SDL_Rect pictureRect() const;
   SDL_Surface* readScreen(const SDL_Rect& area);
   // Draws `object` alone into a w x h picture whose top-left is screen pixel (left, top).
-  SDL_Surface* drawObjectAlone(const DisplayObject& object, float left, float top, int w, int h);
+  TexturePtr drawObjectAlone(const DisplayObject& object, float left, float top, int w, int h);
 
   struct QueuedInput {
     enum class Kind { Touch, Key, System } kind;

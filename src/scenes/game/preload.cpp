@@ -5,6 +5,8 @@
 #include <chrono>
 
 #include "scenes/game/catalogue.h"
+#include "scenes/puzzle/pieces.h"
+#include "scenes/puzzle/puzzle.h"
 
 namespace scenes::game {
 
@@ -28,6 +30,9 @@ std::vector<std::string> WorkshopPreload::firstPictures(const app::Context&) {
   for (const char* button : {"back", "next", "balloons", "minigame", "photo", "home", "flip"}) {
     for (const char* state : {"_11.png", "_12.png"}) files.push_back(picture(std::string("button_") + button + state));
   }
+  // Then the sliding puzzle's, so that its first opening does not read them either.
+  files.push_back(puzzle::Puzzle::kBackground);
+  for (std::string& file : puzzle::piecePictures()) files.push_back(std::move(file));
   return files;
 }
 

@@ -1,5 +1,6 @@
 // Reads the workshop's own pictures ahead, while the menu idles, so that the first step into
-// the workshop does not stall on reading them (the background alone takes some 20 ms).
+// the workshop (and its puzzle's first opening) does not stall on reading them (the
+// background alone takes some 20 ms).
 //
 // The files are decoded on a thread of their own, one after another; each frame hands the
 // decoded ones to the picture cache, where the workshop then finds them. Pictures already
@@ -20,7 +21,8 @@ namespace scenes::game {
 
 class WorkshopPreload {
  public:
-  // The pictures the workshop shows as soon as it is entered, largest first.
+  // The pictures the workshop shows as soon as it is entered, largest first, then those of
+  // its sliding puzzle.
   static std::vector<std::string> firstPictures(const app::Context& context);
 
   explicit WorkshopPreload(app::Context& context);

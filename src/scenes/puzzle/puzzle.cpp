@@ -39,17 +39,20 @@ bool Puzzle::takeSnapshot(const engine::DisplayObject& object) {
   snapshotFile_ = std::to_string(static_cast<int64_t>(engine_.clock().millis())) + ".jpg";
   snapshotSize_ = {};
   snapshotPicture_.reset();
-  std::shared_ptr<SDL_Surface> captured(engine_.captureObjectAsSeen(object), SDL_FreeSurface);
-  if (!captured) return false;
-  // The board is cut from the captured pixels themselves, and the size is theirs: the file,
+  // The board is cut from the captured picture itself, and the size is its own: the file,
   // encoded and written off the frame, is never read back.
-  snapshotPicture_ = engine::Texture::fromSurface(engine_.graphics().renderer(), captured.get());
+  snapshotPicture_ = engine_.drawObjectAsSeen(object);
   if (!snapshotPicture_) return false;
+  snapshotPicture_->setSmooth(true);  // the tiles are shown smaller
+  std::shared_ptr<SDL_Surface> captured(engine_.readPicture(*snapshotPicture_), SDL_FreeSurface);
   const float density = engine_.graphics().contentScale();
-  snapshotSize_ = {static_cast<float>(captured->w) / density, static_cast<float>(captured->h) / density};
+  snapshotSize_ = {static_cast<float>(snapshotPicture_->width()) / density,
+                   static_cast<float>(snapshotPicture_->height()) / density};
+  if (!captured) return true;  // the board still has its picture; only the file is missing
   const auto file = engine_.files().path(snapshotFile_, engine::Folder::Temporary);
   snapshotWriter_.submit(
       [captured, file]() -> app::PictureWriter::Result {
+        engine::unpremultiply(captured.get());  // a picture file holds straight colour
         if (!engine::Native::savePicture(captured.get(), file)) return std::nullopt;
         return file;
       },
