@@ -29,6 +29,7 @@ constexpr PictureSize kFallbackPicture{320, 480};
 Puzzle::Puzzle(app::Context& context) : context_(context), engine_(context.engine) {}
 
 Puzzle::~Puzzle() {
+  engine_.timers().cancel(fileTimer_);
   if (!isOpen()) return;
   takeDown();
   deleteSnapshotFile();
@@ -44,11 +45,24 @@ bool Puzzle::takeSnapshot(const engine::DisplayObject& object) {
   snapshotPicture_ = engine_.drawObjectAsSeen(object);
   if (!snapshotPicture_) return false;
   snapshotPicture_->setSmooth(true);  // the tiles are shown smaller
-  std::shared_ptr<SDL_Surface> captured(engine_.readPicture(*snapshotPicture_), SDL_FreeSurface);
   const float density = engine_.graphics().contentScale();
   snapshotSize_ = {static_cast<float>(snapshotPicture_->width()) / density,
                    static_cast<float>(snapshotPicture_->height()) / density};
-  if (!captured) return true;  // the board still has its picture; only the file is missing
+  // Its pixels are read back for the file at the next frame, not in this one, which already
+  // draws the picture and the puzzle's opening.
+  fileTimer_ = engine_.timers().performWithDelay(0, [this](const engine::TimerEvent&) { writeSnapshotFile(); });
+  return true;
+}
+
+void Puzzle::writeSnapshotFile() {
+  engine_.timers().cancel(fileTimer_);
+  fileTimer_ = 0;
+  if (!snapshotPicture_) return;
+  std::shared_ptr<SDL_Surface> captured(engine_.readPicture(*snapshotPicture_), SDL_FreeSurface);
+  if (!captured) {
+    engine::warn("the puzzle's picture could not be read for the temporary folder");
+    return;
+  }
   const auto file = engine_.files().path(snapshotFile_, engine::Folder::Temporary);
   snapshotWriter_.submit(
       [captured, file]() -> app::PictureWriter::Result {
@@ -59,10 +73,13 @@ bool Puzzle::takeSnapshot(const engine::DisplayObject& object) {
       [](const app::PictureWriter::Result& written) {
         if (!written) engine::warn("the puzzle's picture could not be saved in the temporary folder");
       });
-  return true;
 }
 
-void Puzzle::finishSnapshotFile() { snapshotWriter_.finish(); }
+void Puzzle::finishSnapshotFile() {
+  if (fileTimer_) writeSnapshotFile();
+  snapshotWriter_.finish();
+}
+
 
 void Puzzle::startGame(std::optional<int> columns, std::optional<int> rows, std::optional<int> level,
                        const engine::GroupPtr& parent, CloseCallback onClose) {

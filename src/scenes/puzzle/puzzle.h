@@ -103,6 +103,8 @@ class Puzzle {
   void buildBoard();
   void takeDown();
   void deleteSnapshotFile();
+  // Reads the snapshot's pixels back and has them written as the snapshot file.
+  void writeSnapshotFile();
 
   // The tiles.
   void buildTiles();
@@ -133,6 +135,7 @@ class Puzzle {
   engine::TexturePtr snapshotPicture_;  // captured by takeSnapshot(), until the puzzle closes
   engine::TexturePtr picture_;          // the snapshot the board is cut from while it is open
   app::PictureWriter snapshotWriter_;   // writes the snapshot file
+  engine::TimerHandle fileTimer_ = 0;   // reads the snapshot back at the frame after it
 
   // The game.
   Grid grid_;
