@@ -80,7 +80,6 @@ void Puzzle::finishSnapshotFile() {
   snapshotWriter_.finish();
 }
 
-
 void Puzzle::startGame(std::optional<int> columns, std::optional<int> rows, std::optional<int> level,
                        const engine::GroupPtr& parent, CloseCallback onClose) {
   if (isOpen()) takeDown();
@@ -110,13 +109,7 @@ void Puzzle::startGame(std::optional<int> columns, std::optional<int> rows, std:
 
 PictureSize Puzzle::boardPicture() const {
   const bool known = picture_ && snapshotSize_.width > 0 && snapshotSize_.height > 0;
-  if (known) return snapshotSize_;
-  // A snapshot file given without takeSnapshot(): its size as loaded.
-  if (picture_) {
-    const float density = engine_.graphics().contentScale();
-    return {static_cast<float>(picture_->width()) / density, static_cast<float>(picture_->height()) / density};
-  }
-  return kFallbackPicture;
+  return known ? snapshotSize_ : kFallbackPicture;
 }
 
 void Puzzle::buildRoot(const engine::GroupPtr& parent) {
