@@ -13,6 +13,7 @@ packages=(
   librsvg2-bin sox libsox-fmt-all
   fonts-dejavu-core fonts-comfortaa fonts-open-sans
   libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri libgbm1 mesa-utils
+  xvfb
 )
 
 missing=()
