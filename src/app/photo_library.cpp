@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -77,10 +78,13 @@ PhotoLibrary::PhotoLibrary(engine::Engine& engine, fs::path folder)
     : engine_(engine), folder_(folder.empty() ? defaultFolder() : std::move(folder)) {
   // What a run killed in the middle of a photo left behind.
   if (!folder_.empty()) engine::StagedFile::removeLeftovers(folder_);
-  frameListener_ = engine_.events().addFrameListener([this](const engine::FrameEvent&) {
+  frameListener_ = engine_.events().addFrameListener([this](const engine::FrameEvent& frame) {
     if (engine_.framesWaitForWork()) {
-      writer_.finish();
+      finishSaving();
     } else {
+      // The pixels of a photo are read back at the frame after its capture, which has
+      // already drawn the screen twice.
+      readCaptured(frame.frame);
       writer_.deliver();
     }
   });
@@ -123,16 +127,30 @@ std::optional<fs::path> PhotoLibrary::saveScreen() {
 }
 
 void PhotoLibrary::saveScreenInBackground(Saved saved) {
-  // The pixels are taken now, on the frame: the photo is what the screen shows at the press.
-  std::shared_ptr<SDL_Surface> screen(engine_.captureScreen(), SurfaceFree{});
-  const std::string stem = kNamePrefix + timeStamp(engine_.clock().epochSeconds());
-  writer_.submit([folder = folder_, screen = std::move(screen), stem] { return writePhoto(folder, screen.get(), stem); },
-                 [this, saved = std::move(saved)](const std::optional<fs::path>& path) {
-                   report(path);
-                   if (saved) saved(path);
-                 });
+  // The screen is drawn now, on the frame: the photo is what the screen shows at the press.
+  captured_.push_back({engine_.drawScreenPicture(), kNamePrefix + timeStamp(engine_.clock().epochSeconds()),
+                       std::move(saved), engine_.frameCount()});
 }
 
-void PhotoLibrary::finishSaving() { writer_.finish(); }
+void PhotoLibrary::readCaptured(int beforeFrame) {
+  while (!captured_.empty() && captured_.front().frame < beforeFrame) {
+    Captured photo = std::move(captured_.front());
+    captured_.erase(captured_.begin());
+    std::shared_ptr<SDL_Surface> pixels(photo.screen ? engine_.captureScreen(*photo.screen) : nullptr, SurfaceFree{});
+    photo.screen.reset();
+    writer_.submit([folder = folder_, pixels = std::move(pixels), stem = std::move(photo.stem)] {
+                     return writePhoto(folder, pixels.get(), stem);
+                   },
+                   [this, saved = std::move(photo.saved)](const std::optional<fs::path>& path) {
+                     report(path);
+                     if (saved) saved(path);
+                   });
+  }
+}
+
+void PhotoLibrary::finishSaving() {
+  readCaptured(std::numeric_limits<int>::max());
+  writer_.finish();
+}
 
 }  // namespace app

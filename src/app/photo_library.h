@@ -15,7 +15,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/picture_writer.h"
 #include "engine/events.h"
@@ -24,6 +27,7 @@ struct SDL_Surface;
 
 namespace engine {
 class Engine;
+class Texture;
 }
 
 namespace app {
@@ -62,15 +66,25 @@ class PhotoLibrary {
   // photo too, so that there the result comes in the frame of the capture.
   void saveScreenInBackground(Saved saved);
   // Whether a photo is being written (or its result not yet handed over).
-  bool saving() const { return writer_.busy(); }
+  bool saving() const { return !captured_.empty() || writer_.busy(); }
   // Waits for the photos being written and hands over their results.
   void finishSaving();
 
  private:
+  // A photo drawn at a frame, its pixels still to be read back.
+  struct Captured {
+    std::shared_ptr<engine::Texture> screen;
+    std::string stem;
+    Saved saved;
+    int frame = 0;
+  };
   void report(const std::optional<std::filesystem::path>& saved) const;
+  // Reads back the photos drawn before `beforeFrame` and hands them to the writer.
+  void readCaptured(int beforeFrame);
 
   engine::Engine& engine_;
   std::filesystem::path folder_;
+  std::vector<Captured> captured_;
   PictureWriter writer_;
   engine::ListenerId frameListener_ = 0;
 };

@@ -328,15 +328,23 @@ SDL_Rect Engine::pictureRect() const {
   return {left, top, right - left, bottom - top};
 }
 
-SDL_Surface* Engine::readScreen(const SDL_Rect& area) {
-  if (!renderer_ || area.w <= 0 || area.h <= 0) return nullptr;
+TexturePtr Engine::drawScreenPicture() {
+  if (!renderer_) return nullptr;
   // Drawn into a picture of the device's own size, not read from the window: a window shown
   // smaller (or larger) than the device scales what it shows, never the picture.
-  const TexturePtr target = Texture::makeTarget(renderer_, options_.screenWidth, options_.screenHeight);
+  TexturePtr target = Texture::makeTarget(renderer_, options_.screenWidth, options_.screenHeight);
   if (!target) return nullptr;
+  drawFrame(target.get());
+  drawContext_->popTarget();
+  return target;
+}
+
+SDL_Surface* Engine::readScreenPicture(const Texture& screen, const SDL_Rect& area) {
+  if (!renderer_ || area.w <= 0 || area.h <= 0) return nullptr;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ABGR8888);
   if (!surface) return nullptr;
-  drawFrame(target.get());
+  drawContext_->beginFrame();
+  drawContext_->pushTarget(screen.sdl(), screen.width(), screen.height());
   const bool read = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) == 0;
   drawContext_->popTarget();
   if (!read) {
@@ -348,6 +356,14 @@ SDL_Surface* Engine::readScreen(const SDL_Rect& area) {
   makeOpaque(surface);
   return surface;
 }
+
+SDL_Surface* Engine::readScreen(const SDL_Rect& area) {
+  if (area.w <= 0 || area.h <= 0) return nullptr;
+  const TexturePtr screen = drawScreenPicture();
+  return screen ? readScreenPicture(*screen, area) : nullptr;
+}
+
+SDL_Surface* Engine::captureScreen(const Texture& screen) { return readScreenPicture(screen, pictureRect()); }
 
 SDL_Surface* Engine::captureScreen() { return readScreen(pictureRect()); }
 

@@ -130,6 +130,11 @@ class Engine {
   // What the screen shows now inside the picture area, drawn fresh (a photo of the game);
   // the caller frees the surface.
   SDL_Surface* captureScreen();
+  // The screen drawn fresh now, at the device's size, into a picture of its own (not shown);
+  // captureScreen(picture) reads what captureScreen() would have given from it, later: the
+  // frame of the capture then need not wait for the pixels to come back.
+  TexturePtr drawScreenPicture();
+  SDL_Surface* captureScreen(const Texture& screenPicture);
   // The whole screen, bars and all, drawn fresh; the caller frees the surface.
   SDL_Surface* captureWholeScreen();
   // Saves the whole screen (a script's shot).
@@ -155,6 +160,7 @@ class Engine {
   // The picture area in screen pixels, inside the screen.
   SDL_Rect pictureRect() const;
   SDL_Surface* readScreen(const SDL_Rect& area);
+  SDL_Surface* readScreenPicture(const Texture& screen, const SDL_Rect& area);
   // Draws `object` alone into a w x h picture whose top-left is screen pixel (left, top).
   TexturePtr drawObjectAlone(const DisplayObject& object, float left, float top, int w, int h);
 
