@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game_bench_fixture.h"
@@ -52,7 +53,17 @@ class DecoratedShop {
     game_.engine().runFor(500);  // the navigator's pop-in ends
     game_.runAndDrawFrame();
     game_.runAndDrawFrame();
+    item_ = shop_->placement().selected();
     return {};
+  }
+
+  // From step five back to four, with the decoration chosen again (a change of step stops
+  // the placement), so that the other benchmarks find the shop as it was built.
+  void backToStepFour() {
+    shop_->stepBack();
+    if (item_) shop_->chooseItem(*item_);
+    game_.engine().runFor(300);
+    game_.runAndDrawFrame();
   }
 
   BenchGame& game() { return game_; }
@@ -69,6 +80,7 @@ class DecoratedShop {
  private:
   BenchGame game_{false};
   scenes::game::Workshop* shop_ = nullptr;
+  std::optional<size_t> item_;
 };
 
 DecoratedShop* shopWith(int decorations, benchmark::State& state) {
@@ -165,9 +177,7 @@ void BM_StepFiveEntry(benchmark::State& state) {
     for (int i = 0; i < kFramesAfter; ++i) timedFrame(scene->game(), worst);
     if (!scene->shop().eatMode().active()) return state.SkipWithError("eat mode did not start");
     state.SetIterationTime(worst.ms / 1000);
-    scene->shop().stepBack();
-    scene->game().engine().runFor(300);
-    scene->game().runAndDrawFrame();
+    scene->backToStepFour();
   }
   state.counters["decorations"] = static_cast<double>(state.range(0));
 }
