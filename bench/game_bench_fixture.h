@@ -116,6 +116,7 @@ class BenchGame {
 
   engine::Engine& engine() { return *engine_; }
   const app::Context& context() const { return context_; }
+  app::PhotoLibrary& photos() { return photos_; }
   bool canDraw() const { return engine_->canDraw(); }
 
   // Goes from the menu to the workshop and lets it settle.

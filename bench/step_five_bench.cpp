@@ -23,6 +23,7 @@
 #include <string>
 
 #include "game_bench_fixture.h"
+#include "sdl_recorder.h"
 
 namespace {
 
@@ -253,7 +254,39 @@ void BM_StepFiveRender(benchmark::State& state) {
   counts.report(state, bites);
 }
 
+// The floor under the step-five frame: the SDL calls that one drawing of the frame made,
+// recorded and made again with nothing else (no game, no tree to walk), then flushed and read
+// back as every timed frame is. The step-five frame is compared with this.
+void BM_StepFiveReplayFloor(benchmark::State& state) {
+  const int bites = static_cast<int>(state.range(0));
+  EatingScene* scene = sceneWith(bites, state);
+  if (!scene) return;
+  SDL_Renderer* renderer = scene->game().engine().graphics().renderer();
+  SceneCounts counts;
+  int calls = 0;
+  for (auto _ : state) {
+    scene->game().engine().frame();
+    if (!scene->keepHeaviest()) return state.SkipWithError("the balloons did not come to 131");
+    counts.see(*scene);
+    bench_support::SdlRecorder::start();
+    scene->game().drawAndWait();
+    bench_support::SdlRecorder::stop();
+    calls = bench_support::SdlRecorder::calls();
+    state.SetIterationTime(millisecondsOf([&] {
+      bench_support::SdlRecorder::replay();
+      SDL_RenderFlush(renderer);
+      Uint8 pixel[4];
+      const SDL_Rect one{0, 0, 1, 1};
+      SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, sizeof pixel);
+      benchmark::DoNotOptimize(pixel);
+    }) / 1000);
+  }
+  counts.report(state, bites);
+  state.counters["sdl_calls"] = calls;
+}
+
 BENCHMARK(BM_StepFiveFrame)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_StepFiveRender)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StepFiveReplayFloor)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

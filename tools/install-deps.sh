@@ -13,6 +13,8 @@ packages=(
   librsvg2-bin sox libsox-fmt-all
   fonts-dejavu-core fonts-comfortaa fonts-open-sans
   libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri libgbm1 mesa-utils
+  # A real window for the walk of a photo taken in a window smaller than the device.
+  xvfb
   # The browser edition: emscripten compiles it (tools/web/build-libs.sh builds its libraries
   # from Debian's sources, which needs dpkg-source); chromium runs its tests.
   emscripten dpkg-dev chromium chromium-driver

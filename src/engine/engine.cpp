@@ -320,13 +320,14 @@ void Engine::run() {
   });
 }
 
-void Engine::drawFrame() {
+void Engine::drawFrame(const Texture* into) {
   if (!renderer_) return;
   drawContext_->beginFrame();
   // Offscreen pictures first: every switch of render target costs a pass of the renderer,
   // so the screen is then drawn in one go.
   stage_->prepare(*drawContext_);
   native_->alerts().layer()->prepare(*drawContext_);
+  if (into) drawContext_->pushTarget(into->sdl(), into->width(), into->height());
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -352,12 +353,26 @@ SDL_Rect Engine::pictureRect() const {
   return {left, top, right - left, bottom - top};
 }
 
-SDL_Surface* Engine::readScreen(const SDL_Rect& area) {
+TexturePtr Engine::drawScreenPicture() {
+  if (!renderer_) return nullptr;
+  // Drawn into a picture of the device's own size, not read from the window: a window shown
+  // smaller (or larger) than the device scales what it shows, never the picture.
+  TexturePtr target = Texture::makeTarget(renderer_, options_.screenWidth, options_.screenHeight);
+  if (!target) return nullptr;
+  drawFrame(target.get());
+  drawContext_->popTarget();
+  return target;
+}
+
+SDL_Surface* Engine::readScreenPicture(const Texture& screen, const SDL_Rect& area) {
   if (!renderer_ || area.w <= 0 || area.h <= 0) return nullptr;
-  drawFrame();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ABGR8888);
   if (!surface) return nullptr;
-  if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) != 0) {
+  drawContext_->beginFrame();
+  drawContext_->pushTarget(screen.sdl(), screen.width(), screen.height());
+  const bool read = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) == 0;
+  drawContext_->popTarget();
+  if (!read) {
     SDL_FreeSurface(surface);
     return nullptr;
   }
@@ -366,6 +381,14 @@ SDL_Surface* Engine::readScreen(const SDL_Rect& area) {
   makeOpaque(surface);
   return surface;
 }
+
+SDL_Surface* Engine::readScreen(const SDL_Rect& area) {
+  if (area.w <= 0 || area.h <= 0) return nullptr;
+  const TexturePtr screen = drawScreenPicture();
+  return screen ? readScreenPicture(*screen, area) : nullptr;
+}
+
+SDL_Surface* Engine::captureScreen(const Texture& screen) { return readScreenPicture(screen, pictureRect()); }
 
 SDL_Surface* Engine::captureScreen() { return readScreen(pictureRect()); }
 
@@ -392,61 +415,69 @@ Engine::Pixel Engine::pixelAt(Point canvas) {
   return {rgba[0], rgba[1], rgba[2], 255};  // the screen is opaque, as in captureScreen()
 }
 
+SDL_Surface* Engine::captureObjectAsSeen(const DisplayObject& object) {
+  const TexturePtr picture = drawObjectAsSeen(object);
+  SDL_Surface* surface = picture ? readPicture(*picture) : nullptr;
+  // The target holds premultiplied colour; a picture file holds straight colour.
+  unpremultiply(surface);
+  return surface;
+}
+
+TexturePtr Engine::drawObjectAsSeen(const DisplayObject& object) {
+  // Only the pixels of the screen that show the object are drawn, at the screen's own places,
+  // however far the object reaches beyond them (a balloon high above, say).
+  const Bounds drawn = letterbox().canvasToScreen().applyToBox(object.contentBounds());
+  if (drawn.empty()) return nullptr;
+  const SDL_Rect seen = pictureRect();
+  auto pixel = [](float v) { return static_cast<int>(std::lround(v)); };
+  const int left = std::max(seen.x, pixel(drawn.xMin));
+  const int top = std::max(seen.y, pixel(drawn.yMin));
+  const int right = std::min(seen.x + seen.w, pixel(drawn.xMax));
+  const int bottom = std::min(seen.y + seen.h, pixel(drawn.yMax));
+  if (right <= left || bottom <= top) return nullptr;
+  return drawObjectAlone(object, static_cast<float>(left), static_cast<float>(top), right - left, bottom - top);
+}
+
 SDL_Surface* Engine::captureObject(const DisplayObject& object) {
-  if (!renderer_) return nullptr;
-  const Affine toScreen = letterbox().canvasToScreen();
-  const Bounds box = toScreen.applyToBox(object.contentBounds());
+  const Bounds box = letterbox().canvasToScreen().applyToBox(object.contentBounds());
   if (box.empty()) return nullptr;
   const int w = std::max(1, static_cast<int>(std::ceil(box.width())));
   const int h = std::max(1, static_cast<int>(std::ceil(box.height())));
+  const TexturePtr picture = drawObjectAlone(object, box.xMin, box.yMin, w, h);
+  SDL_Surface* surface = picture ? readPicture(*picture) : nullptr;
+  unpremultiply(surface);
+  return surface;
+}
+
+TexturePtr Engine::drawObjectAlone(const DisplayObject& object, float left, float top, int w, int h) {
+  if (!renderer_) return nullptr;
   TexturePtr target = Texture::makeTarget(renderer_, w, h);
   if (!target) return nullptr;
   drawContext_->beginFrame();
   object.prepare(*drawContext_);
   drawContext_->pushTarget(target->sdl(), w, h);
   drawContext_->clear();
-  const Affine parentToTarget = Affine::translate(-box.xMin, -box.yMin) * toScreen *
+  const Affine parentToTarget = Affine::translate(-left, -top) * letterbox().canvasToScreen() *
                                 (object.parent() ? object.parent()->contentTransform() : Affine{});
   object.draw(*drawContext_, parentToTarget, 1);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  drawContext_->popTarget();
+  return target;
+}
+
+SDL_Surface* Engine::readPicture(const Texture& target) {
+  if (!renderer_) return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, target.width(), target.height(), 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!surface) return nullptr;
+  drawContext_->beginFrame();
+  drawContext_->pushTarget(target.sdl(), target.width(), target.height());
   // Only the target's own part of its texture, which may be larger.
-  const SDL_Rect picture{0, 0, w, h};
-  if (surface && SDL_RenderReadPixels(renderer_, &picture, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
-                                      surface->pitch) != 0) {
+  const SDL_Rect picture{0, 0, target.width(), target.height()};
+  if (SDL_RenderReadPixels(renderer_, &picture, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) != 0) {
     SDL_FreeSurface(surface);
     surface = nullptr;
   }
   drawContext_->popTarget();
-  // The target holds premultiplied colour; a picture file holds straight colour.
-  unpremultiply(surface);
   return surface;
-}
-
-SDL_Surface* Engine::captureObjectAsSeen(const DisplayObject& object) {
-  SDL_Surface* whole = captureObject(object);
-  if (!whole) return nullptr;
-  // captureObject() draws the object's box on screen from its top-left pixel.
-  const Bounds drawn = letterbox().canvasToScreen().applyToBox(object.contentBounds());
-  const SDL_Rect seen = pictureRect();
-  auto pixel = [](float v) { return static_cast<int>(std::lround(v)); };
-  const int left = std::clamp(seen.x - pixel(drawn.xMin), 0, whole->w);
-  const int top = std::clamp(seen.y - pixel(drawn.yMin), 0, whole->h);
-  const int right = std::clamp(seen.x + seen.w - pixel(drawn.xMin), left, whole->w);
-  const int bottom = std::clamp(seen.y + seen.h - pixel(drawn.yMin), top, whole->h);
-  SDL_Surface* part = nullptr;
-  if (right > left && bottom > top) {
-    part = SDL_CreateRGBSurfaceWithFormat(0, right - left, bottom - top, 32, whole->format->format);
-  }
-  if (part) {
-    SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
-    SDL_Rect from{left, top, right - left, bottom - top};
-    if (SDL_BlitSurface(whole, &from, part, nullptr) != 0) {
-      SDL_FreeSurface(part);
-      part = nullptr;
-    }
-  }
-  SDL_FreeSurface(whole);
-  return part;
 }
 
 }  // namespace engine

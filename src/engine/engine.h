@@ -72,6 +72,10 @@ class Engine {
   // False when no renderer could be made; the engine then runs without drawing.
   bool canDraw() const { return renderer_ != nullptr; }
   bool headless() const { return options_.headless; }
+  // Whether a frame waits for work in flight (HTTP transfers, a file being written on another
+  // thread), so that its result lands at the first frame after it was asked for: headless
+  // runs, unless made with headlessWaitsForHttp false.
+  bool framesWaitForWork() const { return options_.headless && options_.headlessWaitsForHttp; }
 
   Clock& clock() { return clock_; }
   Timers& timers() { return timers_; }
@@ -130,6 +134,11 @@ class Engine {
   // What the screen shows now inside the picture area, drawn fresh (a photo of the game);
   // the caller frees the surface.
   SDL_Surface* captureScreen();
+  // The screen drawn fresh now, at the device's size, into a picture of its own (not shown);
+  // captureScreen(picture) reads what captureScreen() would have given from it, later: the
+  // frame of the capture then need not wait for the pixels to come back.
+  TexturePtr drawScreenPicture();
+  SDL_Surface* captureScreen(const Texture& screenPicture);
   // The whole screen, bars and all, drawn fresh; the caller frees the surface.
   SDL_Surface* captureWholeScreen();
   // Saves the whole screen (a script's shot).
@@ -144,11 +153,20 @@ class Engine {
   // The same, cut to the part of it inside the picture area on screen: what the player sees
   // of the object (null when none of it is there).
   SDL_Surface* captureObjectAsSeen(const DisplayObject& object);
+  // What captureObjectAsSeen() shows, left as a picture in video memory (premultiplied, as
+  // every texture is), to be drawn as it is: no pixel goes through the processor.
+  TexturePtr drawObjectAsSeen(const DisplayObject& object);
+  // The pixels of a picture drawn into (a target), premultiplied as they are held; the caller
+  // frees the surface.
+  SDL_Surface* readPicture(const Texture& target);
 
  private:
   // The picture area in screen pixels, inside the screen.
   SDL_Rect pictureRect() const;
   SDL_Surface* readScreen(const SDL_Rect& area);
+  SDL_Surface* readScreenPicture(const Texture& screen, const SDL_Rect& area);
+  // Draws `object` alone into a w x h picture whose top-left is screen pixel (left, top).
+  TexturePtr drawObjectAlone(const DisplayObject& object, float left, float top, int w, int h);
 
   struct QueuedInput {
     enum class Kind { Touch, Key, System } kind;
@@ -164,7 +182,9 @@ class Engine {
   void pollWindow();
   void deliverInput();
   void deliverKey(const KeyEvent& key);
-  void drawFrame();
+  // Draws the frame onto the screen, or into `into` (a target of the screen's size), which
+  // then stays the current target until the caller pops it.
+  void drawFrame(const Texture* into = nullptr);
   void deliverHttp();
   void deliverPictures();
   // How long a headless frame waits for pictures being decoded at most.

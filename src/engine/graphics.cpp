@@ -84,6 +84,19 @@ TexturePtr Graphics::textureUncached(std::string_view file) {
   return texture;
 }
 
+std::filesystem::path Graphics::pictureFile(std::string_view file) const {
+  if (highDensity()) {
+    std::error_code ignored;
+    auto hd = resolve(highDensityName(file));
+    if (std::filesystem::exists(hd, ignored)) return hd;
+  }
+  return resolve(file);
+}
+
+void Graphics::keepTexture(std::string_view file, TexturePtr texture) {
+  if (texture && !textures_.contains(file)) textures_.emplace(std::string(file), std::move(texture));
+}
+
 TexturePtr Graphics::texture(std::string_view file) {
   if (auto found = textures_.find(file); found != textures_.end()) return found->second;
   auto texture = textureUncached(file);

@@ -72,6 +72,13 @@ class Graphics {
   TexturePtr texture(std::string_view file);
   // The same file read fresh, bypassing the cache (a picture that changes on disk).
   TexturePtr textureUncached(std::string_view file);
+  // The file texture() reads for `file` (its "-hd" file where that is preferred and exists).
+  std::filesystem::path pictureFile(std::string_view file) const;
+  // Whether texture() has `file` already (read, or failed to read).
+  bool hasTexture(std::string_view file) const { return textures_.contains(file); }
+  // Puts a picture of `file`, read elsewhere (ahead of time, on another thread), where
+  // texture() finds it; one already there stays.
+  void keepTexture(std::string_view file, TexturePtr texture);
   // A mask from exactly this file (no "-hd" substitution): its pixels are points.
   std::shared_ptr<Mask> mask(std::string_view file);
   void forget(std::string_view file);

@@ -4,19 +4,9 @@
 
 #include <algorithm>
 
+#include "engine/threads.h"
+
 namespace engine {
-
-namespace {
-
-// A browser build without threads decodes between frames, in deliver(), what the header let
-// through: the same results, only on the one thread there is.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kWorkerThread = false;
-#else
-constexpr bool kWorkerThread = true;
-#endif
-
-}  // namespace
 
 PictureDecoder::~PictureDecoder() {
   {
@@ -34,7 +24,7 @@ PictureDecoder::Id PictureDecoder::decode(std::filesystem::path file, PictureBou
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back({id, std::move(file), bound, std::move(prepare)});
-    if (kWorkerThread && !worker_.joinable()) worker_ = std::thread([this] { work(); });
+    if (hasWorkerThreads() && !worker_.joinable()) worker_ = std::thread([this] { work(); });
   }
   wake_.notify_one();
   return id;
@@ -50,7 +40,7 @@ void PictureDecoder::deliver() {
   std::vector<Result> finished;
   {
     std::lock_guard lock(mutex_);
-    if (!kWorkerThread) {
+    if (!hasWorkerThreads()) {
       for (Job& job : jobs_) results_.push_back(run(job));
       jobs_.clear();
     }
@@ -68,7 +58,7 @@ void PictureDecoder::deliver() {
 }
 
 void PictureDecoder::waitForAll(std::chrono::milliseconds limit) {
-  if (!kWorkerThread) return;  // deliver() does the work
+  if (!hasWorkerThreads()) return;  // deliver() does the work
   std::unique_lock lock(mutex_);
   finished_.wait_for(lock, limit, [this] { return jobs_.empty() && running_ == 0; });
 }

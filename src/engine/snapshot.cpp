@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/cached_group.h"
 #include "engine/draw_context.h"
 #include "engine/graphics.h"
 
@@ -49,10 +50,26 @@ Snapshot::MaskPlacement Snapshot::maskPlacement() const {
   return {mask().get(), maskX, maskY, maskScaleX, maskScaleY, anchorX, anchorY, width_, height_};
 }
 
+int Snapshot::pixelWidth() const {
+  return std::max(1, static_cast<int>(std::lround(width_ * graphics_.contentScale())));
+}
+
+int Snapshot::pixelHeight() const {
+  return std::max(1, static_cast<int>(std::lround(height_ * graphics_.contentScale())));
+}
+
+bool Snapshot::startFrom(const CachedGroup& cached) {
+  redrawAll_ = true;
+  startPicture_.reset();
+  if (group_->numChildren() != 1 || group_->children().front().get() != &cached || clearColor.a > 0) return false;
+  if (!cached.isVisible || cached.alpha != 1 || cached.mask() || cached.blendMode != BlendMode::Normal) return false;
+  startPicture_ = cached.upToDatePicture(contentToPixels() * cached.localTransform(), pixelWidth(), pixelHeight());
+  return startPicture_ != nullptr;
+}
+
 void Snapshot::update(DrawContext& context) const {
-  const float density = graphics_.contentScale();
-  const int pw = std::max(1, static_cast<int>(std::lround(width_ * density)));
-  const int ph = std::max(1, static_cast<int>(std::lround(height_ * density)));
+  const int pw = pixelWidth();
+  const int ph = pixelHeight();
   if (isMasked()) {
     updateMasked(context, pw, ph);
   } else {
@@ -110,12 +127,17 @@ bool Snapshot::drawInto(DrawContext& context, const Texture& target, bool thenMa
   context.pushTarget(target.sdl(), target.width(), target.height());
   const Affine toPixels = contentToPixels();
   if (redrawAll_) {
-    context.clear();
-    if (clearColor.a > 0) {
-      context.fillRect(Bounds{-width_ / 2, -height_ / 2, width_ / 2, height_ / 2}, toPixels,
-                       clearColor, 1, BlendMode::Normal);
+    if (startPicture_ && startPicture_->width() == target.width() && startPicture_->height() == target.height()) {
+      context.copyOver(*startPicture_);
+    } else {
+      context.clear();
+      if (clearColor.a > 0) {
+        context.fillRect(Bounds{-width_ / 2, -height_ / 2, width_ / 2, height_ / 2}, toPixels,
+                         clearColor, 1, BlendMode::Normal);
+      }
+      group_->draw(context, toPixels, 1);
     }
-    group_->draw(context, toPixels, 1);
+    startPicture_.reset();
     redrawAll_ = false;
     keepsMarks_ = false;
   }
@@ -156,6 +178,7 @@ void Snapshot::markRemoved() {
   canvas_->removeAll();
   picture_.reset();
   masked_.reset();
+  startPicture_.reset();
 }
 
 }  // namespace engine

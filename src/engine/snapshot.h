@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class CachedGroup;
 class Graphics;
 
 class Snapshot : public DisplayObject {
@@ -38,6 +39,11 @@ class Snapshot : public DisplayObject {
 
   float width() const override { return width_; }
   float height() const override { return height_; }
+  // Makes the next full redraw (asked for here) copy the picture of `cached` instead of drawing
+  // the group, when the group holds `cached` alone and that picture shows it exactly as this
+  // snapshot draws it (same pixels, same place, nothing pending): a snapshot of many things
+  // then costs one copy. False when it cannot; the redraw then draws the group as usual.
+  bool startFrom(const CachedGroup& cached);
   // Resizing makes a new, empty picture; call invalidate() to fill it.
   void setSize(float width, float height) override;
 
@@ -63,6 +69,8 @@ class Snapshot : public DisplayObject {
   };
 
   bool isMasked() const { return mask() && mask()->texture(); }
+  int pixelWidth() const;
+  int pixelHeight() const;
   Affine contentToPixels() const;
   // From the snapshot's local points to the pixels of a picture of `texture`'s size.
   Affine localToPixels(const Texture& texture) const;
@@ -85,6 +93,7 @@ class Snapshot : public DisplayObject {
   mutable bool redrawAll_ = true;
   mutable bool drawCanvas_ = false;
   mutable bool keepsMarks_ = false;  // picture_ holds canvas marks drawn since the last full redraw
+  mutable TexturePtr startPicture_;  // what the next full redraw copies in place of the group
 };
 
 }  // namespace engine

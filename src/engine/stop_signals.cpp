@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/threads.h"
+
 namespace engine::stop_signals {
 
 namespace {
@@ -75,10 +77,9 @@ void install() {
   action.sa_flags = SA_RESTART;  // interrupted system calls go on
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+  if (!hasWorkerThreads()) return;  // nothing can watch a frame that never ends
   static std::once_flag watching;
   std::call_once(watching, [] { std::thread(watch).detach(); });
-#endif
 }
 
 int received() { return signalReceived; }

@@ -198,6 +198,7 @@ engine::Bounds Menu::iceCreamDrawnBounds() const {
 void Menu::didShow() {
   if (highDensity()) startSnow();
   context_.engine.scenes().removeScene("game");
+  if (!workshopPreload_) workshopPreload_ = std::make_unique<game::WorkshopPreload>(context_);
   input_ = true;
   startIdleLoop();
   // "Rate" leaves the app for the store: behind the parental gate, as every such link.

@@ -10,6 +10,7 @@
 #include "engine/particles.h"
 #include "engine/scenes.h"
 #include "engine/text.h"
+#include "scenes/game/preload.h"
 #include "scenes/services.h"
 #include "ui/toggle.h"
 #include "ui/ui.h"
@@ -66,6 +67,8 @@ class Menu : public engine::Scene {
   std::shared_ptr<ui::Toggle> music_;
   std::shared_ptr<engine::Text> version_;
   engine::GroupPtr strip_;
+  // Reads the workshop's first pictures while the menu idles.
+  std::unique_ptr<game::WorkshopPreload> workshopPreload_;
 };
 
 }  // namespace scenes

@@ -105,6 +105,84 @@ TEST_F(PhotoLibraryTest, EveryPhotoGetsANameOfItsOwn) {
   EXPECT_EQ(filesIn(folder).size(), 4u);
 }
 
+// A photo saved in the background: captured at the call, handed over at a frame once it is
+// written; a frame that waits for work hands it over at once, one that does not, once the
+// writer is done.
+class PhotoLibraryInTheBackground : public testing::TestWithParam<bool> {
+ protected:
+  PhotoLibraryInTheBackground() : engine(test_support::DeviceProfile{.framesWait = GetParam()}) {
+    auto green = engine->stage().add<engine::Rect>(320, 480);
+    green->x = 160;
+    green->y = 240;
+    green->setFillColor(0, 1, 0);
+  }
+  test_support::HeadlessEngine engine;
+  test_support::TempFolder pictures{"frostella-pictures"};
+  fs::path folder = pictures / "Frostella";
+};
+
+TEST_P(PhotoLibraryInTheBackground, HandsTheWrittenPhotoOverAtAFrame) {
+  PhotoLibrary library(*engine, folder);
+  std::vector<std::optional<fs::path>> handed;
+  library.saveScreenInBackground([&handed](const auto& saved) { handed.push_back(saved); });
+  EXPECT_TRUE(handed.empty());  // never within the call: the frame of the press goes on
+  EXPECT_TRUE(library.saving());
+  auto* screen = engine->stage().children().front().get();
+  screen->isVisible = false;  // what changes after the capture is not in the photo
+  for (int frame = 0; handed.empty() && frame < 600; ++frame) {
+    if (!GetParam()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    engine->frame();
+    if (GetParam()) {
+      EXPECT_EQ(handed.size(), 1u) << "a waiting frame hands it over at once";
+    }
+  }
+  ASSERT_EQ(handed.size(), 1u);
+  ASSERT_TRUE(handed.front());
+  EXPECT_FALSE(library.saving());
+  EXPECT_EQ(filesIn(folder), std::set<std::string>{handed.front()->filename().string()});
+  EXPECT_NE(engine.platformLines().find("PLATFORM: photo saved " + handed.front()->string() + "\n"), std::string::npos);
+  SDL_Surface* loaded = IMG_Load(handed.front()->c_str());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->w, 640);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  const auto* middle = static_cast<const Uint8*>(picture->pixels) + 480 * picture->pitch + 4 * 320;
+  EXPECT_EQ((std::vector<int>{middle[0], middle[1], middle[2]}), (std::vector<int>{0, 255, 0}));
+  SDL_FreeSurface(picture);
+}
+
+// Quitting (the library going) while photos are being written keeps them whole.
+TEST_P(PhotoLibraryInTheBackground, GoingAwayWaitsForThePhotosBeingWritten) {
+  auto library = std::make_unique<PhotoLibrary>(*engine, folder);
+  int handed = 0;
+  for (int i = 0; i < 3; ++i) library->saveScreenInBackground([&handed](const auto& saved) { handed += saved ? 1 : 0; });
+  library.reset();
+  EXPECT_EQ(handed, 3);
+  const std::set<std::string> names = filesIn(folder);
+  ASSERT_EQ(names.size(), 3u);  // and no hidden part of one
+  for (const std::string& name : names) {
+    SDL_Surface* loaded = IMG_Load((folder / name).c_str());
+    EXPECT_NE(loaded, nullptr) << name;
+    SDL_FreeSurface(loaded);
+  }
+}
+
+TEST_P(PhotoLibraryInTheBackground, AFolderThatCannotBeMadeIsNoPhoto) {
+  std::ofstream(folder) << "a file where the folder would be";
+  PhotoLibrary library(*engine, folder);
+  std::vector<std::optional<fs::path>> handed;
+  library.saveScreenInBackground([&handed](const auto& saved) { handed.push_back(saved); });
+  library.finishSaving();
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_FALSE(handed.front());
+  EXPECT_NE(engine.platformLines().find("PLATFORM: photo not saved " + folder.string() + "\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PhotoLibraryInTheBackground, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Waiting") : std::string("NotWaiting");
+                         });
+
 // Room for no byte of a photo, or for only its first part.
 class PhotoLibraryOnAFullDisk : public PhotoLibraryTest, public testing::WithParamInterface<rlim_t> {};
 

@@ -91,5 +91,33 @@ TEST_F(DrawLetterboxScreen, SavedScreenIsAnOpaquePicture) {
   EXPECT_TRUE(fs::is_directory(blocked / "inside"));
 }
 
+// What the player sees of an object is drawn at the screen's own pixels, however far the
+// object reaches off screen (a balloon flung thousands of points away made the picture of the
+// whole object larger than any texture).
+TEST_F(DrawLetterboxScreen, AnObjectAsSeenIsTheScreensPartOfItAtTheScreensPixels) {
+  start(720, 1140);
+  auto group = stage().add<engine::Group>();
+  addRect(*group, 160, 240, 320, 560, engine::Color{0.2f, 0.4f, 0.9f, 1});
+  addRect(*group, 101.3f, 200.7f, 33.3f, 47.1f, engine::Color{1, 0.8f, 0.1f, 1});  // off the pixel grid
+  addRect(*group, 10000, -6000, 70, 90, engine::Color{1, 0, 0, 1});                 // far away
+  engine().setPictureArea({-20, -20, 340, 500});
+  SDL_Surface* seen = engine().captureObjectAsSeen(*group);
+  SDL_Surface* screen = engine().captureScreen();
+  ASSERT_NE(seen, nullptr);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(seen->w, screen->w);
+  EXPECT_EQ(seen->h, screen->h);
+  int differing = 0;
+  for (int y = 0; y < std::min(seen->h, screen->h); ++y) {
+    for (int x = 0; x < std::min(seen->w, screen->w); ++x) {
+      const Rgba a = surfacePixel(seen, x, y), b = surfacePixel(screen, x, y);
+      if (std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  SDL_FreeSurface(seen);
+  SDL_FreeSurface(screen);
+}
+
 }  // namespace
 }  // namespace engine_test

@@ -306,6 +306,37 @@ TEST_F(BalloonsTest, BalloonsThatReachTheCeilingAreTakenAway) {
   EXPECT_EQ(balloons->count(), 12);
 }
 
+// A balloon that leaves the world where the bar cannot take it (flung past either end of the
+// bar, or far down) is taken away too; one still inside stays.
+TEST_F(BalloonsTest, BalloonsThatLeaveTheWorldAreTakenAway) {
+  struct Case {
+    const char* name;
+    Point to;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"past the bar's right end", {1500, 200}, true},
+      {"past the bar's left end", {-1200, 200}, true},
+      {"far below", {160, 3000}, true},
+      {"beside the screen, under the bar", {700, 200}, false},
+  };
+  balloons->release();
+  run(kAllSpawnedMs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto shown = balloons->balloons();
+    ASSERT_FALSE(shown.empty());
+    const auto balloon = shown.front();
+    const int before = balloons->count();
+    balloon->x = c.to.x;
+    balloon->y = c.to.y;
+    run(200);
+    EXPECT_EQ(balloon->isRemoved(), c.taken);
+    EXPECT_EQ(balloons->count(), c.taken ? before - 1 : before);
+    if (!c.taken) balloon->x = 160;
+  }
+}
+
 TEST_F(BalloonsTest, ClearingRemovesEveryBalloonAndCancelsThoseToCome) {
   balloons->release();
   run(700);

@@ -7,6 +7,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -45,10 +48,11 @@ size_t filesIn(const fs::path& folder) {
   return files;
 }
 
-// The advertising manager's calls, each with the number of photos saved when it came.
+// The advertising manager's calls, each with the number of photos saved when it came and
+// whether one was being written.
 class RecordingAds : public app::AdsService {
  public:
-  explicit RecordingAds(fs::path folder) : folder_(std::move(folder)) {}
+  RecordingAds(fs::path folder, const app::PhotoLibrary& library) : folder_(std::move(folder)), library_(library) {}
   bool show_interstitial(const std::string& hookName, bool, bool) override {
     calls.push_back("show_interstitial " + hookName);
     return false;
@@ -62,9 +66,11 @@ class RecordingAds : public app::AdsService {
 
  private:
   void record(const std::string& name, bool keepState) {
-    calls.push_back(name + (keepState ? " keep" : "") + " photos " + std::to_string(filesIn(folder_)));
+    calls.push_back(name + (keepState ? " keep" : "") + " photos " + std::to_string(filesIn(folder_)) +
+                    (library_.saving() ? " writing" : ""));
   }
   fs::path folder_;
+  const app::PhotoLibrary& library_;
 };
 
 // A hand-made workshop: a blue backdrop in the root, a red ice cream, and in the button layer
@@ -79,7 +85,7 @@ class PhotoTest : public testing::Test {
         permissions(context) {
     context.sounds = std::make_unique<app::SoundRegistry>(engine->audio(), engine->files().folders().resources, ".ogg");
     context.sounds->load("camera", "camera");
-    auto recording = std::make_unique<RecordingAds>(folder);
+    auto recording = std::make_unique<RecordingAds>(folder, library);
     ads = recording.get();
     context.lib_ads = std::move(recording);
     for (engine::GroupPtr* layer : {&layers.root, &layers.tableLayer, &layers.iceCreamLayer, &layers.balloonLayer,
@@ -116,6 +122,11 @@ class PhotoTest : public testing::Test {
       if (engine->audio().soundOn(channel) == camera) return true;
     }
     return false;
+  }
+  // The press, and the frame that hands the written photo over (a headless frame waits for it).
+  void takePhoto() {
+    photo->takePhoto();
+    engine->frame();
   }
   size_t photos() const { return filesIn(folder); }
   size_t successAlerts() const { return count(engine.platformLines(), kSuccessLine); }
@@ -171,7 +182,7 @@ class SavedPicture {
 };
 
 TEST_F(PhotoTest, TheSavedPictureShowsTheLogoAndTheIceCreamButNoButton) {
-  photo->takePhoto();
+  takePhoto();
   ASSERT_EQ(photos(), 1u);
   ASSERT_TRUE(photo->lastPhoto());
   const SavedPicture picture(*photo->lastPhoto());
@@ -200,14 +211,16 @@ TEST_F(PhotoTest, EverythingIsAsBeforeOnceThePhotoIsTaken) {
   EXPECT_FALSE(hiddenButton->isVisible);  // a button hidden before stays hidden
   engine->runFor(1000);                   // the flash has faded
   EXPECT_EQ(engine->stage().numChildren(), stageChildren);  // no logo left behind
-  EXPECT_EQ(ads->calls, (std::vector<std::string>{"hide_banner keep photos 0", "show_banner keep photos 1"}));
+  // The banner comes back once the picture is captured, while it is being written.
+  EXPECT_EQ(ads->calls, (std::vector<std::string>{"hide_banner keep photos 0", "show_banner keep photos 0 writing"}));
+  EXPECT_EQ(photos(), 1u);
   EXPECT_EQ(successAlerts(), 1u);
   EXPECT_TRUE(engine->native().alerts().isOpen());
   EXPECT_EQ(engine->native().alerts().title(), "Success");
 }
 
 TEST_F(PhotoTest, TheCameraSoundsAndTheFlashFadesInEightHundredMilliseconds) {
-  photo->takePhoto();
+  takePhoto();
   EXPECT_TRUE(cameraPlaying());
   engine->native().alerts().answer(1);  // the alert would cover the middle of the screen
   ASSERT_NE(photo->flash(), nullptr);
@@ -226,9 +239,9 @@ TEST_F(PhotoTest, TheCameraSoundsAndTheFlashFadesInEightHundredMilliseconds) {
 }
 
 TEST_F(PhotoTest, EachPressKeepsAPhotoOfItsOwn) {
-  photo->takePhoto();
+  takePhoto();
   engine->native().alerts().answer(1);
-  photo->takePhoto();  // while the first flash still fades
+  takePhoto();  // while the first flash still fades
   EXPECT_EQ(photos(), 2u);
   EXPECT_EQ(successAlerts(), 2u);
   engine->runFor(1000);
@@ -243,7 +256,7 @@ class PhotoIntoABlockedFolder : public PhotoTest {
 
 TEST_F(PhotoIntoABlockedFolder, SaysThePhotoWasNotSaved) {
   const size_t stageChildren = engine->stage().numChildren();
-  photo->takePhoto();
+  takePhoto();
   EXPECT_FALSE(photo->lastPhoto());
   EXPECT_EQ(successAlerts(), 0u);
   EXPECT_EQ(count(engine.platformLines(), "PLATFORM: alert \"Photo not saved\""), 1u) << engine.platformLines();
@@ -254,6 +267,41 @@ TEST_F(PhotoIntoABlockedFolder, SaysThePhotoWasNotSaved) {
   EXPECT_TRUE(shownButton->isVisible);
   engine->runFor(1000);
   EXPECT_EQ(engine->stage().numChildren(), stageChildren);
+}
+
+// Frames that take results as they come, as a window's do: the press never waits for the
+// encoding, and the alert comes with the frame after the photo is on the disk.
+class PhotoInAWindowsFrames : public PhotoTest {
+ protected:
+  PhotoInAWindowsFrames() : PhotoTest(DeviceProfile{.framesWait = false}) {}
+  // Frames until the library has handed the photo over.
+  void runUntilWritten() {
+    for (int frame = 0; library.saving() && frame < 600; ++frame) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      engine->frame();
+    }
+  }
+};
+
+TEST_F(PhotoInAWindowsFrames, TheAlertComesOnceThePhotoIsWritten) {
+  photo->takePhoto();
+  EXPECT_TRUE(cameraPlaying());
+  EXPECT_NE(photo->flash(), nullptr);
+  EXPECT_TRUE(shownButton->isVisible);
+  EXPECT_FALSE(engine->native().alerts().isOpen());  // nothing said before it is written
+  EXPECT_FALSE(photo->lastPhoto());
+  runUntilWritten();
+  ASSERT_TRUE(photo->lastPhoto());
+  EXPECT_TRUE(fs::exists(*photo->lastPhoto()));
+  EXPECT_EQ(successAlerts(), 1u);
+}
+
+TEST_F(PhotoInAWindowsFrames, AWorkshopGoneBeforeTheWriteEndsStillKeepsThePhoto) {
+  photo->takePhoto();
+  photo.reset();  // the scene went while the photo was being written
+  runUntilWritten();
+  EXPECT_EQ(photos(), 1u);
+  EXPECT_EQ(successAlerts(), 0u);  // no one is left to say so
 }
 
 struct PermissionCase {
@@ -273,7 +321,7 @@ class PhotoPermission : public PhotoTest, public testing::WithParamInterface<Per
 
 TEST_P(PhotoPermission, IsTakenAtOnceOrWhenThePermissionArrives) {
   const PermissionCase& c = GetParam();
-  photo->takePhoto();
+  takePhoto();
   EXPECT_EQ(photos(), c.photosAtOnce);
   EXPECT_EQ(permissionRequests(), c.photosAtOnce == 1 ? 0u : 1u);
   engine->runFor(100);

@@ -272,6 +272,7 @@ TEST_F(PuzzleTest, TakesTheSnapshotOfWhatTheScreenShowsIntoTheTemporaryFolder) {
   const auto named = std::to_string(static_cast<int64_t>(engine->clock().millis())) + ".jpg";
   ASSERT_TRUE(puzzle.takeSnapshot(*parent));
   EXPECT_EQ(puzzle.snapshotFile(), named);
+  puzzle.finishSnapshotFile();  // written off the frame
   EXPECT_TRUE(std::filesystem::exists(snapshotPath()));
   EXPECT_FLOAT_EQ(puzzle.snapshotSize().width, 320);
   EXPECT_FLOAT_EQ(puzzle.snapshotSize().height, 480);
@@ -689,6 +690,7 @@ class PuzzleClosing : public PuzzleWonTest, public testing::WithParamInterface<S
 TEST_P(PuzzleClosing, RemovesEverythingDeletesTheSnapshotAndCallsBackOnce) {
   reach(GetParam());
   const std::filesystem::path file = snapshotPath();
+  puzzle.finishSnapshotFile();  // written off the frame
   ASSERT_TRUE(std::filesystem::exists(file));
   const engine::GroupPtr root = puzzle.root();
   const engine::GroupPtr firstTile = puzzle.tile(1).group;

@@ -1,14 +1,22 @@
 // The workshop's step flow: which buttons show when, step back as a stack, the picker's
 // pages, the placement band and the way fixed, free and sauce items land.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/cached_group.h"
 #include "scenes/game/catalogue.h"
+#include "scenes/game/preload.h"
 #include "support/game_fixture.h"
 
 namespace {
 
 using scenes::game::Catalogue;
 using scenes::game::Workshop;
+using engine::Point;
 using test_support::RunningGame;
 
 struct RuleCase {
@@ -42,6 +50,28 @@ INSTANTIATE_TEST_SUITE_P(Table, StepButtonRule,
                          });
 
 size_t positionOf(const std::string& name) { return *Catalogue::instance().positionOf(name); }
+
+// While the menu idles, the workshop's first pictures are read ahead (off the frame), so the
+// step into the workshop finds them ready and shows those very pictures.
+TEST(WorkshopPreload, TheMenuReadsTheWorkshopsFirstPicturesAhead) {
+  RunningGame game({720, 1140});
+  engine::Graphics& graphics = game.engine->graphics();
+  const std::vector<std::string> files = scenes::game::WorkshopPreload::firstPictures(game.context);
+  auto allRead = [&] {
+    return std::all_of(files.begin(), files.end(), [&](const std::string& file) { return graphics.hasTexture(file); });
+  };
+  for (int frame = 0; !allRead() && frame < 500; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    game.engine->frame();
+  }
+  ASSERT_TRUE(allRead());
+  const engine::TexturePtr background = graphics.texture("game/background.png");
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->width(), graphics.textureUncached("game/background.png")->width());  // its "-hd" file
+  Workshop& shop = game.enterWorkshop();
+  EXPECT_EQ(shop.layers().background->texture(), background);
+  EXPECT_EQ(shop.layers().table->texture(), graphics.texture("game/background-table.png"));
+}
 
 class WorkshopFlow : public testing::Test {
  protected:
@@ -249,6 +279,64 @@ TEST_F(WorkshopFlow, FreeItemsFollowTheFingerInsideTheBandOnly) {
   game.engine->queueTouch(engine::TouchPhase::Ended, {200, 460});
   game.engine->frame();
   EXPECT_FLOAT_EQ(toy->alpha, 1);
+}
+
+// The number of pixels whose colour differs by more than `tolerance` in some channel.
+int differingPixels(SDL_Surface* a, SDL_Surface* b, int tolerance) {
+  if (!a || !b || a->w != b->w || a->h != b->h) return -1;
+  int differing = 0;
+  for (int y = 0; y < a->h; ++y) {
+    const auto* rowA = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
+    const auto* rowB = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
+    for (int x = 0; x < a->w * 4; x += 4) {
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(rowA[x + c] - rowB[x + c]) > tolerance) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  return differing;
+}
+
+// Decorations put down and dragged, each frame drawn, are painted onto the ice cream's cached
+// picture one by one; the screen then shows what a picture made again from all of them shows,
+// and so does the eat snapshot that starts from that picture in step five.
+TEST_F(WorkshopFlow, DecorationsOnTheCachedPictureShowWhatAFullRedrawShows) {
+  using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+  auto screen = [this] { return Surface(game.engine->captureWholeScreen(), &SDL_FreeSurface); };
+  shop->stepForward();
+  choose("ball_one_1");
+  shop->stepForward();
+  shop->stepForward();
+  game.wait(500);
+  const char* items[] = {"toy_1", "candy_stick_2", "umbrella_3", "toy_4", "candy_stick_6"};
+  for (int i = 0; i < 20; ++i) {
+    choose(items[i % 5]);
+    const Point at{60.0f + 11 * i, 200.0f + 9 * (i % 7)};
+    for (const auto& [phase, point] : {std::pair{engine::TouchPhase::Began, at},
+                                       std::pair{engine::TouchPhase::Moved, Point{at.x + 13, at.y + 7}},
+                                       std::pair{engine::TouchPhase::Ended, Point{at.x + 13, at.y + 7}}}) {
+      game.engine->queueTouch(phase, point);
+      game.engine->frame();
+      screen();  // every frame drawn, as on a device
+    }
+  }
+  ASSERT_EQ(placedTitles().size(), 22u);
+  const Surface painted = screen();
+  auto cache = std::dynamic_pointer_cast<engine::CachedGroup>(shop->layers().iceCreamLayer);
+  ASSERT_NE(cache, nullptr);
+  cache->invalidateCache();
+  const Surface redrawn = screen();
+  EXPECT_EQ(differingPixels(painted.get(), redrawn.get(), 0), 0);
+
+  for (const auto& layer : {shop->layers().balloonLayer, shop->layers().effectLayer}) layer->isVisible = false;
+  shop->stepForward();  // the eat snapshot starts from the cached picture
+  const Surface started = screen();
+  shop->eatMode().snapshot()->invalidate();
+  const Surface eatRedrawn = screen();
+  EXPECT_EQ(differingPixels(started.get(), eatRedrawn.get(), 1), 0);
 }
 
 struct MirrorCase {

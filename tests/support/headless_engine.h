@@ -24,6 +24,7 @@ struct DeviceProfile {
   std::string model = "Test Phone";
   std::filesystem::path documents;  // empty: a fresh folder of the engine's own
   std::filesystem::path caFile;     // a certificate authority the engine's HTTP trusts
+  bool framesWait = true;           // false: a frame takes results as they come, as a window's does
 };
 
 class HeadlessEngine {
@@ -47,6 +48,7 @@ class HeadlessEngine {
     options.device.simulator = device.platform == "simulator";
     options.platformOut = &platform_;
     options.caFile = device.caFile;
+    options.headlessWaitsForHttp = device.framesWait;
     engine_ = std::make_unique<engine::Engine>(options);
   }
 

@@ -14,6 +14,7 @@
 
 #include "engine/log.h"
 #include "engine/platform/platform.h"
+#include "engine/threads.h"
 
 extern char** environ;
 
@@ -61,3 +62,9 @@ WindowShape windowFor(int screenWidth, int screenHeight) {
 }
 
 }  // namespace engine::platform
+
+namespace engine {
+
+bool hasWorkerThreads() { return true; }
+
+}  // namespace engine

@@ -40,6 +40,10 @@ constexpr float kBurstGrowth = 1.2f;  // the burst's body is this much larger th
 constexpr engine::BodyOptions kBurstBody{engine::BodyType::Static, 1, 0, 0.95f};
 constexpr double kBurstMs = 30;
 
+// The world a balloon may be in: as wide as the ceiling bar, from a little above the bar to a
+// little below where balloons start. One flung past the end of the bar would rise for ever.
+constexpr float kBeyondWorld = 500;
+
 int randomWhole(std::mt19937& random, int from, int to) {
   return std::uniform_int_distribution<int>(from, to)(random);
 }
@@ -58,9 +62,13 @@ Balloons::Balloons(app::Context& context, engine::Physics& physics, const Worksh
                                            kCeilingBody)) {
     bar->onCollision = [this](const engine::Collision& collision) { reachCeiling(*collision.other); };
   }
+  world_ = {kCeilingLeft, kCeilingTop - kBeyondWorld, kCeilingLeft + kCeilingWidth,
+            static_cast<float>(context_.calcYBottom(kMaxBottomY)) + kBeyondWorld};
+  frameListener_ = context_.engine.events().addFrameListener([this](const engine::FrameEvent&) { takeStrays(); });
 }
 
 Balloons::~Balloons() {
+  context_.engine.events().removeListener(frameListener_);
   clear();
   // The bar's collision listener points here; the world may run on without us.
   physics_.removeBody(*ceiling_);
@@ -162,6 +170,13 @@ void Balloons::showBurst(engine::Point at, float size) {
 void Balloons::reachCeiling(const engine::DisplayObject& other) {
   auto found = indexOf_.find(&other);
   if (found != indexOf_.end()) take(found->second);
+}
+
+void Balloons::takeStrays() {
+  for (size_t index = 0; index < list_.size(); ++index) {
+    const auto& image = list_[index].image;
+    if (image && !world_.contains({image->x, image->y})) take(index);
+  }
 }
 
 void Balloons::take(size_t index) {

@@ -1,7 +1,8 @@
 // The balloons of step five: coloured balloons rise from below the screen in a changing wind,
 // bump into each other, and pop when touched. Each release schedules twelve at random moments
 // within 1.5 s while fewer than 120 are about; a static bar above the canvas takes away every
-// balloon that reaches it.
+// balloon that reaches it, and one that leaves the world (flung past the end of the bar, say)
+// is taken away too.
 //
 // Balloons are dynamic circles of the workshop's physics world, whose gravity pulls upward.
 // A popped balloon leaves a burst for 30 ms with a static body a little larger than the
@@ -68,6 +69,8 @@ class Balloons {
   void pop(size_t index);
   void showBurst(engine::Point at, float size);
   void reachCeiling(const engine::DisplayObject& other);
+  // Takes away the balloons outside the world.
+  void takeStrays();
   // Stops listening on the balloon, removes it and marks its entry gone.
   void take(size_t index);
   void removeBursts();
@@ -83,6 +86,8 @@ class Balloons {
   engine::TimerHandle windTimer_ = 0;
   int windSign_ = 1;
   std::map<engine::TimerHandle, std::shared_ptr<engine::Image>> bursts_;
+  engine::Bounds world_;
+  engine::ListenerId frameListener_ = 0;
 };
 
 }  // namespace scenes::game

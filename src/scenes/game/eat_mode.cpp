@@ -1,5 +1,6 @@
 #include "scenes/game/eat_mode.h"
 
+#include "engine/cached_group.h"
 #include "engine/image.h"
 
 namespace scenes::game {
@@ -74,7 +75,13 @@ void EatMode::enter() {
   layers_.iceCreamLayer->x = -kCentreX;
   layers_.iceCreamLayer->y = -kCentreY;
   snapshot_->group().insert(layers_.iceCreamLayer);
-  snapshot_->invalidate();
+  // The layer's own picture, when it is up to date, is already what the snapshot would draw:
+  // copied, it spares drawing every decoration again in the frame of the step.
+  if (const auto cached = std::dynamic_pointer_cast<engine::CachedGroup>(layers_.iceCreamLayer)) {
+    snapshot_->startFrom(*cached);
+  } else {
+    snapshot_->invalidate();
+  }
   touchListener_ = snapshot_->addTouchListener([this](engine::TouchEvent& event) { return onTouch(event); });
 }
 

@@ -43,7 +43,8 @@ class EatMode {
   void createParticles();
 
   // Moves the ice-cream layer into a new eat snapshot and starts taking bites. Nothing
-  // happens while eat mode is already on.
+  // happens while eat mode is already on. A layer that keeps a cached picture still up to
+  // date gives the snapshot its first picture; call this before the layer stops caching.
   void enter();
   // Puts the ice-cream layer back into the workshop root at (0, 0) and drops the snapshot
   // with its bites. Nothing happens while eat mode is off.

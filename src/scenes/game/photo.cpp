@@ -38,6 +38,20 @@ void Photo::takePhoto() {
   startFlash();
   showButtons();
   logo->removeSelf();
+}
+
+void Photo::capture() {
+  // The flash of the photo before, still fading, must not wash this one out.
+  removeFlash();
+  // The pixels are taken now; the picture is encoded and written off the frame, and the
+  // person hears how it went once it is on the disk (or could not be written).
+  library_.saveScreenInBackground([this, alive = std::weak_ptr<bool>(alive_)](const auto& saved) {
+    if (!alive.expired()) announce(saved);
+  });
+}
+
+void Photo::announce(const std::optional<std::filesystem::path>& saved) {
+  lastPhoto_ = saved;
   // A photo that could not be written is not announced as saved: the person is told.
   engine::Alerts& alerts = context_.engine.native().alerts();
   if (lastPhoto_) {
@@ -45,13 +59,6 @@ void Photo::takePhoto() {
   } else {
     alerts.show(kFailureTitle, kFailureMessage, {"OK"}, nullptr);
   }
-}
-
-void Photo::capture() {
-  // The flash of the photo before, still fading, must not wash this one out.
-  removeFlash();
-  // The capture is drawn, saved and freed in one call: nothing of it stays on screen.
-  lastPhoto_ = library_.saveScreen();
 }
 
 void Photo::hideButtons() {

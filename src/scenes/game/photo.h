@@ -1,10 +1,11 @@
 // The workshop's photo and its hand-off to the sliding puzzle, both in step five.
 //
 // The photo button keeps the finished ice cream: once storage may be written, the buttons
-// step aside, the small logo appears in the corner, the screen is saved into the photo
-// library with the banner hidden, the camera sounds, a white flash fades out and a "Success"
-// alert tells the child's parent where the picture went (or, when it could not be written,
-// a "Photo not saved" alert says so). Where the device first asks for the
+// step aside, the small logo appears in the corner, the screen is captured for the photo
+// library with the banner hidden, the camera sounds and a white flash fades out. The picture
+// is encoded and written off the frame; once it is on the disk a "Success" alert tells the
+// child's parent where it went (or, when it could not be written, a "Photo not saved" alert
+// says so). Where the device first asks for the
 // storage permission, the photo is taken again by itself as soon as the permission arrives.
 //
 // The puzzle button hands a picture of the workshop (logo included, buttons not) to the
@@ -80,7 +81,8 @@ class Photo {
   // What tests look at.
   bool retryPending() const;
   const std::shared_ptr<engine::Rect>& flash() const { return flash_; }
-  // The file of the last photo saved, or nothing when the last save failed (or none was made).
+  // The file of the last photo saved, or nothing when the last save failed (or none was made,
+  // or the first is still being written).
   const std::optional<std::filesystem::path>& lastPhoto() const { return lastPhoto_; }
 
  private:
@@ -89,6 +91,7 @@ class Photo {
   void showButtons();
   std::shared_ptr<engine::Image> addLogo(engine::Group& into);
   void capture();
+  void announce(const std::optional<std::filesystem::path>& saved);
   void startFlash();
   void removeFlash();
   void onPermissionEvent(const engine::Json& payload);

@@ -31,7 +31,8 @@ Placement::Placement(app::Context& context, const WorkshopLayers& layers, std::f
       currentStep_(std::move(currentStep)),
       flipOn_(std::move(flipOn)),
       topOffset_(topOffset),
-      changed_(std::move(changed)) {}
+      changed_(std::move(changed)),
+      cache_(std::dynamic_pointer_cast<engine::CachedGroup>(layers.iceCreamLayer)) {}
 
 Placement::~Placement() { stopListening(); }
 
@@ -131,6 +132,7 @@ void Placement::removeNewest() {
   PlacedThing newest = placed_.back();
   placed_.pop_back();
   if (dragged_.lock() == newest.object) dragged_.reset();
+  if (cache_ && cache_->live() == newest.object) cache_->setLive(nullptr);
   newest.object->removeSelf();
   changed();
 }
@@ -149,6 +151,19 @@ void Placement::reset() {
   }
   removeScoopSnapshot();
   dragged_.reset();
+}
+
+void Placement::followLive(const engine::DisplayObjectPtr& item) {
+  if (cache_) cache_->setLive(item);
+}
+
+void Placement::settle(const engine::DisplayObjectPtr& item) {
+  if (cache_ && cache_->live() == item) {
+    // Still the topmost thing: let go, it is painted onto the picture as it now lies.
+    cache_->setLive(nullptr);
+  } else {
+    changed();
+  }
 }
 
 PlacedThing Placement::thingFor(const CatalogueEntry& entry, const engine::DisplayObjectPtr& object) const {
@@ -189,6 +204,7 @@ bool Placement::onBackgroundTouch(engine::TouchEvent& event) {
       layers_.iceCreamLayer->insert(image);
       placed_.push_back(thingFor(entry, image));
       dragged_ = image;
+      followLive(image);
       image->alpha = kDragAlpha;
       if (entry.random_rotate) {
         std::uniform_int_distribution<int> degrees(0, kFullTurn);
@@ -196,7 +212,7 @@ bool Placement::onBackgroundTouch(engine::TouchEvent& event) {
       }
       if (entry.flip) image->xScale = -1;
       if (flipOn_()) image->xScale *= -1;
-      changed();
+      if (!cache_) changed();
       break;
     }
     case engine::TouchPhase::Moved: {
@@ -204,7 +220,7 @@ bool Placement::onBackgroundTouch(engine::TouchEvent& event) {
       if (item && !item->isRemoved() && insideBand(event.y)) {
         item->x = event.x;
         item->y = event.y;
-        changed();
+        if (!cache_ || cache_->live() != item) changed();
       }
       break;
     }
@@ -212,7 +228,7 @@ bool Placement::onBackgroundTouch(engine::TouchEvent& event) {
     case engine::TouchPhase::Cancelled:
       if (auto item = dragged_.lock()) {
         item->alpha = 1;
-        changed();
+        settle(item);
       }
       dragged_.reset();
       context_.engine.touches().clearFocus(event.id);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/context.h"
+#include "engine/cached_group.h"
 #include "engine/image.h"
 #include "engine/snapshot.h"
 #include "scenes/game/catalogue.h"
@@ -34,7 +35,9 @@ class Placement {
   static constexpr float kSnapshotMargin = 10;
 
   // `currentStep`, `flipOn` and `topOffset` are read from the workshop when needed;
-  // `changed` is called whenever what lies on the ice cream changes.
+  // `changed` is called whenever what lies on the ice cream changes, except where an
+  // ice-cream layer that caches its picture is told more precisely: the thing under the
+  // finger is drawn live over the picture, and painted onto it when the finger lifts.
   Placement(app::Context& context, const WorkshopLayers& layers, std::function<int()> currentStep,
             std::function<bool()> flipOn, float topOffset, std::function<void()> changed = nullptr);
   ~Placement();
@@ -74,6 +77,8 @@ class Placement {
   PlacedThing thingFor(const CatalogueEntry& entry, const engine::DisplayObjectPtr& object) const;
   bool onBackgroundTouch(engine::TouchEvent& event);
   bool onScoopTouch(engine::TouchEvent& event);
+  void followLive(const engine::DisplayObjectPtr& item);
+  void settle(const engine::DisplayObjectPtr& item);
   void changed() const {
     if (changed_) changed_();
   }
@@ -84,6 +89,7 @@ class Placement {
   std::function<bool()> flipOn_;
   float topOffset_;
   std::function<void()> changed_;
+  std::shared_ptr<engine::CachedGroup> cache_;  // the ice-cream layer, when it caches
   const Catalogue& catalogue_ = Catalogue::instance();
   std::optional<size_t> selected_;
   std::vector<PlacedThing> placed_;

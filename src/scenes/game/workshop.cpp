@@ -232,8 +232,8 @@ void Workshop::enterStepFive() {
   });
   navigator_->showBar(false);
   showStepFiveButtons(true);
+  eatMode_->enter();             // starts from the layer's cached picture
   iceCream_->setCaching(false);  // the eat snapshot keeps the picture while eating
-  eatMode_->enter();
   balloons_->release();
 }
 

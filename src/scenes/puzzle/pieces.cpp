@@ -172,4 +172,11 @@ const ui::ButtonPtr& LevelBar::button(int level, bool selected) const {
   return (selected ? selected_ : normal_).at(static_cast<size_t>(level - 1));
 }
 
+std::vector<std::string> piecePictures() {
+  std::vector<std::string> files = {kWindowMain, kWindowCorner, kWindowEdge, kTileCorner, kTileEdge,
+                                    Window::kCloseNormal, Window::kClosePressed};
+  for (const Level& level : kLevels) files.insert(files.end(), {level.normal, level.selected, level.pressed});
+  return files;
+}
+
 }  // namespace scenes::puzzle

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -96,5 +97,8 @@ class LevelBar {
   std::array<ui::ButtonPtr, kLevelCount> normal_;
   std::array<ui::ButtonPtr, kLevelCount> selected_;
 };
+
+// Every picture file of the window, the tiles' frames, the close button and the level bar.
+std::vector<std::string> piecePictures();
 
 }  // namespace scenes::puzzle

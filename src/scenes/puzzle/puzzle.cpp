@@ -8,6 +8,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/log.h"
+
 namespace scenes::puzzle {
 
 namespace {
@@ -27,25 +29,55 @@ constexpr PictureSize kFallbackPicture{320, 480};
 Puzzle::Puzzle(app::Context& context) : context_(context), engine_(context.engine) {}
 
 Puzzle::~Puzzle() {
+  engine_.timers().cancel(fileTimer_);
   if (!isOpen()) return;
   takeDown();
   deleteSnapshotFile();
 }
 
 bool Puzzle::takeSnapshot(const engine::DisplayObject& object) {
+  finishSnapshotFile();  // the file of a snapshot before, if it is still being written
   snapshotFile_ = std::to_string(static_cast<int64_t>(engine_.clock().millis())) + ".jpg";
   snapshotSize_ = {};
-  const auto file = engine_.files().path(snapshotFile_, engine::Folder::Temporary);
-  SDL_Surface* captured = engine_.captureObjectAsSeen(object);
-  const bool saved = engine::Native::savePicture(captured, file);
-  if (captured) SDL_FreeSurface(captured);
-  if (!saved) return false;
-  // Read back only for its size; the game loads it again when it starts.
-  const engine::TexturePtr loaded = engine_.graphics().textureUncached(file.string());
-  if (!loaded) return false;
+  snapshotPicture_.reset();
+  // The board is cut from the captured picture itself, and the size is its own: the file,
+  // encoded and written off the frame, is never read back.
+  snapshotPicture_ = engine_.drawObjectAsSeen(object);
+  if (!snapshotPicture_) return false;
+  snapshotPicture_->setSmooth(true);  // the tiles are shown smaller
   const float density = engine_.graphics().contentScale();
-  snapshotSize_ = {static_cast<float>(loaded->width()) / density, static_cast<float>(loaded->height()) / density};
+  snapshotSize_ = {static_cast<float>(snapshotPicture_->width()) / density,
+                   static_cast<float>(snapshotPicture_->height()) / density};
+  // Its pixels are read back for the file at the next frame, not in this one, which already
+  // draws the picture and the puzzle's opening.
+  fileTimer_ = engine_.timers().performWithDelay(0, [this](const engine::TimerEvent&) { writeSnapshotFile(); });
   return true;
+}
+
+void Puzzle::writeSnapshotFile() {
+  engine_.timers().cancel(fileTimer_);
+  fileTimer_ = 0;
+  if (!snapshotPicture_) return;
+  std::shared_ptr<SDL_Surface> captured(engine_.readPicture(*snapshotPicture_), SDL_FreeSurface);
+  if (!captured) {
+    engine::warn("the puzzle's picture could not be read for the temporary folder");
+    return;
+  }
+  const auto file = engine_.files().path(snapshotFile_, engine::Folder::Temporary);
+  snapshotWriter_.submit(
+      [captured, file]() -> app::PictureWriter::Result {
+        engine::unpremultiply(captured.get());  // a picture file holds straight colour
+        if (!engine::Native::savePicture(captured.get(), file)) return std::nullopt;
+        return file;
+      },
+      [](const app::PictureWriter::Result& written) {
+        if (!written) engine::warn("the puzzle's picture could not be saved in the temporary folder");
+      });
+}
+
+void Puzzle::finishSnapshotFile() {
+  if (fileTimer_) writeSnapshotFile();
+  snapshotWriter_.finish();
 }
 
 void Puzzle::startGame(std::optional<int> columns, std::optional<int> rows, std::optional<int> level,
@@ -57,8 +89,11 @@ void Puzzle::startGame(std::optional<int> columns, std::optional<int> rows, std:
   input_ = false;
   moves_ = 0;
 
-  picture_ = engine_.graphics().textureUncached(
-      engine_.files().path(snapshotFile_, engine::Folder::Temporary).string());
+  snapshotWriter_.deliver();
+  // The picture captured by takeSnapshot(); without one, whatever the snapshot file holds.
+  picture_ = snapshotPicture_ ? snapshotPicture_
+                              : engine_.graphics().textureUncached(
+                                    engine_.files().path(snapshotFile_, engine::Folder::Temporary).string());
   geometry_ = BoardGeometry::of(boardPicture(), grid_);
 
   buildRoot(parent);
@@ -137,7 +172,12 @@ void Puzzle::takeDown() {
   input_ = false;
 }
 
-void Puzzle::deleteSnapshotFile() { engine_.files().remove(snapshotFile_, engine::Folder::Temporary); }
+void Puzzle::deleteSnapshotFile() {
+  // Not before it is written, or the write would put it back afterwards.
+  finishSnapshotFile();
+  engine_.files().remove(snapshotFile_, engine::Folder::Temporary);
+  snapshotPicture_.reset();
+}
 
 void Puzzle::loadSounds() {
   const std::string extension = context_.utils.get_sfx_suffix();

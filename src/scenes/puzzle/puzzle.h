@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/context.h"
+#include "app/picture_writer.h"
 #include "engine/shapes.h"
 #include "scenes/puzzle/board.h"
 #include "scenes/puzzle/pieces.h"
@@ -45,10 +46,12 @@ class Puzzle {
   Puzzle(const Puzzle&) = delete;
   Puzzle& operator=(const Puzzle&) = delete;
 
-  // Saves a picture of `object` (the part of it on screen) as a JPEG named after the
-  // millisecond clock into the temporary folder, and keeps its size in points. False when
-  // nothing could be captured or saved.
+  // Captures a picture of `object` (the part of it on screen) and keeps it with its size in
+  // points, for the board; the picture is also saved, off the frame, as a JPEG named after the
+  // millisecond clock into the temporary folder. False when nothing could be captured.
   bool takeSnapshot(const engine::DisplayObject& object);
+  // Waits until the snapshot file is written.
+  void finishSnapshotFile();
 
   // Opens the puzzle inside `parent`. The grid is taken only when both sizes are given (and
   // at least 2 x 2), else the current one (2 x 3 at first) is kept; `level` (1 to 3, else 1)
@@ -100,6 +103,8 @@ class Puzzle {
   void buildBoard();
   void takeDown();
   void deleteSnapshotFile();
+  // Reads the snapshot's pixels back and has them written as the snapshot file.
+  void writeSnapshotFile();
 
   // The tiles.
   void buildTiles();
@@ -127,7 +132,10 @@ class Puzzle {
   // The snapshot.
   std::string snapshotFile_ = kInitialSnapshotFile;
   PictureSize snapshotSize_;
-  engine::TexturePtr picture_;  // the snapshot, loaded while the puzzle is open
+  engine::TexturePtr snapshotPicture_;  // captured by takeSnapshot(), until the puzzle closes
+  engine::TexturePtr picture_;          // the snapshot the board is cut from while it is open
+  app::PictureWriter snapshotWriter_;   // writes the snapshot file
+  engine::TimerHandle fileTimer_ = 0;   // reads the snapshot back at the frame after it
 
   // The game.
   Grid grid_;

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "engine/platform/platform.h"
+#include "engine/threads.h"
 
 namespace engine::platform {
 
@@ -105,3 +106,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void frostella_back_key() {
     SDL_PushEvent(&event);
   }
 }
+
+namespace engine {
+
+#ifdef __EMSCRIPTEN_PTHREADS__
+bool hasWorkerThreads() { return true; }
+#else
+bool hasWorkerThreads() { return false; }
+#endif
+
+}  // namespace engine
