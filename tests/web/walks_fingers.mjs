@@ -116,10 +116,12 @@ export const walks = [
       // The first finger drags the duck (held by its centre) from 300 to 380; halfway a second finger comes down in
       // the placement band, moves and lifts; the first one goes on moving and lifts last.
       const fingers = new Fingers(game);
+      let during;
       await fingers.press(1, ...places.start);
       for (let i = 1; i <= 20; ++i) {
         if (i === 8) await fingers.press(2, ...places.second);
         if (i === 11) await fingers.move(2, ...places.secondMoved);
+        if (i === 13) during = await game.shot(); // the second finger down and moved
         if (i === 14) await fingers.lift(2);
         await fingers.move(1, 95, 300 + 4 * i);
         await sleep(25);
@@ -128,10 +130,17 @@ export const walks = [
       await sleep(500);
       const seen = await game.page.evaluate(() => window.frostellaTouchesSeen);
       expect(seen.most === 2, 'the page never saw two fingers down: ' + JSON.stringify(seen));
+      // Midway the duck was under the first finger (at 348 then), not under the second one.
+      expectUnlike('under the first finger midway', await game.pixel(95, 354, during), await game.pixel(95, 354, before), 'the duck left the first finger while a second one was down');
+      expectLike('under the second finger midway', await game.pixel(...places.secondMoved, during), empty.secondMoved, 'the duck went to the second finger');
       const after = await game.shot();
       expectNear('the end of the drag', await game.pixel(...places.end, after), duck, 30, 'the duck did not follow the first finger to the end of its drag');
       expectUnlike('the end of the drag', await game.pixel(...places.end, after), empty.end, 'nothing lies where the first finger lifted');
-      expectLike('the start of the drag', await game.pixel(...places.start, after), empty.start, 'the duck stayed where the drag began');
+      // Along the way nothing stayed behind: no duck where the drag began, none where the
+      // first finger was when the second came down (a second toy put down there).
+      for (let y = 300; y <= 350; y += 10) {
+        expectLike(`the drag's path at 95,${y}`, await game.pixel(95, y, after), await game.pixel(95, y, before), 'a toy stayed behind on the first finger\'s path');
+      }
       expectLike('under the second finger', await game.pixel(...places.second, after), empty.second, 'the second finger put a toy down');
       expectLike('where the second finger moved', await game.pixel(...places.secondMoved, after), empty.secondMoved, 'the second finger dragged a toy');
     },
