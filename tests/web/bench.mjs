@@ -138,7 +138,7 @@ async function startUpParts(browser, web) {
   const line = (what, p) => {
     const f = p.fetched;
     const ms = (t) => (t === undefined ? '?' : t.toFixed(0));
-    return `start-up parts, ${what}: frostella.js asked for at ${ms(f['frostella.js'] && f['frostella.js'].start)} ms (after the worker's cache on a first visit); ` +
+    return `start-up parts, ${what}: frostella.js asked for at ${ms(f['frostella.js'] && f['frostella.js'].start)} ms${what === 'first visit' ? ' (once the worker had the build)' : ''}; ` +
       `js, wasm, data in by ${ms(f['frostella.js'] && f['frostella.js'].end)}, ${ms(f['frostella.wasm'] && f['frostella.wasm'].end)}, ${ms(f['frostella.data'] && f['frostella.data'].end)} ms; ` +
       `data mounted and wasm compiled by ${ms(p.dependenciesDone)} ms; main at ${ms(p.mainStarts)} ms; first frame at ${ms(p.firstFrame)} ms; ` +
       `before it the game opened ${p.openedFiles} packed files, ${mb(p.openedBytes)} of the data file's ${f['frostella.data'] ? mb(f['frostella.data'].size) : '?'}`;
