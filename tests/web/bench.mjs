@@ -74,6 +74,92 @@ async function startUp(browser, web, label) {
   return { first: median(first), repeat: median(repeat), bytes };
 }
 
+// Where the time to the first menu frame goes, on a first and a repeat visit: when the
+// worker had filled its cache (the page asks for frostella.js only then), when the script, the
+// wasm and the data file had come, when the data file was mounted and the wasm compiled (the
+// last run dependency gone), when main began and when the first frame was drawn; and which of
+// the packed files the game opened before that frame (what a page that fetched resources on
+// demand would have needed to start).
+async function startUpParts(browser, web) {
+  const kit = await Kit.start({ web });
+  const context = await newContext(browser);
+  await context.addInitScript(() => {
+    const parts = { opened: new Map() };
+    window.frostellaStartUp = parts;
+    let module;
+    const wrapped = new WeakSet();
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get: () => module,
+      set: (value) => {
+        module = value;
+        if (!value || wrapped.has(value)) return;
+        wrapped.add(value);
+        const monitor = value.monitorRunDependencies;
+        value.monitorRunDependencies = (left) => {
+          if (left === 0) parts.dependenciesDone = performance.now();
+          if (monitor) monitor(left);
+        };
+        const initialized = value.onRuntimeInitialized;
+        value.onRuntimeInitialized = () => {
+          parts.mainStarts = performance.now();
+          if (initialized) initialized();
+        };
+        value.preRun = [].concat(value.preRun || [], () => {
+          const fs = value.FS;
+          const open = fs.open;
+          fs.open = (path, ...rest) => {
+            const stream = open(path, ...rest);
+            if (window.frostellaFirstFrameAt === undefined && typeof path === 'string' && !path.startsWith('/documents') && stream.node && fs.isFile(stream.node.mode)) {
+              parts.opened.set(path, stream.node.usedBytes || 0);
+            }
+            return stream;
+          };
+        });
+      },
+    });
+  });
+  const describe = async (game) => game.page.evaluate(() => {
+    const entry = (name) => performance.getEntriesByType('resource').find((e) => e.name.endsWith('/' + name));
+    const parts = window.frostellaStartUp;
+    const fetched = Object.fromEntries(['frostella.js', 'frostella.wasm', 'frostella.data'].map((name) => {
+      const e = entry(name);
+      return [name, e ? { start: e.startTime, end: e.responseEnd, size: e.decodedBodySize } : null];
+    }));
+    return {
+      fetched,
+      dependenciesDone: parts.dependenciesDone,
+      mainStarts: parts.mainStarts,
+      firstFrame: window.frostellaFirstFrameAt,
+      openedFiles: parts.opened.size,
+      openedBytes: [...parts.opened.values()].reduce((a, b) => a + b, 0),
+    };
+  });
+  const line = (what, p) => {
+    const f = p.fetched;
+    const ms = (t) => (t === undefined ? '?' : t.toFixed(0));
+    return `start-up parts, ${what}: frostella.js asked for at ${ms(f['frostella.js'] && f['frostella.js'].start)} ms${what === 'first visit' ? ' (once the worker had the build)' : ''}; ` +
+      `js, wasm, data in by ${ms(f['frostella.js'] && f['frostella.js'].end)}, ${ms(f['frostella.wasm'] && f['frostella.wasm'].end)}, ${ms(f['frostella.data'] && f['frostella.data'].end)} ms; ` +
+      `data mounted and wasm compiled by ${ms(p.dependenciesDone)} ms; main at ${ms(p.mainStarts)} ms; first frame at ${ms(p.firstFrame)} ms; ` +
+      `before it the game opened ${p.openedFiles} packed files, ${mb(p.openedBytes)} of the data file's ${f['frostella.data'] ? mb(f['frostella.data'].size) : '?'}`;
+  };
+  try {
+    const first = await Game.create(context);
+    await first.load(`${kit.origin}/?edition=play`);
+    await sleep(500);
+    console.log(line('first visit', await describe(first)));
+    await first.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 30000 }).catch(() => {});
+    await first.page.close();
+    const repeat = await Game.create(context);
+    await repeat.load(`${kit.origin}/?edition=play`);
+    await sleep(500);
+    console.log(line('repeat visit', await describe(repeat)));
+  } finally {
+    await context.close();
+    await kit.stop();
+  }
+}
+
 // The mean time the game's frame takes in the browser (its animation-frame callback, from the
 // wasm's input to its last GL call) in step five with the balloons up, on a 720 x 1140 screen.
 async function stepFiveFrame(browser, web) {
@@ -141,6 +227,7 @@ const browser = await launchBrowser();
 try {
   const page = stagePage(join(root, 'build/web-bench/page'));
   await startUp(browser, page, 'preloaded data file');
+  await startUpParts(browser, page);
   if (process.env.FROSTELLA_WEB_ON_DEMAND) {
     await startUp(browser, process.env.FROSTELLA_WEB_ON_DEMAND, 'resources on demand');
   }

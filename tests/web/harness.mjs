@@ -16,11 +16,20 @@ import { decodePng, gap } from './png.mjs';
 export const here = new URL('.', import.meta.url).pathname;
 export const root = resolve(here, '../..');
 
-// Paths from the environment (the ctest test and the Makefile set them), else the usual ones.
+// The first `name` on PATH, as the shell finds it (ensure-deps.sh asks the shell), or null.
+function onPath(name) {
+  for (const folder of (process.env.PATH || '').split(':')) {
+    if (folder && existsSync(join(folder, name))) return join(folder, name);
+  }
+  return null;
+}
+
+// Paths from the environment (the ctest test and the Makefile set them), else the usual ones:
+// chromium is the one on PATH, where ensure-deps.sh found it (or installed Debian's).
 export const paths = {
   kit: process.env.FROSTELLA_KIT || join(root, 'build/release/maker-server/maker-server'),
   web: process.env.FROSTELLA_WEB || join(root, 'build/web'),
-  chromium: process.env.FROSTELLA_CHROMIUM || '/usr/bin/chromium',
+  chromium: process.env.FROSTELLA_CHROMIUM || onPath('chromium') || '/usr/bin/chromium',
 };
 
 // The design's canvas in points; the letterbox rule widens the visible area around it.

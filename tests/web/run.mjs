@@ -11,7 +11,7 @@ if (!existsSync(join(here, 'node_modules/playwright-core/package.json'))) {
   process.exit(77);
 }
 const { Game, Kit, launchBrowser, newContext, paths, root, stagePage } = await import('./harness.mjs');
-const { walks } = await import('./walks.mjs');
+const walks = [...(await import('./walks.mjs')).walks, ...(await import('./walks_fingers.mjs')).walks];
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
