@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/files.h"
+#include "engine/http_address.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -31,12 +32,6 @@ constexpr long kWaitForAllMarginMs = 1000;
 void startCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 bool isHttps(std::string_view url) {
@@ -62,40 +57,6 @@ std::string systemCaPath() {
   return result;
 }
 
-// The address with the bytes that may not stand in a URL (blanks, control bytes, bytes past
-// ASCII and the few characters URLs leave out) percent-encoded, so that a value put into a
-// query as plain text (a version string with a blank, say) is sent instead of refused.
-// Everything else, "%" included, is sent as given.
-std::string sendableUrl(std::string_view url) {
-  constexpr std::string_view kLeftOut = "\"<>\\^`{|}";
-  constexpr const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(url.size());
-  for (const char c : url) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7F || kLeftOut.find(c) != std::string_view::npos) {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// False for an address whose authority holds no host ("https:///path", "http://:80/",
-// "https://user@/"). libcurl would take the first path segment of "https:///path" for the host
-// and look it up; such an address names no server, so it is never handed over.
-bool namesAHost(std::string_view url) {
-  const auto scheme = url.find("://");
-  if (scheme == std::string_view::npos) return true;  // not an address at all: libcurl says so
-  std::string_view authority = url.substr(scheme + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#"));
-  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  return !authority.empty() && authority.front() != ':';
-}
-
 long elapsedMs(std::chrono::steady_clock::time_point since) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - since)
@@ -103,22 +64,6 @@ long elapsedMs(std::chrono::steady_clock::time_point since) {
 }
 
 }  // namespace
-
-std::string queryValue(std::string_view text) {
-  constexpr const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
-  }
-  return out;
-}
 
 // One transfer from its start until its callback has run or it was cancelled.
 struct Transfer {
@@ -244,7 +189,7 @@ HttpId Http::Impl::start(const HttpRequest& request, Done done, const std::files
   if (target) t->target = *target;
   const HttpId id = t->id;
   if (!namesAHost(request.url)) {
-    t->response.error = "no server configured for this address (it names no host); not sent";
+    t->response.error = kNoHostError;
     finished.emplace(id, std::move(t));
     return id;
   }

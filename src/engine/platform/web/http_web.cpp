@@ -17,34 +17,12 @@
 #include <vector>
 
 #include "engine/http.h"
+#include "engine/http_address.h"
 #include "engine/log.h"
 
 namespace engine {
 
 namespace {
-
-std::string lowerCase(std::string text) {
-  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// As the desktop sends it: bytes that may not stand in a URL percent-encoded, the rest as given.
-std::string sendableUrl(std::string_view url) {
-  constexpr std::string_view kLeftOut = "\"<>\\^`{|}";
-  constexpr const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : url) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7F || kLeftOut.find(c) != std::string_view::npos) {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 EM_JS(void, startFetch, (int id, const char* address, double timeoutMs, double maxBytes), {
   const url = UTF8ToString(address);
@@ -129,22 +107,6 @@ struct Transfer {
 };
 
 }  // namespace
-
-std::string queryValue(std::string_view text) {
-  constexpr const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
-  }
-  return out;
-}
 
 struct Http::Impl final : FetchSink {
   std::filesystem::path caFile;  // the browser trusts its own authorities only
@@ -253,6 +215,11 @@ HttpId Http::get(const HttpRequest& request, Done done) {
   t->done = std::move(done);
   t->response.url = request.url;
   const HttpId id = t->id;
+  if (!namesAHost(request.url)) {  // delivered at the next poll, as every answer
+    t->response.error = kNoHostError;
+    impl_->finished.emplace(id, std::move(t));
+    return id;
+  }
   const int fetchId = nextFetchId++;
   liveFetches()[fetchId] = {impl_.get(), id};
   impl_->running.emplace(id, std::move(t));
@@ -264,7 +231,7 @@ HttpId Http::get(const HttpRequest& request, Done done) {
 
 HttpId Http::download(const HttpRequest& request, const std::filesystem::path& target, Done done) {
   const HttpId id = get(request, std::move(done));
-  impl_->running.at(id)->target = target;
+  if (auto running = impl_->running.find(id); running != impl_->running.end()) running->second->target = target;
   return id;
 }
 
