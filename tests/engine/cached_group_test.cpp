@@ -11,6 +11,7 @@
 #include "engine/shapes.h"
 #include "engine/snapshot.h"
 #include "support/headless_engine.h"
+#include "support/pixel_compare.h"
 
 namespace {
 
@@ -54,24 +55,7 @@ class CachedGroupTest : public testing::Test {
   std::shared_ptr<engine::Rect> red;
 };
 
-// The number of pixels whose colour differs by more than `tolerance` in some channel.
-int differingPixels(SDL_Surface* a, SDL_Surface* b, int tolerance = 0) {
-  if (!a || !b || a->w != b->w || a->h != b->h) return -1;
-  int differing = 0;
-  for (int y = 0; y < a->h; ++y) {
-    const auto* rowA = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
-    const auto* rowB = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
-    for (int x = 0; x < a->w * 4; x += 4) {
-      for (int c = 0; c < 3; ++c) {
-        if (std::abs(rowA[x + c] - rowB[x + c]) > tolerance) {
-          ++differing;
-          break;
-        }
-      }
-    }
-  }
-  return differing;
-}
+using test_support::differingPixels;
 
 TEST_F(CachedGroupTest, ShowsWhatDrawingDirectlyShows) {
   const auto opaque = at(90, 100), overlap = at(125, 100), soft = at(135, 100);

@@ -11,6 +11,7 @@
 #include "scenes/game/catalogue.h"
 #include "scenes/game/preload.h"
 #include "support/game_fixture.h"
+#include "support/pixel_compare.h"
 
 namespace {
 
@@ -281,24 +282,7 @@ TEST_F(WorkshopFlow, FreeItemsFollowTheFingerInsideTheBandOnly) {
   EXPECT_FLOAT_EQ(toy->alpha, 1);
 }
 
-// The number of pixels whose colour differs by more than `tolerance` in some channel.
-int differingPixels(SDL_Surface* a, SDL_Surface* b, int tolerance) {
-  if (!a || !b || a->w != b->w || a->h != b->h) return -1;
-  int differing = 0;
-  for (int y = 0; y < a->h; ++y) {
-    const auto* rowA = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
-    const auto* rowB = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
-    for (int x = 0; x < a->w * 4; x += 4) {
-      for (int c = 0; c < 3; ++c) {
-        if (std::abs(rowA[x + c] - rowB[x + c]) > tolerance) {
-          ++differing;
-          break;
-        }
-      }
-    }
-  }
-  return differing;
-}
+using test_support::differingPixels;
 
 // Decorations put down and dragged, each frame drawn, are painted onto the ice cream's cached
 // picture one by one; the screen then shows what a picture made again from all of them shows,
