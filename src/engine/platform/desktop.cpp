@@ -60,4 +60,6 @@ WindowShape windowFor(int screenWidth, int screenHeight) {
   return {static_cast<int>(screenWidth * fit), static_cast<int>(screenHeight * fit), 0};
 }
 
+bool screenFollowsWindow() { return false; }
+
 }  // namespace engine::platform
