@@ -17,7 +17,18 @@ std::shared_ptr<engine::Rect> blackBar(engine::Group& stage, double left, double
 
 }  // namespace
 
-LibOverlay::LibOverlay(engine::Group& stage, const VisibleArea& visible) {
+LibOverlay::LibOverlay(engine::Group& stage, const VisibleArea& visible) : stage_(stage) { layOut(visible); }
+
+void LibOverlay::relay(const VisibleArea& visible) {
+  const size_t at = bars_.empty() ? stage_.numChildren() : stage_.indexOf(bars_.front().get());
+  for (const auto& bar : bars_) bar->removeSelf();
+  bars_.clear();
+  layOut(visible);
+  for (size_t i = 0; i < bars_.size(); ++i) stage_.moveToIndex(bars_[i].get(), at + i);
+}
+
+void LibOverlay::layOut(const VisibleArea& visible) {
+  engine::Group& stage = stage_;
   const double designWidth = engine::Letterbox::kCanvasWidth - 2 * visible.designLeft;
   const double designHeight = engine::Letterbox::kCanvasHeight - 2 * visible.designTop;
   const double designRight = visible.designLeft + designWidth;

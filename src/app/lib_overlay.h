@@ -15,9 +15,16 @@ class LibOverlay {
   // Adds the bars to `stage` (above the scenes already in it).
   LibOverlay(engine::Group& stage, const VisibleArea& visible);
 
+  // Lays the bars out again for another visible area (a screen of another size), where the
+  // old ones lay among the stage's children.
+  void relay(const VisibleArea& visible);
+
   const std::vector<std::shared_ptr<engine::Rect>>& bars() const { return bars_; }
 
  private:
+  void layOut(const VisibleArea& visible);
+
+  engine::Group& stage_;
   std::vector<std::shared_ptr<engine::Rect>> bars_;
 };
 

@@ -6,6 +6,7 @@
 #include "app/maker_servers.h"
 #include "app/print_r.h"
 #include "app/record.h"
+#include "app/screen_follow.h"
 
 namespace app {
 
@@ -46,6 +47,7 @@ void StartUp::run() {
   loadSounds();       // 12 and 13
   startAnalytics();   // 14
   installBackKey();   // 15
+  followScreenSize(context_);
   gotoMenu();         // 16
   reportMakerServers();
 }
@@ -70,9 +72,7 @@ void StartUp::logLoading() {
 void StartUp::loadModules() {
   // The utilities, the particle system and the scene manager belong to the context and the
   // engine; what remains is the overlay that limits the visible area.
-  const double designWidth = numberOr(context_.zobrik_settings, "design_game_width", VisibleArea::kDesignWidth);
-  const double designHeight = numberOr(context_.zobrik_settings, "design_game_height", VisibleArea::kDesignHeight);
-  const VisibleArea visible = VisibleArea::limit(context_.engine.letterbox(), designWidth, designHeight);
+  const VisibleArea visible = screenMetricsFor(context_.engine.letterbox(), context_.zobrik_settings).visible;
   context_.metrics.visible = visible;
   context_.lib_overlay = std::make_unique<LibOverlay>(context_.engine.stage(), visible);
   // Photos and snapshots show the visible area, never the bars beyond it.

@@ -52,6 +52,11 @@ std::string keyNameOf(SDL_Keycode key) {
   return name;
 }
 
+Bounds visibleAreaOf(const Letterbox& box) {
+  return {box.visibleLeft(), box.visibleTop(), box.visibleLeft() + box.visibleWidth(),
+          box.visibleTop() + box.visibleHeight()};
+}
+
 }  // namespace
 
 Engine::Engine(EngineOptions options)
@@ -71,9 +76,7 @@ Engine::Engine(EngineOptions options)
   native_ = std::make_unique<Native>(*graphics_, options_.device,
                                      platformLines ? options_.platformOut : nullptr,
                                      !options_.headless);
-  native_->alerts().setVisibleArea(Bounds{box.visibleLeft(), box.visibleTop(),
-                                          box.visibleLeft() + box.visibleWidth(),
-                                          box.visibleTop() + box.visibleHeight()});
+  native_->alerts().setVisibleArea(visibleAreaOf(box));
   http_ = std::make_unique<Http>(options_.caFile);
   stage_->insert(sceneLayer_);
   scenes_ = std::make_unique<Scenes>(*sceneLayer_, transitions_);
@@ -126,6 +129,23 @@ void Engine::openDisplay() {
     return;
   }
   SDL_RenderSetLogicalSize(renderer_, options_.screenWidth, options_.screenHeight);
+}
+
+void Engine::setScreenSize(int width, int height) {
+  const Letterbox box = Letterbox::fit(width, height);
+  options_.screenWidth = box.screenWidth;
+  options_.screenHeight = box.screenHeight;
+  if (options_.headless && window_) SDL_SetWindowSize(window_, box.screenWidth, box.screenHeight);
+  if (renderer_) SDL_RenderSetLogicalSize(renderer_, box.screenWidth, box.screenHeight);
+  graphics_->setLetterbox(box);
+  native_->alerts().setVisibleArea(visibleAreaOf(box));
+}
+
+void Engine::reportWindowSize() {
+  int width = 0, height = 0;
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
+  // Posted even when it is the screen's size again: the game may be holding a size reported before.
+  events_.post(kScreenResizeEvent, Json{{"width", width}, {"height", height}});
 }
 
 void Engine::queueTouch(TouchPhase phase, Point canvas, int64_t touchId) {
@@ -199,6 +219,7 @@ void Engine::pollWindow() {
         }
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && platform::screenFollowsWindow()) reportWindowSize();
         if (auto system = platform::systemEventOfWindow(e.window.event)) queueSystem(*system);
         break;
       default:

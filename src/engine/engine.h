@@ -94,6 +94,15 @@ class Engine {
   const GroupPtr& stagePtr() const { return stage_; }
   const Letterbox& letterbox() const { return graphics_->letterbox(); }
 
+  // The named event that reports a new size of the window's screen, with the payload
+  // {"width": W, "height": H} in device pixels (only where the screen follows its window:
+  // the browser). The engine keeps drawing the screen it has, fitted into the window, until
+  // the game calls setScreenSize.
+  static constexpr const char* kScreenResizeEvent = "screenResize";
+  // Makes the screen this many device pixels: the letterbox, touches and the alerts' area
+  // follow at once; what is on the stage stays as it was laid out.
+  void setScreenSize(int width, int height);
+
   // Runs one frame.
   void frame();
   // Runs frames until `ms` of clock time have passed.
@@ -180,6 +189,8 @@ class Engine {
   void openDisplay();
   void guarded(const std::function<void()>& step);
   void pollWindow();
+  // Posts kScreenResizeEvent when the window's drawing buffer no longer has the screen's size.
+  void reportWindowSize();
   void deliverInput();
   void deliverKey(const KeyEvent& key);
   // Draws the frame onto the screen, or into `into` (a target of the screen's size), which

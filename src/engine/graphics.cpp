@@ -55,6 +55,13 @@ Graphics::Graphics(SDL_Renderer* renderer, Letterbox letterbox, std::filesystem:
   setFontFile("open_sans_regular_64", "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf");
 }
 
+void Graphics::setLetterbox(const Letterbox& letterbox) {
+  const bool wasHighDensity = highDensity();
+  letterbox_ = letterbox;
+  // The cache holds the "-hd" files or the plain ones, by the density they were read for.
+  if (highDensity() != wasHighDensity) textures_.clear();
+}
+
 Graphics::~Graphics() {
   fonts_.clear();
   textures_.clear();

@@ -63,6 +63,9 @@ class Graphics {
 
   SDL_Renderer* renderer() const { return renderer_; }
   const Letterbox& letterbox() const { return letterbox_; }
+  // The screen has another size now. Pictures made from then on are chosen for its density;
+  // those already shown keep theirs.
+  void setLetterbox(const Letterbox& letterbox);
   float contentScale() const { return static_cast<float>(letterbox_.scale); }
   bool highDensity() const { return letterbox_.scale >= Letterbox::kHighDensityScale; }
   const std::filesystem::path& resources() const { return resources_; }

@@ -30,6 +30,7 @@ Scene* Scenes::ensure(const std::string& name, const Json& params) {
 void Scenes::gotoScene(const std::string& name, const SceneChange& change) {
   if (changing_ || name == current_) return;
   if (!find(name) && !factories_.contains(name)) return;
+  if (onChangeBegins) onChangeBegins(name);
   // An overlay belongs to the scene it covers and leaves with it.
   hideOverlay();
   // Marked first, so that a create() handler asking for another scene is ignored too.
@@ -75,6 +76,30 @@ void Scenes::finishChange(const std::string& from, const std::string& to) {
     next->view_->alpha = 1;
     next->didShow();
   }
+}
+
+void Scenes::renewCurrent() {
+  if (changing_ || current_.empty()) return;
+  hideOverlay();
+  const std::string name = current_;
+  if (Scene* old = current()) {
+    old->willHide();
+    old->view_->isVisible = false;
+    old->didHide();
+  }
+  current_.clear();
+  removeScene(name);
+  changing_ = true;
+  Scene* next = ensure(name, Json::object());
+  if (!next) {
+    changing_ = false;
+    return;
+  }
+  incoming_ = name;
+  next->view_->toFront();
+  next->willShow();
+  next->view_->isVisible = true;
+  finishChange("", name);
 }
 
 void Scenes::removeScene(const std::string& name) {

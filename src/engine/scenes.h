@@ -70,6 +70,14 @@ class Scenes {
   // overlay is open). Hiding an overlay destroys it.
   void showOverlay(const std::string& name, const SceneChange& change = {});
   void hideOverlay();
+  // Makes the current scene again: it is left and destroyed, then created and entered at
+  // once, so that it lays itself out anew (for a screen of another size). Ignored while a
+  // change is under way or when there is no current scene.
+  void renewCurrent();
+
+  // Called by gotoScene as a change begins, before the scene being entered is looked up or
+  // created, with its name.
+  std::function<void(const std::string& to)> onChangeBegins;
 
   std::string currentName() const { return current_; }
   Scene* current() const;

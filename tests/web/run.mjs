@@ -39,7 +39,7 @@ walks.forEach((w, index) => {
 
 async function walk(browser, w, index) {
   const kit = await Kit.start({ web: pages.get(index) || page });
-  const context = await newContext(browser);
+  const context = await newContext(browser, w.screen);
   let game;
   const started = Date.now();
   try {

@@ -7,7 +7,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { expect, expectLike, expectNear, expectUnlike, root } from './harness.mjs';
+import { expect, expectLike, expectNear, expectUnlike, Game, root } from './harness.mjs';
 import { gap, isPng, pngSize } from './png.mjs';
 
 const pink = [239, 120, 156]; // the home button
@@ -96,6 +96,47 @@ function balloonAt(picture, before, scale) {
     }
   }
   return best && best.radius >= 8 ? best : null;
+}
+
+// How far two screenshots of one size are apart: the share of points (every 4th pixel each
+// way) whose colours are more than 60 apart.
+function unlikeness(a, b) {
+  let differ = 0, all = 0;
+  for (let y = 0; y < a.height; y += 4) {
+    for (let x = 0; x < a.width; x += 4, ++all) if (gap(a.at(x, y), b.at(x, y)) > 60) ++differ;
+  }
+  return differ / all;
+}
+
+// The menu after its snow and its first moves have settled, as a fresh visit at this size
+// shows it: a second page of the same visit (the notice answered, the same stored files).
+async function freshMenuAt(context, address, size) {
+  const fresh = await Game.create(context);
+  await fresh.page.setViewportSize(size);
+  await fresh.load(address);
+  await sleep(2000);
+  const shot = await fresh.shot();
+  await fresh.page.close();
+  return shot;
+}
+
+// The walk's own page in front again after a second page (touches to a page behind another
+// are taken for scrolls).
+async function freshMenuBeside(game, context, address, size) {
+  const shot = await freshMenuAt(context, address, size);
+  await game.page.bringToFront();
+  return shot;
+}
+
+// A canvas point on a screen kept from an older window size: the old layout, fitted whole
+// into the new window (its aspect kept, centred).
+function keptPoint(old, now, x, y) {
+  const k = Math.min(old.width / 320, old.height / 480);
+  const fit = Math.min(now.width / old.width, now.height / old.height);
+  return {
+    x: (now.width - old.width * fit) / 2 + ((old.width - 320 * k) / 2 + x * k) * fit,
+    y: (now.height - old.height * fit) / 2 + ((old.height - 480 * k) / 2 + y * k) * fit,
+  };
 }
 
 export const walks = [
@@ -311,6 +352,81 @@ export const walks = [
       await game.tap(70, 45); // the group "balls_one"
       await sleep(800);
       expectUnlike('the catalogue', await game.pixel(92, 220), closed, 'the scoops of "balls_one" did not open offline');
+    },
+  },
+  {
+    name: 'a resize or a rotation lays the menu out as a fresh visit at that size, and touches land; the workshop keeps the child\'s work',
+    query: 'edition=amazon&debug=1',
+    screen: { width: 390, height: 844, ratio: 2 },
+    // Chromium's own note, logged at touches in this walk alone (after a second page of the visit
+    // was opened and closed), not by the page: the touches land all the same, as checked.
+    allowedErrors: /^Ignored attempt to cancel a touchstart event with cancelable=false/,
+    async run(game, context) {
+      const steps = new Steps(game);
+      await closeNotice(steps);
+      const address = game.page.url();
+      const landscape = { width: 844, height: 390 };
+      const tablet = { width: 768, height: 1024 };
+      const upright = await game.shot();
+      for (const size of [landscape, tablet]) {
+        await game.page.setViewportSize(size);
+        await game.line(new RegExp(`screen resized: ${size.width * 2}x${size.height * 2}`));
+        await sleep(2000);
+        const resized = await game.shot(join(root, `build/web-tests/resized-${size.width}x${size.height}.png`));
+        const fresh = await freshMenuBeside(game, context, address, size);
+        const apart = unlikeness(resized, fresh);
+        expect(apart < 0.04, `the resized menu at ${size.width}x${size.height} is ${(apart * 100).toFixed(1)} % unlike a fresh visit's`);
+        expectNear('the start button', await game.pixel(260, 305, resized), [255, 255, 255], 30, `no start button where a fresh menu has it at ${size.width}x${size.height}`);
+      }
+      expect(upright.width === 390, 'the first shot was not upright');
+
+      // A touch on the start button of the re-laid menu enters the workshop.
+      await steps.tap(260, 305);
+      const workshop = await until(game, async (shot) => gap(await game.pixel(250, 45, shot), [240, 122, 158]) <= 30);
+      expectNear('the workshop top', await game.pixel(250, 45, workshop), [240, 122, 158], 30, 'a touch on the re-laid start button did not enter the workshop');
+      await steps.tap(285, 445); // step 2
+      await steps.wait(800);
+      await steps.tap(70, 45); // the group "balls_one"
+      await steps.wait(600);
+      await steps.tap(92, 220); // "ball_one_1"
+      await steps.wait(1000);
+      const made = await game.shot();
+      const cone = [[160, 250], [160, 300], [160, 350], [120, 300], [200, 300]];
+      const before = await Promise.all(cone.map(([x, y]) => game.pixel(x, y, made)));
+
+      // Turned to landscape in the workshop: the same workshop, the scoop still on the cone,
+      // fitted into the window as it was laid out.
+      const linesBefore = game.lines.length;
+      await game.page.setViewportSize(landscape);
+      await sleep(1500);
+      const kept = await game.shot(join(root, 'build/web-tests/resized-workshop.png'));
+      cone.forEach(([x, y], i) => {
+        const at = keptPoint(tablet, landscape, x, y);
+        const c = kept.at(Math.round(at.x), Math.round(at.y));
+        expectNear(`the workshop at ${x},${y}`, c, before[i], 40, 'the workshop changed over the resize');
+      });
+      expect(!game.lines.slice(linesBefore).some((line) => /screen resized/.test(line)), 'the workshop was laid out anew under the child');
+      // Touches land on the kept layout: on to step five, and home from there, which lays
+      // the menu out for the window as it is now.
+      const tapKept = async (x, y) => {
+        await game.touch('touchStart', [keptPoint(tablet, landscape, x, y)]);
+        await sleep(60);
+        await game.touch('touchEnd', []);
+      };
+      for (let step = 3; step <= 5; ++step) {
+        await tapKept(285, 445);
+        await sleep(900);
+      }
+      await sleep(600);
+      expect(!game.lines.slice(linesBefore).some((line) => /screen resized/.test(line)), 'the screen was laid out anew before the workshop was left');
+      await tapKept(266.8, 35); // the home button
+      for (const until = Date.now() + 5000; !game.lines.slice(linesBefore).some((line) => /screen resized: 1688x780/.test(line)) && Date.now() < until;) await sleep(100);
+      expect(game.lines.slice(linesBefore).some((line) => /screen resized: 1688x780/.test(line)), 'leaving the workshop did not lay the screen out for the window');
+      await sleep(2500);
+      const menu = await game.shot(join(root, 'build/web-tests/resized-menu-after-workshop.png'));
+      const fresh = await freshMenuBeside(game, context, address, landscape);
+      const apart = unlikeness(menu, fresh);
+      expect(apart < 0.04, `the menu after the workshop is ${(apart * 100).toFixed(1)} % unlike a fresh visit's`);
     },
   },
 ];

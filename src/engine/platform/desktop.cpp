@@ -61,6 +61,8 @@ WindowShape windowFor(int screenWidth, int screenHeight) {
   return {static_cast<int>(screenWidth * fit), static_cast<int>(screenHeight * fit), 0};
 }
 
+bool screenFollowsWindow() { return false; }
+
 }  // namespace engine::platform
 
 namespace engine {

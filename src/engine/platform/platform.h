@@ -47,4 +47,8 @@ struct WindowShape {
 };
 WindowShape windowFor(int screenWidth, int screenHeight);
 
+// Whether the screen follows the window's size: in the browser a resize or a rotation of the
+// page is a device of another size; a desktop window keeps the screen it was opened with.
+bool screenFollowsWindow();
+
 }  // namespace engine::platform

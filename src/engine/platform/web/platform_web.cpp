@@ -93,6 +93,8 @@ WindowShape windowFor(int screenWidth, int screenHeight) {
           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE};
 }
 
+bool screenFollowsWindow() { return true; }
+
 }  // namespace engine::platform
 
 // The page calls this on its history's back step (the browser's back button).
