@@ -18,6 +18,8 @@ const std::vector<double> kIdleTimes{2000, 150, 150, 125, 125, 100};
 const std::vector<float> kIdleScalesX{1, 1.2f, 0.9f, 1.1f, 0.95f, 1};
 const std::vector<float> kIdleScalesY{1, 0.9f, 1.2f, 0.95f, 1.1f, 1};
 const engine::Color kVersionColour{0.357f, 0.227f, 0.333f, 0.8f};  // the artwork's plum, readable on cream
+// How far the ads banner's frame reaches below the banner band (its scalloped rim).
+constexpr double kBannerRimPoints = 10;
 
 constexpr float kIceCreamWidth = 204;
 constexpr float kIceCreamHeight = 228;
@@ -121,7 +123,9 @@ void Menu::buildLayout() {
   version_->anchorX = 1;
   version_->anchorY = 0;
   version_->x = static_cast<float>(visible.right() - 2);
-  version_->y = static_cast<float>(utils.calcY(2));
+  // Where ads show, the banner's frame hangs its rim below the band: the text keeps below it.
+  const bool banded = utils.calcY(0) > visible.top;
+  version_->y = static_cast<float>(utils.calcY(banded ? kBannerRimPoints + 2 : 2));
   view().insert(version_);
 
   strip_ = view().add<engine::Group>();

@@ -261,7 +261,8 @@ TEST_P(MenuLayout, VersionButtonsAndIceCreamKeepClearOfEachOther) {
   }
   EXPECT_FALSE(overlap(boxes[0].second, menu.crossPromotionBackground()->contentBounds())) << "version and strip";
   if (app::isTrue(game.context.zobrik_settings, "showAds") && game.context.zobrik_settings.value("ads_offset", 0) > 0) {
-    EXPECT_GE(boxes[0].second.yMin, visible.yMin + 50) << "the version below the banner band";
+    // The band is 50 points; the banner's frame hangs its scalloped rim 10 points lower.
+    EXPECT_GE(boxes[0].second.yMin, visible.yMin + 60) << "the version below the banner's frame";
   }
 }
 
