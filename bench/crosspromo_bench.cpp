@@ -39,15 +39,7 @@ void BM_MenuFrameWithHugeCatalogue(benchmark::State& state) {
     state.SkipWithError("no renderer");
     return;
   }
-  std::vector<double> frames;
-  for (auto _ : state) {
-    const double ms = bench_support::millisecondsOf([&] { game.runAndDrawFrame(); });
-    frames.push_back(ms);
-    state.SetIterationTime(ms / 1000.0);
-  }
-  std::sort(frames.begin(), frames.end());
-  state.counters["median_ms"] = frames[frames.size() / 2];
-  state.counters["worst_ms"] = frames.back();
+  game.timeDrawnFrames(state);
   size_t pictures = 0;
   for (const auto& request : kit.requests()) pictures += request.value("path", "").ends_with(".png") ? 1 : 0;
   state.counters["pictures_asked"] = static_cast<double>(pictures);

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/context.h"
 #include "app/lib_permissions.h"
@@ -47,6 +49,14 @@ double millisecondsOf(Work&& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median and the worst of the times one benchmark measured, as its counters.
+inline void reportMedianAndWorst(benchmark::State& state, std::vector<double> ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["worst_ms"] = ms.back();
 }
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
@@ -150,6 +160,18 @@ class BenchGame {
   void runAndDrawFrame() {
     engine_->frame();
     drawAndWait();
+  }
+
+  // Runs and draws one frame an iteration, each timed as the iteration's time; reports the
+  // median and the worst frame.
+  void timeDrawnFrames(benchmark::State& state) {
+    std::vector<double> frames;
+    for (auto _ : state) {
+      const double ms = millisecondsOf([&] { runAndDrawFrame(); });
+      frames.push_back(ms);
+      state.SetIterationTime(ms / 1000.0);
+    }
+    reportMedianAndWorst(state, std::move(frames));
   }
 
  private:

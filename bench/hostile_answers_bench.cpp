@@ -138,10 +138,8 @@ void BM_MenuFrameWithHostileAnswer(benchmark::State& state) {
   state.counters["worst_frame"] =
       static_cast<double>(std::max_element(frames.begin(), frames.end()) - frames.begin() + 1);
   state.counters["growth_frame"] = growthFrame;
-  std::sort(frames.begin(), frames.end());
   state.SetLabel(std::string(hostile.edition) + " " + hostile.path + " " + (consent ? "100000 lines" : hostile.fault));
-  state.counters["median_ms"] = frames[frames.size() / 2];
-  state.counters["worst_ms"] = frames.back();
+  bench_support::reportMedianAndWorst(state, std::move(frames));
   state.counters["peak_rss_mb"] = static_cast<double>(peakMegabytes());
   state.counters["kit_requests"] = static_cast<double>(kit.requests().size());
 }

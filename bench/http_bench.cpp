@@ -54,15 +54,7 @@ void BM_MenuFrameWithTransfers(benchmark::State& state) {
   }
   TransfersInFlight load(game.engine().http(), kit.https("ads/get_settings_v3.php?store=play"));
   load.keep(transfers);
-  std::vector<double> frames;
-  for (auto _ : state) {
-    const double ms = bench_support::millisecondsOf([&] { game.runAndDrawFrame(); });
-    frames.push_back(ms);
-    state.SetIterationTime(ms / 1000.0);
-  }
-  std::sort(frames.begin(), frames.end());
-  state.counters["median_ms"] = frames[frames.size() / 2];
-  state.counters["worst_ms"] = frames.back();
+  game.timeDrawnFrames(state);
   state.counters["answers"] = load.answered();
   state.counters["failures"] = load.failed();
   game.engine().http().cancelAll();
@@ -84,9 +76,7 @@ void BM_PollWithTransfers(benchmark::State& state) {
     state.SetIterationTime(ms / 1000.0);
     std::this_thread::sleep_for(kBetweenPolls);
   }
-  std::sort(polls.begin(), polls.end());
-  state.counters["median_ms"] = polls[polls.size() / 2];
-  state.counters["worst_ms"] = polls.back();
+  bench_support::reportMedianAndWorst(state, std::move(polls));
   state.counters["answers"] = load.answered();
   state.counters["failures"] = load.failed();
   http.cancelAll();
