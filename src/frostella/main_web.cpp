@@ -1,6 +1,7 @@
 // frostella in the browser: the options come from the page's address (page_options.h), then
 // the program runs as on the desktop; its frame loop is the browser's animation frame.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <fstream>
 #include <iostream>
@@ -14,8 +15,9 @@ namespace {
 
 constexpr const char* kSandboxFile = "/tmp/ads-sandbox.json";
 
-EM_JS(char*, pageText, (int which), {
-  const ratio = window.devicePixelRatio || 1;
+// The window's size is in CSS pixels; `ratio` is the one the canvas's buffer is sized by
+// (emscripten_get_device_pixel_ratio: the device's, at most 2).
+EM_JS(char*, pageText, (int which, double ratio), {
   const screen = Math.round(window.innerWidth * ratio) + 'x' + Math.round(window.innerHeight * ratio);
   const text = [location.search, location.origin, screen][which];
   const size = lengthBytesUTF8(text) + 1;
@@ -25,7 +27,7 @@ EM_JS(char*, pageText, (int which), {
 });
 
 std::string pageValue(int which) {
-  char* text = pageText(which);
+  char* text = pageText(which, emscripten_get_device_pixel_ratio());
   std::string value(text);
   free(text);
   return value;

@@ -11,13 +11,15 @@ if (!existsSync(join(here, 'node_modules/playwright-core/package.json'))) {
   process.exit(77);
 }
 const { Game, Kit, launchBrowser, newContext, paths, root, stagePage } = await import('./harness.mjs');
-const walks = [...(await import('./walks.mjs')).walks, ...(await import('./walks_fingers.mjs')).walks];
+const walks = [...(await import('./walks.mjs')).walks, ...(await import('./walks_fingers.mjs')).walks,
+  ...(await import('./walks_storage.mjs')).walks];
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
 const jobs = Number(option('--jobs', 3));
 const only = option('--only', '');
-const out = join(root, 'build/web-tests');
+// Where the staged page, failure shots and consoles go (two runs at once need two folders).
+const out = process.env.FROSTELLA_WEB_TESTS || join(root, 'build/web-tests');
 
 for (const [what, path] of [['built page (make web)', join(paths.web, 'frostella.js')], ['maker-server kit', paths.kit], ['chromium', paths.chromium]]) {
   if (!existsSync(path)) {
@@ -45,6 +47,7 @@ async function walk(browser, w, index) {
   try {
     for (const [path, fields] of Object.entries(w.faults || {})) await kit.fault(path, fields);
     game = await Game.create(context);
+    if (w.prepare) await w.prepare(context, kit, game);
     await game.load(`${kit.origin}/?${w.query}`);
     await w.run(game, context, kit);
     const errors = game.errors.filter((e) => !(w.allowedErrors && w.allowedErrors.test(e)));

@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "engine/platform/platform.h"
 #include "engine/threads.h"
@@ -21,8 +22,18 @@ void runOneFrame() {
 }
 
 // SDL reports the page's visibility as the window shown or hidden; it also reports the window
-// shown once when it is made, which is no resume.
+// shown once when it is made, which is no resume. The page reports it too (frostella_page_hidden),
+// before SDL's own event: whichever comes first is the suspend or the resume, the other none.
 bool suspended = false;
+// The frames stopped while the page is hidden.
+bool framesPaused = false;
+
+void pushWindowEvent(Uint8 windowEvent) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = windowEvent;
+  SDL_PushEvent(&event);
+}
 
 EM_JS(void, openInNewTab, (const char* url), {
   window.open(UTF8ToString(url), '_blank', 'noopener');
@@ -44,9 +55,6 @@ EM_JS(void, downloadFile, (const char* path), {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 });
 
-// (Not named devicePixelRatio: the script's functions are globals of the page, and would hide the window's own.)
-EM_JS(double, pagePixelRatio, (), { return window.devicePixelRatio || 1; });
-
 }  // namespace
 
 void runFrames(const std::function<bool()>& frame) {
@@ -59,10 +67,12 @@ void runFrames(const std::function<bool()>& frame) {
 std::optional<SystemEvent> systemEventOfWindow(int windowEvent) {
   if (windowEvent == SDL_WINDOWEVENT_HIDDEN && !suspended) {
     suspended = true;
+    std::puts("PLATFORM: page hidden: the game is suspended");
     return SystemEvent::ApplicationSuspend;
   }
   if (windowEvent == SDL_WINDOWEVENT_SHOWN && suspended) {
     suspended = false;
+    std::puts("PLATFORM: page shown: the game resumes");
     return SystemEvent::ApplicationResume;
   }
   return std::nullopt;
@@ -88,7 +98,8 @@ bool reportsPlatformLinesInWindow() { return true; }
 
 WindowShape windowFor(int screenWidth, int screenHeight) {
   // The window's size is in the page's CSS pixels; the canvas holds the device's pixels.
-  const double ratio = pagePixelRatio();
+  // The ratio SDL sizes the canvas's buffer by (the device's, at most 2: library_frostella.js).
+  const double ratio = emscripten_get_device_pixel_ratio();
   return {static_cast<int>(screenWidth / ratio + 0.5), static_cast<int>(screenHeight / ratio + 0.5),
           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE};
 }
@@ -107,6 +118,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE void frostella_back_key() {
     event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
     SDL_PushEvent(&event);
   }
+}
+
+// The page calls this when it is hidden (visibilitychange, pagehide, freeze). A hidden page
+// gets no animation frames, so the game's suspend runs in a frame of its own now; then the
+// frames stop until the page shows again.
+extern "C" EMSCRIPTEN_KEEPALIVE void frostella_page_hidden() {
+  using engine::platform::frameLoop;
+  if (!frameLoop || engine::platform::suspended) return;
+  engine::platform::pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+  engine::platform::runOneFrame();
+  emscripten_pause_main_loop();
+  engine::platform::framesPaused = true;
+}
+
+// The page calls this when it shows again: the frames run again, and the first of them
+// resumes the game.
+extern "C" EMSCRIPTEN_KEEPALIVE void frostella_page_shown() {
+  using engine::platform::frameLoop;
+  if (!frameLoop) return;
+  engine::platform::pushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+  if (!engine::platform::framesPaused) return;
+  engine::platform::framesPaused = false;
+  emscripten_resume_main_loop();
 }
 
 namespace engine {
