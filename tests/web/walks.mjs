@@ -109,15 +109,45 @@ function unlikeness(a, b) {
 }
 
 // The menu after its snow and its first moves have settled, as a fresh visit at this size
-// shows it: a second page of the same visit (the notice answered, the same stored files).
+// shows it: a page of a context of its own (one tab of a visit holds the documents; another
+// would wait for them), given a copy of the walk's stored documents (the notice answered).
 async function freshMenuAt(context, address, size) {
-  const fresh = await Game.create(context);
-  await fresh.page.setViewportSize(size);
-  await fresh.load(address);
-  await sleep(2000);
-  const shot = await fresh.shot();
-  await fresh.page.close();
-  return shot;
+  const stored = await context.pages()[0].evaluate(async () => {
+    const db = await new Promise((done, failed) => {
+      const open = indexedDB.open('/documents');
+      open.onsuccess = () => done(open.result);
+      open.onerror = () => failed(open.error);
+    });
+    const store = db.transaction('FILE_DATA').objectStore('FILE_DATA');
+    const [keys, values] = await Promise.all(['getAllKeys', 'getAll'].map((how) => new Promise((done) => { store[how]().onsuccess = (e) => done(e.target.result); })));
+    db.close();
+    return keys.map((key, i) => ({ key, timestamp: values[i].timestamp.getTime(), mode: values[i].mode, contents: values[i].contents ? [...values[i].contents] : null }));
+  });
+  const own = await context.browser().newContext({
+    viewport: size, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  // The copy is written in the database's upgrade, which every later opening waits for.
+  await own.addInitScript((entries) => {
+    const open = indexedDB.open('/documents', 21);
+    open.onupgradeneeded = () => {
+      const store = open.result.createObjectStore('FILE_DATA');
+      store.createIndex('timestamp', 'timestamp', { unique: false });
+      for (const e of entries) {
+        const entry = { timestamp: new Date(e.timestamp), mode: e.mode };
+        if (e.contents) entry.contents = new Uint8Array(e.contents);
+        store.put(entry, e.key);
+      }
+    };
+    open.onsuccess = () => open.result.close();
+  }, stored);
+  try {
+    const fresh = await Game.create(own);
+    await fresh.load(address);
+    await sleep(2000);
+    return await fresh.shot();
+  } finally {
+    await own.close();
+  }
 }
 
 // The walk's own page in front again after a second page (touches to a page behind another

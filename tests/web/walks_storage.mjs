@@ -3,7 +3,9 @@
 // phone of pixel ratio 3. `prepare(context, kit, game)` runs before the walk's page loads.
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { expect, expectNear, Game } from './harness.mjs';
+import { join } from 'node:path';
+
+import { expect, expectNear, Game, root } from './harness.mjs';
 import { gap } from './png.mjs';
 
 const workshopTop = [240, 122, 158];
@@ -102,6 +104,7 @@ async function playsInMemory(game, why) {
   await playIntoWorkshop(game, `${why}: the game did not play`);
   await sleep(800);
   const shown = await note(game.page);
+  await game.page.screenshot({ path: join(root, 'build/web-tests/not-kept.png') });
   expect(shown && shown.kind === 'not-kept' && /forgotten when the page closes/.test(shown.text), `${why}: no note on the page: ${JSON.stringify(shown)}`);
   const said = game.lines.filter((line) => notKept.test(line));
   expect(said.length === 1, `${why}: the console said it ${said.length} times:\n${said.join('\n')}`);
@@ -158,7 +161,7 @@ export const walks = [
   },
   {
     name: 'a second tab says the game is open elsewhere and takes it over; the tabs keep every analytics line of each other',
-    query: 'edition=amazon&debug=1',
+    query: 'edition=play&debug=1',
     async prepare(context) {
       await countFrames(context);
     },
@@ -173,13 +176,14 @@ export const walks = [
         return shown && shown.kind === 'elsewhere' ? shown : null;
       });
       expect(/open in another tab/.test(elsewhere.text), 'the second tab\'s note: ' + elsewhere.text);
+      await second.page.screenshot({ path: join(root, 'build/web-tests/tabs-elsewhere.png') });
       expect(await second.page.evaluate(() => window.frostellaFirstFrameAt === undefined), 'the second tab started a game of its own');
-      // The first tab plays on meanwhile: home, and into the workshop again.
+      // The first tab plays on meanwhile: on to steps two and three.
       await first.page.bringToFront();
-      await first.tap(266.8, 35); // the home button
-      await sleep(1500);
-      await first.tap(260, 305);
-      await sleep(1500);
+      for (let step = 2; step <= 3; ++step) {
+        await first.tap(285, 445);
+        await sleep(1000);
+      }
       const firstLines = (await memoryFile(first.page, 'analytics.jsonl')) || '';
       expect(firstLines.split('\n').length > 2, 'the first tab wrote no analytics lines: ' + firstLines);
 
@@ -191,6 +195,7 @@ export const walks = [
         return shown && shown.kind === 'yielded' ? shown : null;
       });
       expect(/now open in another tab/.test(yielded.text), 'the first tab\'s note: ' + yielded.text);
+      await first.page.screenshot({ path: join(root, 'build/web-tests/tabs-yielded.png') });
       expect((await memoryFile(first.page, 'analytics.jsonl')) === firstLines, 'the first tab wrote on while it yielded');
       expect(((await memoryFile(second.page, 'analytics.jsonl')) || '').startsWith(firstLines), 'the second tab did not start from what the first one stored');
       await sleep(1500);
@@ -277,10 +282,12 @@ export const walks = [
   {
     name: 'a phone of pixel ratio 3 draws a buffer of twice the CSS pixels, and touches land',
     query: 'edition=amazon&debug=1',
-    screen: { width: 390, height: 844, ratio: 3 },
+    // The walks' phone of 360 x 540 CSS pixels, at a ratio of 3.
+    screen: { width: 360, height: 540, ratio: 3 },
     async run(game) {
       const buffer = await game.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-      expect(buffer[0] === 780 && buffer[1] === 1688, 'the canvas buffer at a pixel ratio of 3 is ' + buffer);
+      expect(buffer[0] === 720 && buffer[1] === 1080, 'the canvas buffer at a pixel ratio of 3 is ' + buffer);
+      expect(game.lines.includes('*** physicalW: 720') && game.lines.includes('*** physicalH: 1080'), 'the game\'s screen is not the 2x buffer');
       await playIntoWorkshop(game, 'a touch on the start button did not enter the workshop');
     },
   },
