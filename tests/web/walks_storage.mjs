@@ -203,6 +203,7 @@ export const walks = [
       await sleep(2000);
       const secondLines = await memoryFile(second.page, 'analytics.jsonl');
       expect(secondLines.length > firstLines.length, 'the second tab wrote no analytics lines of its own');
+      await sleep(300);
       expect((await framesIn(first.page, 1000)) === 0, 'the tab that yielded runs frames still');
 
       // The first tab takes the game back: it starts again from what the second one stored.
@@ -246,6 +247,7 @@ export const walks = [
       await setHidden(page, true);
       expect(game.lines.slice(linesBefore).some((line) => /PLATFORM: page hidden: the game is suspended/.test(line)), 'the game\'s suspend did not run when the page was hidden');
       await until('the sound off', async () => (await soundState(page)) === 'suspended', 500);
+      await sleep(300); // an animation frame asked for before the page was hidden comes, and asks for none
       expect((await framesIn(page, 1500)) === 0, 'frames ran while the page was hidden');
       expect((await soundState(page)) === 'suspended', 'the sound came back while the page was hidden');
 
