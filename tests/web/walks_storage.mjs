@@ -105,7 +105,7 @@ async function playsInMemory(game, why) {
   await sleep(800);
   const shown = await note(game.page);
   await game.page.screenshot({ path: join(root, 'build/web-tests/not-kept.png') });
-  expect(shown && shown.kind === 'not-kept' && /forgotten when the page closes/.test(shown.text), `${why}: no note on the page: ${JSON.stringify(shown)}`);
+  expect(shown && shown.kind === 'not-kept' && /keeps nothing for Frostella/.test(shown.text), `${why}: no note on the page: ${JSON.stringify(shown)}`);
   const said = game.lines.filter((line) => notKept.test(line));
   expect(said.length === 1, `${why}: the console said it ${said.length} times:\n${said.join('\n')}`);
   expect(/"seen":\s*true/.test((await memoryFile(game.page, 'gdpr_notice.json')) || ''), `${why}: the notice's answer is not in the game's memory`);

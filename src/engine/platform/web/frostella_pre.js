@@ -25,32 +25,42 @@
   Module.print = Module.print || ((text) => console.log(text));
   Module.printErr = Module.printErr || ((text) => console.warn(text));
 
-  // A small note over the page, for a parent to read: a text and the buttons it offers. A
-  // note without buttons closes at a touch. One note at a time; a new one takes its place.
-  function showNote(id, text, buttons, large) {
+  // A note over the page, for a parent to read: a text and the buttons it offers. A small
+  // note (no buttons) sits at the bottom and closes at a touch; a large one stands alone in
+  // the middle of the page, over whatever is behind it. One note at a time.
+  function showNote(id, text, buttons) {
     const old = document.getElementById('frostella-note');
     if (old) old.remove();
     const note = document.createElement('div');
     note.id = 'frostella-note';
     note.dataset.kind = id;
-    note.setAttribute('role', 'status');
-    note.style.cssText = 'position:fixed;z-index:10;left:50%;transform:translateX(-50%);box-sizing:border-box;' +
-      'max-width:min(70vw,420px);padding:10px 14px;border-radius:12px;background:#fff8fb;color:#7a3550;' +
-      'box-shadow:0 4px 18px #0004;font:600 14px/1.35 system-ui,sans-serif;text-align:center;touch-action:manipulation;' +
-      (large ? 'top:50%;transform:translate(-50%,-50%);font-size:17px;padding:20px 22px;' : 'top:max(8px,env(safe-area-inset-top));');
+    note.setAttribute('role', buttons ? 'alertdialog' : 'status');
+    const card = document.createElement('div');
+    card.style.cssText = 'box-sizing:border-box;border-radius:12px;background:#fff8fb;color:#7a3550;' +
+      'box-shadow:0 4px 18px #0004;font:600 13px/1.3 system-ui,sans-serif;text-align:center;touch-action:manipulation;';
+    if (buttons) {
+      note.style.cssText = 'position:fixed;z-index:10;inset:0;display:flex;align-items:center;justify-content:center;' +
+        'background:radial-gradient(circle at 50% 38%,#fff6fa,#ffb0c7);';
+      card.style.cssText += 'max-width:min(80vw,360px);padding:20px 22px;font-size:17px;';
+    } else {
+      note.style.cssText = 'position:fixed;z-index:10;left:50%;transform:translateX(-50%);' +
+        'bottom:max(6px,env(safe-area-inset-bottom));width:max-content;max-width:min(64vw,340px);';
+      card.style.cssText += 'padding:6px 10px;opacity:0.95;';
+      note.addEventListener('click', () => note.remove());
+    }
     const words = document.createElement('div');
     words.textContent = text;
-    note.appendChild(words);
+    card.appendChild(words);
     // (No destructuring here: emscripten's JavaScript optimizer cannot read it.)
     for (const offer of buttons || []) {
       const action = offer[1];
       const button = document.createElement('button');
       button.textContent = offer[0];
-      button.style.cssText = 'margin-top:12px;padding:10px 22px;border:0;border-radius:10px;background:#e0648a;color:#fff;font:inherit;';
+      button.style.cssText = 'margin-top:14px;padding:10px 22px;border:0;border-radius:10px;background:#e0648a;color:#fff;font:inherit;';
       button.addEventListener('click', (event) => { event.stopPropagation(); action(); });
-      note.appendChild(button);
+      card.appendChild(button);
     }
-    if (!buttons) note.addEventListener('click', () => note.remove());
+    note.appendChild(card);
     // The game's canvas never takes this note's touches for its own.
     for (const type of ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'mousedown', 'mouseup']) {
       note.addEventListener(type, (event) => event.stopPropagation());
@@ -73,7 +83,7 @@
     if (storage.said) return;
     storage.said = true;
     console.warn('frostella: nothing will be kept on this device (' + why + '): the game plays, its documents in memory until the page closes');
-    const note = showNote('not-kept', 'This browser does not let Frostella keep anything: the game plays, but what is made and chosen is forgotten when the page closes.');
+    const note = showNote('not-kept', 'This browser keeps nothing for Frostella: what is made here is forgotten when the page closes.');
     // It leaves the game's screen free after a while, or at a touch.
     setTimeout(() => note.remove(), 30000);
   }
@@ -263,7 +273,7 @@
     const takeOver = () => {
       channel.postMessage({ type: 'take-over' });
       const note = document.getElementById('frostella-note');
-      if (note && note.dataset.kind === 'elsewhere') note.firstChild.textContent = 'Moving Frostella to this tab…';
+      if (note && note.dataset.kind === 'elsewhere') note.querySelector('div div').textContent = 'Moving Frostella to this tab…';
     };
     navigator.locks.request(lockName, () => {
       held = true;
@@ -275,7 +285,7 @@
     setTimeout(() => {
       if (held) return;
       if (askedToTakeOver()) return takeOver();
-      showNote('elsewhere', 'Frostella is open in another tab or window.', [['Play here', takeOver]], true);
+      showNote('elsewhere', 'Frostella is open in another tab or window.', [['Play here', takeOver]]);
     }, 1000);
   }
 
@@ -294,7 +304,7 @@
       showNote('yielded', 'Frostella is now open in another tab.', [['Play here', () => {
         try { sessionStorage.setItem(takeOverFlag, '1'); } catch (ignored) { /* asked again after the reload */ }
         location.reload();
-      }]], true);
+      }]]);
     });
   }
   if (channel) {
