@@ -224,6 +224,45 @@ export const walks = [
     },
   },
   {
+    name: 'a second tab takes the game from a tab that does not answer (frozen in the background); what that tab wrote stays',
+    query: 'edition=play&debug=1',
+    async prepare(context, kit, game) {
+      await countFrames(context);
+      // The first tab hears nothing another tab asks, as a frozen page does not.
+      await game.page.addInitScript(() => {
+        window.BroadcastChannel = class {
+          postMessage() {}
+          close() {}
+        };
+      });
+    },
+    async run(first, context) {
+      await playIntoWorkshop(first, 'the first tab did not play');
+      await sleep(1000);
+      const firstLines = (await memoryFile(first.page, 'analytics.jsonl')) || '';
+      expect(firstLines.split('\n').length > 2, 'the first tab wrote no analytics lines: ' + firstLines);
+      const second = await Game.create(context);
+      await second.page.goto(first.page.url());
+      await until('the second tab\'s note', async () => ((await note(second.page)) || {}).kind === 'elsewhere');
+      await second.page.click('#frostella-note button');
+      await second.page.waitForFunction(() => window.frostellaFirstFrameAt !== undefined, null, { timeout: 30000 });
+      expect(((await memoryFile(second.page, 'analytics.jsonl')) || '').startsWith(firstLines), 'the second tab did not start from what the first one wrote');
+      await until('the first tab\'s note', async () => ((await note(first.page)) || {}).kind === 'yielded');
+      await sleep(300);
+      expect((await framesIn(first.page, 1000)) === 0, 'the tab the game was taken from runs frames still');
+      await second.tap(260, 305); // the start button
+      await sleep(2000);
+      const secondLines = await memoryFile(second.page, 'analytics.jsonl');
+      expect(secondLines.length > firstLines.length, 'the second tab wrote no analytics lines of its own');
+      const stored = await until('the stored analytics', async () => {
+        const text = await storedFile(second.page, 'analytics.jsonl');
+        return text === secondLines ? text : null;
+      });
+      expect(stored.startsWith(firstLines), 'the first tab\'s lines were lost');
+      expect(!second.errors.length, 'console errors in the second tab:\n' + second.errors.join('\n'));
+    },
+  },
+  {
     name: 'a hidden page is silent at once and runs no frames; shown again, the sound and the game come back as they were',
     query: 'edition=amazon&debug=1',
     async prepare(context) {

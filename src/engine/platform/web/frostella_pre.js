@@ -270,17 +270,32 @@
   function holdDocuments(then) {
     if (!navigator.locks || !navigator.locks.request || !channel) return then();
     let held = false;
-    const takeOver = () => {
-      channel.postMessage({ type: 'take-over' });
-      const note = document.getElementById('frostella-note');
-      if (note && note.dataset.kind === 'elsewhere') note.querySelector('div div').textContent = 'Moving Frostella to this tab…';
-    };
-    navigator.locks.request(lockName, () => {
+    const granted = () => {
+      // (A request still queued when the lock was taken otherwise: given it later, it lets go.)
+      if (held) return undefined;
       held = true;
       closeNote('elsewhere');
       then();
       return new Promise((release) => { releaseLock = release; });
-    }).catch((error) => console.warn('frostella: the documents lock failed: ' + error));
+    };
+    const lost = (error) => {
+      if (!held || error.name !== 'AbortError') return console.warn('frostella: the documents lock failed: ' + error);
+      // Taken by a tab this one did not answer (it was frozen, or asleep): what this tab wrote
+      // was saved as it was written; nothing more is.
+      storage.kept = false;
+      releaseLock = null;
+      yieldDocuments();
+    };
+    const takeOver = () => {
+      channel.postMessage({ type: 'take-over' });
+      const note = document.getElementById('frostella-note');
+      if (note && note.dataset.kind === 'elsewhere') note.querySelector('div div').textContent = 'Moving Frostella to this tab…';
+      // A holder that does not answer (a frozen background tab) has the lock taken from it.
+      setTimeout(() => {
+        if (!held) navigator.locks.request(lockName, { steal: true }, granted).catch(lost);
+      }, 3000);
+    };
+    navigator.locks.request(lockName, granted).catch(lost);
     // A reload may find the lock still held for a moment by the page it replaces.
     setTimeout(() => {
       if (held) return;
