@@ -168,7 +168,12 @@
     if (!saving) setTimeout(startSave, 0);
   }
   function startSave() {
-    if (saving || !wanted || !storage.kept) return savesOver();
+    if (saving) return;
+    if (!wanted || !storage.kept) {
+      // (Storage given up meanwhile: what was asked for is over.)
+      wanted = false;
+      return savesOver();
+    }
     saving = true;
     wanted = false;
     syncDocuments(false, (error) => {
