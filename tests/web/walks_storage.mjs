@@ -126,7 +126,7 @@ export const walks = [
     },
   },
   {
-    name: 'with the storage quota full the game plays, says once that nothing will be kept, and a reload asks the notice again',
+    name: 'with the storage quota full the game plays, says once that nothing will be kept, and a reload finds nothing stored',
     query: 'edition=amazon&debug=1',
     async prepare(context, kit, game) {
       // Full: the offline copy does not fit, and IndexedDB refuses every write as over the
