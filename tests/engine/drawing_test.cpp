@@ -284,9 +284,12 @@ TEST_F(DrawScene, MissingPictureDrawsNothingAndIsReportedOnce) {
   EXPECT_FALSE(missing->loaded());
   EXPECT_THAT(shown, isColour(kRed));
   EXPECT_FLOAT_EQ(missing->width(), 40);  // keeps its size for layout
-  const auto first = warnings.find("nowhere/missing.png");
+  // Once, with the reason the image library gave.
+  const std::string said = "cannot read picture nowhere/missing.png: ";
+  const auto first = warnings.find(said);
   ASSERT_NE(first, std::string::npos) << warnings;
-  EXPECT_EQ(warnings.find("nowhere/missing.png", first + 1), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find(said, first + 1), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find_first_not_of(" \n", first + said.size()), std::string::npos) << warnings;
 }
 
 // Three frames side by side: red, green, blue, each 10 x 10 pixels.
