@@ -363,14 +363,13 @@ TEST_F(DrawScene, CaptureObjectDrawsItAloneAtItsScreenSize) {
   auto soft = addRect(*group, 15, 0, 10, 10, Color{1, 1, 1, 0.5f});
   (void)soft;
   // The group spans x -10..20 and y -5..5 points: 60 x 20 pixels.
-  SDL_Surface* shot = engine().captureObject(*group);
+  const engine::SurfacePtr shot = engine().captureObject(*group);
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->w, 60);
   EXPECT_EQ(shot->h, 20);
   EXPECT_THAT(surfacePixel(shot, 10, 10), isColour(kRed));
   // Straight colour in the picture, as a PNG holds it: white at half opacity, not grey.
   EXPECT_THAT(surfacePixel(shot, 50, 10), isColour({255, 255, 255, 128}, 2));
-  SDL_FreeSurface(shot);
   // The screen is untouched by the capture.
   EXPECT_THAT(pixel(50, 60), isColour(kRed));
   EXPECT_THAT(pixel(150, 200), isColour(kBlue));
