@@ -33,9 +33,8 @@ test: build web
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on.
-# Any sanitizer report fails its test; the graphics driver's own memory is suppressed. A test
-# that fails is run once more, so that a rare crash of the leak checker's own tracer does not
-# fail the run; a real report comes back every time.
+# Any sanitizer report fails its test, and so does a leak check that could not run; the graphics
+# driver's own memory is suppressed. Nothing is run twice: a fault that shows now and then fails.
 ASAN_ENV := ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -43,7 +42,7 @@ ASAN_ENV := ASAN_OPTIONS=detect_leaks=1 \
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j $(JOBS)
-	@cd build/asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	@cd build/asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD)/bench/frostella_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true

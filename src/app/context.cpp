@@ -37,15 +37,15 @@ bool debugOf(const engine::Json& settings) {
 
 }  // namespace
 
-Context::Context(engine::Engine& engine, const LaunchOptions& launch, std::ostream& logOut)
-    : engine(engine),
-      zobrik_settings(settingsFor(engine, launch)),
-      log(debugOf(zobrik_settings), [&engine] { return engine.clock().epochSeconds(); }, logOut),
-      persistence(engine.files()),
-      load_save(engine.files(), log),
-      database(load_save, [&engine] { return engine.clock().epochSeconds(); }),
-      session(persistence, sessionFileName(zobrik_settings), [&engine] { return engine.clock().epochSeconds(); }),
-      analytics(zobrik_settings, log, engine.native().device(), desktopAnalytics(engine)),
+Context::Context(engine::Engine& host, const LaunchOptions& launch, std::ostream& logOut)
+    : engine(host),
+      zobrik_settings(settingsFor(host, launch)),
+      log(debugOf(zobrik_settings), [&host] { return host.clock().epochSeconds(); }, logOut),
+      persistence(host.files()),
+      load_save(host.files(), log),
+      database(load_save, [&host] { return host.clock().epochSeconds(); }),
+      session(persistence, sessionFileName(zobrik_settings), [&host] { return host.clock().epochSeconds(); }),
+      analytics(zobrik_settings, log, host.native().device(), desktopAnalytics(host)),
       utils(*this) {}
 
 int Context::playSound(const std::string& name, int loops, int channel) {

@@ -137,9 +137,7 @@ void Diagnostics::takeScreenshot(int mode) {
     engine.saveScreen(file);
     return;
   }
-  SDL_Surface* picture = engine.captureObject(*object);
-  engine::Native::savePicture(picture, file);
-  if (picture) SDL_FreeSurface(picture);
+  engine::Native::savePicture(engine.captureObject(*object).get(), file);
 }
 
 }  // namespace app

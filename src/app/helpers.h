@@ -34,7 +34,8 @@ std::string formatTime(double seconds);
 // The local time zone's offset from UTC in seconds at `at` (now when absent); east is positive.
 long get_timezone(std::time_t at = std::time(nullptr));
 
-// The network is taken as reachable: a request that fails is handled where it is made.
+// Part of the utilities' published interface, which other modules may ask; nothing in this
+// program does. The network is taken as reachable: a request that fails is handled where it is made.
 inline bool testNetworkConnection() { return true; }
 
 }  // namespace app

@@ -31,10 +31,6 @@ std::string timeStamp(int64_t epochSeconds) {
   return text;
 }
 
-struct SurfaceFree {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-
 // Encodes `picture` and gives it the first free name "<stem>[_N].png" in `folder`. Touches
 // nothing but its arguments and the disk, so that it can run on the writer's thread.
 std::optional<fs::path> writePhoto(const fs::path& folder, SDL_Surface* picture, const std::string& stem) {
@@ -123,8 +119,7 @@ void PhotoLibrary::report(const std::optional<fs::path>& saved) const {
 }
 
 std::optional<fs::path> PhotoLibrary::saveScreen() {
-  const std::unique_ptr<SDL_Surface, SurfaceFree> screen(engine_.captureScreen());
-  return save(screen.get());
+  return save(engine_.captureScreen().get());
 }
 
 void PhotoLibrary::saveScreenInBackground(Saved saved) {
@@ -137,7 +132,7 @@ void PhotoLibrary::readCaptured(int beforeFrame) {
   while (!captured_.empty() && captured_.front().frame < beforeFrame) {
     Captured photo = std::move(captured_.front());
     captured_.erase(captured_.begin());
-    std::shared_ptr<SDL_Surface> pixels(photo.screen ? engine_.captureScreen(*photo.screen) : nullptr, SurfaceFree{});
+    std::shared_ptr<SDL_Surface> pixels = photo.screen ? engine_.captureScreen(*photo.screen) : nullptr;
     photo.screen.reset();
     writer_.submit([folder = folder_, pixels = std::move(pixels), stem = std::move(photo.stem)] {
                      return writePhoto(folder, pixels.get(), stem);

@@ -35,7 +35,8 @@ class Utils {
   double calcYBottom(double y) const;
   double calcYHalfAds(double y) const;
 
-  // The artwork suffix, size multiplier and scale, worked out afresh.
+  // The artwork suffix, size multiplier and scale, worked out afresh. Part of the utilities'
+  // published interface; start-up reads the screen metrics directly.
   std::tuple<std::string, double, double> getSuffix() const;
   // ".caf" in the "itunes" edition, ".ogg" in every other.
   std::string get_sfx_suffix() const;

@@ -78,16 +78,16 @@ void CachedGroup::paintOnTop(DrawContext& context, const Affine& toTarget) const
   onTop_.clear();
 }
 
-void CachedGroup::drawContent(DrawContext& context, const Affine& toTarget, float alpha) const {
+void CachedGroup::drawContent(DrawContext& context, const Affine& toTarget, float opacity) const {
   if (!caching_) {
-    Group::drawContent(context, toTarget, alpha);
+    Group::drawContent(context, toTarget, opacity);
     return;
   }
   const int w = context.targetWidth(), h = context.targetHeight();
   const bool resized = !picture_ || picture_->width() != w || picture_->height() != h;
   if (resized) picture_ = Texture::makeTarget(context.renderer(), w, h);
   if (!picture_) {
-    Group::drawContent(context, toTarget, alpha);
+    Group::drawContent(context, toTarget, opacity);
     return;
   }
   DisplayObjectPtr live = live_.lock();
@@ -99,8 +99,8 @@ void CachedGroup::drawContent(DrawContext& context, const Affine& toTarget, floa
     paintOnTop(context, toTarget);
   }
   const Bounds whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
-  context.drawTexture(*picture_, whole, Affine{}, Color{}, alpha, BlendMode::Normal);
-  if (live) live->draw(context, toTarget, alpha);
+  context.drawTexture(*picture_, whole, Affine{}, Color{}, opacity, BlendMode::Normal);
+  if (live) live->draw(context, toTarget, opacity);
 }
 
 }  // namespace engine

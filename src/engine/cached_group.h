@@ -45,7 +45,7 @@ class CachedGroup : public Group {
   TexturePtr upToDatePicture(const Affine& toTarget, int width, int height) const;
 
  protected:
-  void drawContent(DrawContext& context, const Affine& toTarget, float alpha) const override;
+  void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
   void markRemoved() override;
 
  private:

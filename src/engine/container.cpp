@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void Container::drawContent(DrawContext& context, const Affine& toTarget, float alpha) const {
+void Container::drawContent(DrawContext& context, const Affine& toTarget, float opacity) const {
   // The clip is the axis-aligned box around the transformed clip box, in target pixels,
   // inside whatever clip an outer container set.
   const std::optional<PixelRect> outer = context.clip();
@@ -12,7 +12,7 @@ void Container::drawContent(DrawContext& context, const Affine& toTarget, float 
   const PixelRect clip = whole.covering(toTarget.applyToBox(localBounds()));
   if (clip.empty()) return;
   context.setClip(clip);
-  Group::drawContent(context, toTarget, alpha);
+  Group::drawContent(context, toTarget, opacity);
   context.setClip(outer);
 }
 

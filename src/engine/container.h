@@ -19,7 +19,7 @@ class Container : public Group {
   Bounds localBounds() const override { return DisplayObject::localBounds(); }
 
  protected:
-  void drawContent(DrawContext& context, const Affine& toTarget, float alpha) const override;
+  void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
   bool passesClip(Point local) const override { return localBounds().contains(local); }
 
  private:

@@ -132,7 +132,7 @@ void DisplayObject::prepare(DrawContext& context) const {
   prepareContent(context);
 }
 
-void DisplayObject::drawMasked(DrawContext& context, const Affine& localToTarget, float alpha) const {
+void DisplayObject::drawMasked(DrawContext& context, const Affine& localToTarget, float opacity) const {
   const Affine maskToTarget =
       localToTarget * Affine::translate(maskX, maskY) * Affine::scale(maskScaleX, maskScaleY);
   const std::optional<Affine> targetToScratch = context.beginMask(*mask_, maskToTarget);
@@ -140,7 +140,7 @@ void DisplayObject::drawMasked(DrawContext& context, const Affine& localToTarget
   {
     // Drawn normally into the scratch; the blend mode applies to the masked result.
     DrawContext::BlendOverride normal(context, BlendMode::Normal);
-    drawContent(context, *targetToScratch * localToTarget, alpha);
+    drawContent(context, *targetToScratch * localToTarget, opacity);
   }
   context.endMask(blendMode);
 }

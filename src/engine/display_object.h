@@ -114,7 +114,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
  protected:
   // Draws the object's own content in its local points.
-  virtual void drawContent(DrawContext& context, const Affine& localToTarget, float alpha) const = 0;
+  virtual void drawContent(DrawContext& context, const Affine& localToTarget, float opacity) const = 0;
   // The object's part of prepare(): nothing for most objects.
   virtual void prepareContent(DrawContext& /*context*/) const {}
   // Whether drawContent() applies the mask itself (a snapshot masks its own picture).
@@ -127,7 +127,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
  private:
   friend class Group;
-  void drawMasked(DrawContext& context, const Affine& localToTarget, float alpha) const;
+  void drawMasked(DrawContext& context, const Affine& localToTarget, float opacity) const;
 
   Group* parent_ = nullptr;
   bool removed_ = false;

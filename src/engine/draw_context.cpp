@@ -233,7 +233,6 @@ void DrawContext::popTarget() {
   applyClip();
 }
 
-SDL_Texture* DrawContext::currentTarget() const { return targets_.back().texture; }
 int DrawContext::targetWidth() const { return targets_.back().width; }
 int DrawContext::targetHeight() const { return targets_.back().height; }
 

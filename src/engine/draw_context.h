@@ -65,7 +65,6 @@ class DrawContext {
   // each with the clip it had.
   void pushTarget(SDL_Texture* target, int width, int height);
   void popTarget();
-  SDL_Texture* currentTarget() const;
   int targetWidth() const;
   int targetHeight() const;
   // Clears the whole current target to transparent (its clip does not apply).

@@ -385,41 +385,35 @@ TexturePtr Engine::drawScreenPicture() {
   return target;
 }
 
-SDL_Surface* Engine::readScreenPicture(const Texture& screen, const SDL_Rect& area) {
+SurfacePtr Engine::readScreenPicture(const Texture& screen, const SDL_Rect& area) {
   if (!renderer_ || area.w <= 0 || area.h <= 0) return nullptr;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ABGR8888);
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ABGR8888));
   if (!surface) return nullptr;
   drawContext_->beginFrame();
   drawContext_->pushTarget(screen.sdl(), screen.width(), screen.height());
   const bool read = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) == 0;
   drawContext_->popTarget();
-  if (!read) {
-    SDL_FreeSurface(surface);
-    return nullptr;
-  }
+  if (!read) return nullptr;
   // An erase drawn straight onto the screen leaves its buffer transparent there, but the
   // screen shows black: the picture is what a person sees.
-  makeOpaque(surface);
+  makeOpaque(surface.get());
   return surface;
 }
 
-SDL_Surface* Engine::readScreen(const SDL_Rect& area) {
+SurfacePtr Engine::readScreen(const SDL_Rect& area) {
   if (area.w <= 0 || area.h <= 0) return nullptr;
   const TexturePtr screen = drawScreenPicture();
   return screen ? readScreenPicture(*screen, area) : nullptr;
 }
 
-SDL_Surface* Engine::captureScreen(const Texture& screen) { return readScreenPicture(screen, pictureRect()); }
+SurfacePtr Engine::captureScreen(const Texture& screen) { return readScreenPicture(screen, pictureRect()); }
 
-SDL_Surface* Engine::captureScreen() { return readScreen(pictureRect()); }
+SurfacePtr Engine::captureScreen() { return readScreen(pictureRect()); }
 
-SDL_Surface* Engine::captureWholeScreen() { return readScreen({0, 0, options_.screenWidth, options_.screenHeight}); }
+SurfacePtr Engine::captureWholeScreen() { return readScreen({0, 0, options_.screenWidth, options_.screenHeight}); }
 
 bool Engine::saveScreen(const std::filesystem::path& file) {
-  SDL_Surface* surface = captureWholeScreen();
-  const bool saved = Native::savePicture(surface, file);
-  if (surface) SDL_FreeSurface(surface);
-  return saved;
+  return Native::savePicture(captureWholeScreen().get(), file);
 }
 
 Engine::Pixel Engine::pixelAt(Point canvas) {
@@ -436,11 +430,11 @@ Engine::Pixel Engine::pixelAt(Point canvas) {
   return {rgba[0], rgba[1], rgba[2], 255};  // the screen is opaque, as in captureScreen()
 }
 
-SDL_Surface* Engine::captureObjectAsSeen(const DisplayObject& object) {
+SurfacePtr Engine::captureObjectAsSeen(const DisplayObject& object) {
   const TexturePtr picture = drawObjectAsSeen(object);
-  SDL_Surface* surface = picture ? readPicture(*picture) : nullptr;
+  SurfacePtr surface = picture ? readPicture(*picture) : nullptr;
   // The target holds premultiplied colour; a picture file holds straight colour.
-  unpremultiply(surface);
+  unpremultiply(surface.get());
   return surface;
 }
 
@@ -459,14 +453,14 @@ TexturePtr Engine::drawObjectAsSeen(const DisplayObject& object) {
   return drawObjectAlone(object, static_cast<float>(left), static_cast<float>(top), right - left, bottom - top);
 }
 
-SDL_Surface* Engine::captureObject(const DisplayObject& object) {
+SurfacePtr Engine::captureObject(const DisplayObject& object) {
   const Bounds box = letterbox().canvasToScreen().applyToBox(object.contentBounds());
   if (box.empty()) return nullptr;
   const int w = std::max(1, static_cast<int>(std::ceil(box.width())));
   const int h = std::max(1, static_cast<int>(std::ceil(box.height())));
   const TexturePtr picture = drawObjectAlone(object, box.xMin, box.yMin, w, h);
-  SDL_Surface* surface = picture ? readPicture(*picture) : nullptr;
-  unpremultiply(surface);
+  SurfacePtr surface = picture ? readPicture(*picture) : nullptr;
+  unpremultiply(surface.get());
   return surface;
 }
 
@@ -485,17 +479,16 @@ TexturePtr Engine::drawObjectAlone(const DisplayObject& object, float left, floa
   return target;
 }
 
-SDL_Surface* Engine::readPicture(const Texture& target) {
+SurfacePtr Engine::readPicture(const Texture& target) {
   if (!renderer_) return nullptr;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, target.width(), target.height(), 32, SDL_PIXELFORMAT_ABGR8888);
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, target.width(), target.height(), 32, SDL_PIXELFORMAT_ABGR8888));
   if (!surface) return nullptr;
   drawContext_->beginFrame();
   drawContext_->pushTarget(target.sdl(), target.width(), target.height());
   // Only the target's own part of its texture, which may be larger.
   const SDL_Rect picture{0, 0, target.width(), target.height()};
   if (SDL_RenderReadPixels(renderer_, &picture, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) != 0) {
-    SDL_FreeSurface(surface);
-    surface = nullptr;
+    surface.reset();
   }
   drawContext_->popTarget();
   return surface;

@@ -31,6 +31,7 @@
 #include "engine/http.h"
 #include "engine/native.h"
 #include "engine/scenes.h"
+#include "engine/surface.h"
 #include "engine/thrown_trace.h"
 #include "engine/timers.h"
 #include "engine/touches.h"
@@ -140,16 +141,15 @@ class Engine {
   // The part of the canvas that pictures of the screen show: the visible area the game lays
   // itself out in (beyond it the screen holds only bars). Unset or empty, the whole screen.
   void setPictureArea(Bounds canvasArea) { pictureArea_ = canvasArea; }
-  // What the screen shows now inside the picture area, drawn fresh (a photo of the game);
-  // the caller frees the surface.
-  SDL_Surface* captureScreen();
+  // What the screen shows now inside the picture area, drawn fresh (a photo of the game).
+  SurfacePtr captureScreen();
   // The screen drawn fresh now, at the device's size, into a picture of its own (not shown);
   // captureScreen(picture) reads what captureScreen() would have given from it, later: the
   // frame of the capture then need not wait for the pixels to come back.
   TexturePtr drawScreenPicture();
-  SDL_Surface* captureScreen(const Texture& screenPicture);
-  // The whole screen, bars and all, drawn fresh; the caller frees the surface.
-  SDL_Surface* captureWholeScreen();
+  SurfacePtr captureScreen(const Texture& screenPicture);
+  // The whole screen, bars and all, drawn fresh.
+  SurfacePtr captureWholeScreen();
   // Saves the whole screen (a script's shot).
   bool saveScreen(const std::filesystem::path& file);
   // The colour of the screen pixel under a canvas point (0..255 each).
@@ -158,22 +158,21 @@ class Engine {
   };
   Pixel pixelAt(Point canvas);
   // Draws one display object alone into a picture of its size on screen (null on failure).
-  SDL_Surface* captureObject(const DisplayObject& object);
+  SurfacePtr captureObject(const DisplayObject& object);
   // The same, cut to the part of it inside the picture area on screen: what the player sees
   // of the object (null when none of it is there).
-  SDL_Surface* captureObjectAsSeen(const DisplayObject& object);
+  SurfacePtr captureObjectAsSeen(const DisplayObject& object);
   // What captureObjectAsSeen() shows, left as a picture in video memory (premultiplied, as
   // every texture is), to be drawn as it is: no pixel goes through the processor.
   TexturePtr drawObjectAsSeen(const DisplayObject& object);
-  // The pixels of a picture drawn into (a target), premultiplied as they are held; the caller
-  // frees the surface.
-  SDL_Surface* readPicture(const Texture& target);
+  // The pixels of a picture drawn into (a target), premultiplied as they are held.
+  SurfacePtr readPicture(const Texture& target);
 
  private:
   // The picture area in screen pixels, inside the screen.
   SDL_Rect pictureRect() const;
-  SDL_Surface* readScreen(const SDL_Rect& area);
-  SDL_Surface* readScreenPicture(const Texture& screen, const SDL_Rect& area);
+  SurfacePtr readScreen(const SDL_Rect& area);
+  SurfacePtr readScreenPicture(const Texture& screen, const SDL_Rect& area);
   // Draws `object` alone into a w x h picture whose top-left is screen pixel (left, top).
   TexturePtr drawObjectAlone(const DisplayObject& object, float left, float top, int w, int h);
 

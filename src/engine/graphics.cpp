@@ -83,7 +83,7 @@ TexturePtr Graphics::textureUncached(std::string_view file) {
   }
   if (!surface) surface = IMG_Load(resolve(file).c_str());
   if (!surface) {
-    warnOnce("picture " + std::string(file), "cannot read picture " + std::string(file));
+    warnOnce("picture " + std::string(file), "cannot read picture " + std::string(file) + ": " + IMG_GetError());
     return nullptr;
   }
   auto texture = Texture::fromSurface(renderer_, surface);
@@ -116,7 +116,7 @@ std::shared_ptr<Mask> Graphics::mask(std::string_view file) {
   std::shared_ptr<Mask> result;
   SDL_Surface* loaded = IMG_Load(resolve(file).c_str());
   if (!loaded) {
-    warnOnce("mask " + std::string(file), "cannot read mask " + std::string(file));
+    warnOnce("mask " + std::string(file), "cannot read mask " + std::string(file) + ": " + IMG_GetError());
   } else if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0)) {
     // The mask's level is the picture's luminance (times its alpha, so transparent is black).
     std::vector<uint8_t> levels(static_cast<size_t>(rgba->w) * rgba->h);
@@ -139,11 +139,6 @@ std::shared_ptr<Mask> Graphics::mask(std::string_view file) {
   return result;
 }
 
-void Graphics::forget(std::string_view file) {
-  if (auto found = textures_.find(file); found != textures_.end()) textures_.erase(found);
-  if (auto found = masks_.find(file); found != masks_.end()) masks_.erase(found);
-}
-
 void Graphics::setFontFile(std::string name, std::filesystem::path file) {
   fontFiles_[std::move(name)] = std::move(file);
 }
@@ -156,10 +151,10 @@ TTF_Font* Graphics::font(std::string_view name, int pixelSize) {
   if (auto found = fonts_.find(key); found != fonts_.end()) return found->second.get();
   TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
   if (!font && file != kSystemFont) {
-    warnOnce(file.string(), "cannot open font " + file.string() + ", using the system font");
+    warnOnce(file.string(), "cannot open font " + file.string() + " (" + TTF_GetError() + "), using the system font");
     font = TTF_OpenFont(kSystemFont, pixelSize);
   }
-  if (!font) warnOnce(kSystemFont, "cannot open the system font");
+  if (!font) warnOnce(kSystemFont, std::string("cannot open the system font: ") + TTF_GetError());
   fonts_.emplace(key, std::unique_ptr<TTF_Font, FontCloser>(font));
   return font;
 }

@@ -84,7 +84,6 @@ class Graphics {
   void keepTexture(std::string_view file, TexturePtr texture);
   // A mask from exactly this file (no "-hd" substitution): its pixels are points.
   std::shared_ptr<Mask> mask(std::string_view file);
-  void forget(std::string_view file);
 
   // A font by the names the game uses ("FredokaOne-Regular", "open_sans_regular_64", the
   // system font "" ...) at a size in device pixels. Null when no font file could be opened.

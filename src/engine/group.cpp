@@ -79,8 +79,8 @@ Bounds Group::localBounds() const {
   return box;
 }
 
-void Group::drawContent(DrawContext& context, const Affine& localToTarget, float alpha) const {
-  for (const auto& child : children_) child->draw(context, localToTarget, alpha);
+void Group::drawContent(DrawContext& context, const Affine& localToTarget, float opacity) const {
+  for (const auto& child : children_) child->draw(context, localToTarget, opacity);
 }
 
 void Group::prepareContent(DrawContext& context) const {

@@ -51,7 +51,7 @@ class Group : public DisplayObject {
   void collectTouchTargets(Point content, std::vector<DisplayObjectPtr>& out);
 
  protected:
-  void drawContent(DrawContext& context, const Affine& localToTarget, float alpha) const override;
+  void drawContent(DrawContext& context, const Affine& localToTarget, float opacity) const override;
   void prepareContent(DrawContext& context) const override;
   bool hitsLocal(Point local) const override;
   void markRemoved() override;

@@ -9,9 +9,9 @@ namespace engine {
 Image::Image(TexturePtr texture, float width, float height)
     : texture_(std::move(texture)), width_(width), height_(height) {}
 
-void Image::drawContent(DrawContext& context, const Affine& toTarget, float alpha) const {
+void Image::drawContent(DrawContext& context, const Affine& toTarget, float opacity) const {
   if (!texture_) return;
-  context.drawTexture(*texture_, localBounds(), toTarget, tint, alpha, blendMode);
+  context.drawTexture(*texture_, localBounds(), toTarget, tint, opacity, blendMode);
 }
 
 ImageSheet::ImageSheet(TexturePtr texture, float frameWidth, float frameHeight, int numFrames,
@@ -55,11 +55,11 @@ float ImageSheet::frameHeight(int number) const {
 SheetImage::SheetImage(ImageSheetPtr sheet, int frame, float width, float height)
     : sheet_(std::move(sheet)), frame_(frame), width_(width), height_(height) {}
 
-void SheetImage::drawContent(DrawContext& context, const Affine& toTarget, float alpha) const {
+void SheetImage::drawContent(DrawContext& context, const Affine& toTarget, float opacity) const {
   if (!sheet_ || !sheet_->texture()) return;
   const ImageSheet::Frame* f = sheet_->frame(frame_);
   if (!f) return;
-  context.drawTexture(*sheet_->texture(), f->source, localBounds(), toTarget, Color{}, alpha,
+  context.drawTexture(*sheet_->texture(), f->source, localBounds(), toTarget, Color{}, opacity,
                       blendMode);
 }
 

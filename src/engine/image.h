@@ -29,7 +29,7 @@ class Image : public DisplayObject {
   }
 
  protected:
-  void drawContent(DrawContext& context, const Affine& toTarget, float alpha) const override;
+  void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
 
  private:
   TexturePtr texture_;
@@ -80,7 +80,7 @@ class SheetImage : public DisplayObject {
   int frame() const { return frame_; }
 
  protected:
-  void drawContent(DrawContext& context, const Affine& toTarget, float alpha) const override;
+  void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
 
  private:
   ImageSheetPtr sheet_;

@@ -164,14 +164,14 @@ bool Emitter::advance(Particle& particle, double nowMs, const Affine& toCanvas, 
   if (ageMs >= p.lifeTimeMs) return false;
   const auto t = static_cast<float>(ageMs / 1000);
 
-  float alpha = std::min(1.0f, particle.alpha0 + std::abs(p.fadeInSpeed) * t);
+  float opacity = std::min(1.0f, particle.alpha0 + std::abs(p.fadeInSpeed) * t);
   if (p.fadeOutSpeed != 0 && ageMs > p.fadeOutDelayMs) {
     const auto fading =
         static_cast<float>(std::abs(p.fadeOutSpeed) * (ageMs - p.fadeOutDelayMs) / 1000);
     if (fading >= 1) return false;  // nothing can bring it back
-    alpha = std::max(0.0f, alpha - fading);
+    opacity = std::max(0.0f, opacity - fading);
   }
-  particle.alpha = alpha;
+  particle.alpha = opacity;
   particle.scale = std::min(particle.scaleFull, particle.scale0 + std::abs(p.scaleInSpeed) * t);
   particle.rotation = particle.rotation0 + p.rotationChange * t;
   particle.x = particle.x0 + particle.vx * t;
@@ -210,7 +210,7 @@ Emitter::ParticleView Emitter::particle(size_t index) const {
   return {p.type, p.x, p.y, p.alpha, p.scale, p.rotation, lastUpdateMs_ - p.bornMs};
 }
 
-void Emitter::drawContent(DrawContext& context, const Affine& localToTarget, float alpha) const {
+void Emitter::drawContent(DrawContext& context, const Affine& localToTarget, float opacity) const {
   if (particles_.empty() || xScale == 0 || yScale == 0) return;
   // Particles live in the parent's points: undo the emitter's own placement.
   const Affine parentToTarget = localToTarget * localTransform().inverse();
@@ -219,7 +219,7 @@ void Emitter::drawContent(DrawContext& context, const Affine& localToTarget, flo
   const auto targetW = static_cast<float>(context.targetWidth());
   const auto targetH = static_cast<float>(context.targetHeight());
   for (const Particle& p : particles_) {
-    const float a = alpha * p.alpha;
+    const float a = opacity * p.alpha;
     if (!p.texture || a < kInvisibleAlpha || p.scale <= 0) continue;
     const ParticleProperties& props = p.type->properties;
     const Point c = parentToTarget.apply({p.x, p.y});

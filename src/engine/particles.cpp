@@ -66,12 +66,6 @@ bool Particles::startEmitter(std::string_view name) {
   return target != nullptr;
 }
 
-bool Particles::stopEmitter(std::string_view name) {
-  EmitterPtr target = emitter(name);
-  if (target) target->stop();
-  return target != nullptr;
-}
-
 void Particles::startAutoUpdate() {
   if (frameListener_ != 0) return;
   frameListener_ = engine_.events().addFrameListener([this](const FrameEvent&) { update(); });

@@ -80,7 +80,7 @@ class Emitter : public DisplayObject {
   size_t particleCapacity() const { return particles_.capacity(); }
 
  protected:
-  void drawContent(DrawContext& context, const Affine& localToTarget, float alpha) const override;
+  void drawContent(DrawContext& context, const Affine& localToTarget, float opacity) const override;
   // An emitter takes no room and no touches of its own.
   Bounds localBounds() const override { return {}; }
   bool hitsLocal(Point) const override { return false; }
@@ -146,7 +146,6 @@ class Particles {
   bool attachParticleType(std::string_view emitterName, std::string_view typeName, float rate,
                           double durationMs, double delayMs = 0);
   bool startEmitter(std::string_view name);
-  bool stopEmitter(std::string_view name);
 
   // Updates every emitter each frame, from now until stopAutoUpdate() or clean-up.
   void startAutoUpdate();

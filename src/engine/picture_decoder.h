@@ -21,13 +21,9 @@
 #include <vector>
 
 #include "engine/picture_file.h"
+#include "engine/surface.h"
 
 namespace engine {
-
-struct SurfaceFree {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 class PictureDecoder {
  public:

@@ -74,22 +74,22 @@ std::vector<Point> ringTriangles(const Bounds& box, float radius, float width) {
   return band(roundedOutline(box, radius), roundedOutline(inner, std::max(0.0f, radius - width)));
 }
 
-void Rect::drawContent(DrawContext& context, const Affine& toTarget, float alpha) const {
+void Rect::drawContent(DrawContext& context, const Affine& toTarget, float opacity) const {
   const Bounds box = localBounds();
   if (cornerRadius_ > 0) {
-    context.fillTriangles(roundedRectTriangles(box, cornerRadius_), toTarget, fill, alpha, blendMode);
+    context.fillTriangles(roundedRectTriangles(box, cornerRadius_), toTarget, fill, opacity, blendMode);
   } else {
-    context.fillRect(box, toTarget, fill, alpha, blendMode);
+    context.fillRect(box, toTarget, fill, opacity, blendMode);
   }
   if (strokeWidth > 0 && stroke.a > 0) {
     const float half = strokeWidth / 2;
     const Bounds outer{box.xMin - half, box.yMin - half, box.xMax + half, box.yMax + half};
     context.fillTriangles(ringTriangles(outer, cornerRadius_ + half, strokeWidth), toTarget, stroke,
-                          alpha, blendMode);
+                          opacity, blendMode);
   }
 }
 
-void Circle::drawContent(DrawContext& context, const Affine& toTarget, float alpha) const {
+void Circle::drawContent(DrawContext& context, const Affine& toTarget, float opacity) const {
   const Bounds box = localBounds();
   const Point centre{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
   // Enough segments to look round at the drawn size.
@@ -97,13 +97,13 @@ void Circle::drawContent(DrawContext& context, const Affine& toTarget, float alp
   const int segments = std::clamp(static_cast<int>(pixels), 16, 96);
   auto outline = circleOutline(radius_, segments);
   for (auto& p : outline) p = {p.x + centre.x, p.y + centre.y};
-  context.fillTriangles(fan(outline, centre), toTarget, fill, alpha, blendMode);
+  context.fillTriangles(fan(outline, centre), toTarget, fill, opacity, blendMode);
   if (strokeWidth > 0 && stroke.a > 0) {
     auto outer = circleOutline(radius_ + strokeWidth / 2, segments);
     auto inner = circleOutline(std::max(0.0f, radius_ - strokeWidth / 2), segments);
     for (auto& p : outer) p = {p.x + centre.x, p.y + centre.y};
     for (auto& p : inner) p = {p.x + centre.x, p.y + centre.y};
-    context.fillTriangles(band(outer, inner), toTarget, stroke, alpha, blendMode);
+    context.fillTriangles(band(outer, inner), toTarget, stroke, opacity, blendMode);
   }
 }
 
@@ -120,7 +120,7 @@ Bounds Line::localBounds() const {
   return box;
 }
 
-void Line::drawContent(DrawContext& context, const Affine& toTarget, float alpha) const {
+void Line::drawContent(DrawContext& context, const Affine& toTarget, float opacity) const {
   std::vector<Point> triangles;
   const float half = std::max(strokeWidth, 0.5f) / 2;
   for (size_t i = 0; i + 1 < points_.size(); ++i) {
@@ -133,7 +133,7 @@ void Line::drawContent(DrawContext& context, const Affine& toTarget, float alpha
                         {a.x - nx, a.y - ny}};
     triangles.insert(triangles.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
   }
-  context.fillTriangles(triangles, toTarget, stroke, alpha, blendMode);
+  context.fillTriangles(triangles, toTarget, stroke, opacity, blendMode);
 }
 
 }  // namespace engine

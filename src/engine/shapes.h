@@ -31,7 +31,7 @@ class Rect : public Shape {
   }
 
  protected:
-  void drawContent(DrawContext& context, const Affine& toTarget, float alpha) const override;
+  void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
 
  private:
   float width_;
@@ -44,13 +44,12 @@ class Circle : public Shape {
   explicit Circle(float radius) : radius_(radius) {}
 
   float radius() const { return radius_; }
-  void setRadius(float radius) { radius_ = radius; }
   float width() const override { return 2 * radius_; }
   float height() const override { return 2 * radius_; }
   void setSize(float width, float /*height*/) override { radius_ = width / 2; }
 
  protected:
-  void drawContent(DrawContext& context, const Affine& toTarget, float alpha) const override;
+  void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
   bool hitsLocal(Point local) const override;
 
  private:
@@ -67,7 +66,7 @@ class Line : public Shape {
   Bounds localBounds() const override;
 
  protected:
-  void drawContent(DrawContext& context, const Affine& toTarget, float alpha) const override;
+  void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
 
  private:
   std::vector<Point> points_;

@@ -164,12 +164,12 @@ void Snapshot::prepareContent(DrawContext& context) const {
   update(context);
 }
 
-void Snapshot::drawContent(DrawContext& context, const Affine& toTarget, float alpha) const {
+void Snapshot::drawContent(DrawContext& context, const Affine& toTarget, float opacity) const {
   update(context);
   // Without its masked picture a masked snapshot shows nothing rather than too much.
   const TexturePtr& shown = texture();
   if (!shown) return;
-  context.drawTexture(*shown, localBounds(), toTarget, Color{}, alpha, blendMode);
+  context.drawTexture(*shown, localBounds(), toTarget, Color{}, opacity, blendMode);
 }
 
 void Snapshot::markRemoved() {

@@ -54,7 +54,7 @@ class Snapshot : public DisplayObject {
   const TexturePtr& texture() const { return isMasked() ? masked_ : picture_; }
 
  protected:
-  void drawContent(DrawContext& context, const Affine& toTarget, float alpha) const override;
+  void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
   void prepareContent(DrawContext& context) const override;
   bool masksItself() const override { return true; }
   void markRemoved() override;

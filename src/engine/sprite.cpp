@@ -57,9 +57,9 @@ void Sprite::pause() {
   playing_ = false;
 }
 
-void Sprite::setSequence(const std::string& name) {
+void Sprite::setSequence(const std::string& sequenceName) {
   for (size_t i = 0; i < sequences_.size(); ++i) {
-    if (sequences_[i].name == name) sequenceIndex_ = i;
+    if (sequences_[i].name == sequenceName) sequenceIndex_ = i;
   }
   elapsedBefore_ = 0;
   startedAt_ = clock_.millis();
@@ -79,11 +79,11 @@ int Sprite::frame() const {
   return frames[static_cast<size_t>(inPass)];
 }
 
-void Sprite::drawContent(DrawContext& context, const Affine& toTarget, float alpha) const {
+void Sprite::drawContent(DrawContext& context, const Affine& toTarget, float opacity) const {
   if (!sheet_ || !sheet_->texture()) return;
   const ImageSheet::Frame* f = sheet_->frame(frame());
   if (!f) return;
-  context.drawTexture(*sheet_->texture(), f->source, localBounds(), toTarget, Color{}, alpha,
+  context.drawTexture(*sheet_->texture(), f->source, localBounds(), toTarget, Color{}, opacity,
                       blendMode);
 }
 

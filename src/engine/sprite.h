@@ -42,7 +42,7 @@ class Sprite : public DisplayObject {
   }
 
  protected:
-  void drawContent(DrawContext& context, const Affine& toTarget, float alpha) const override;
+  void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
 
  private:
   const SpriteSequence& current() const;

@@ -22,11 +22,6 @@ void Text::setText(std::string text) {
 
 void Text::setFillColor(float r, float g, float b, float a) { options_.color = {r, g, b, a}; }
 
-void Text::setFontSize(float size) {
-  options_.fontSize = size;
-  dirty_ = true;
-}
-
 void Text::render() const {
   if (!dirty_) return;
   dirty_ = false;
@@ -69,7 +64,7 @@ float Text::height() const {
   return renderedHeight_;
 }
 
-void Text::drawContent(DrawContext& context, const Affine& toTarget, float alpha) const {
+void Text::drawContent(DrawContext& context, const Affine& toTarget, float opacity) const {
   render();
   if (!texture_) return;
   const Bounds box = localBounds();
@@ -83,7 +78,7 @@ void Text::drawContent(DrawContext& context, const Affine& toTarget, float alpha
     if (options_.align == TextAlign::Right) left += box.width() - w;
   }
   context.drawTexture(*texture_, Bounds{left, box.yMin, left + w, box.yMin + h}, toTarget,
-                      options_.color, alpha, blendMode);
+                      options_.color, opacity, blendMode);
 }
 
 }  // namespace engine

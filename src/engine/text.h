@@ -28,14 +28,13 @@ class Text : public DisplayObject {
   const std::string& text() const { return options_.text; }
   void setText(std::string text);
   void setFillColor(float r, float g, float b, float a = 1);
-  void setFontSize(float size);
   const TextOptions& options() const { return options_; }
 
   float width() const override;
   float height() const override;
 
  protected:
-  void drawContent(DrawContext& context, const Affine& toTarget, float alpha) const override;
+  void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
 
  private:
   void render() const;

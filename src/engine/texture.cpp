@@ -4,10 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "engine/log.h"
 
 namespace engine {
 
 namespace {
+
+// A texture SDL would not make: says why (once for each reason; a frame asks again and again)
+// and gives nothing, so that the caller draws without it.
+std::shared_ptr<Texture> refused(std::string_view what) {
+  const std::string reason = std::string(what) + ": " + SDL_GetError();
+  warnOnce(reason, reason);
+  return nullptr;
+}
 
 // Premultiplied "over": what every picture and offscreen target is drawn with.
 SDL_BlendMode premultipliedOver() {
@@ -71,14 +82,14 @@ Texture::~Texture() {
 std::shared_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
   if (!surface) return nullptr;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-  if (!rgba) return nullptr;
+  if (!rgba) return refused("cannot convert a picture for drawing");
   premultiply(rgba);
   bool opaque = true;
   forEachPixel(rgba, [&opaque](const uint8_t* p) { opaque = opaque && p[3] == 255; });
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, rgba);
   const int w = rgba->w, h = rgba->h;
   SDL_FreeSurface(rgba);
-  if (!texture) return nullptr;
+  if (!texture) return refused("cannot make a texture of " + std::to_string(w) + " x " + std::to_string(h));
   SDL_SetTextureBlendMode(texture, premultipliedOver());
   return std::shared_ptr<Texture>(new Texture(texture, w, h, true, opaque));
 }
@@ -99,7 +110,10 @@ std::shared_ptr<Texture> Texture::makeTarget(SDL_Renderer* renderer, int width, 
   height = std::max(1, height);
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
                                            targetSize(width), targetSize(height));
-  if (!texture) return nullptr;
+  if (!texture) {
+    return refused("cannot make a drawing target of " + std::to_string(targetSize(width)) + " x " +
+                   std::to_string(targetSize(height)));
+  }
   SDL_SetTextureBlendMode(texture, premultipliedOver());
   SDL_Texture* previous = SDL_GetRenderTarget(renderer);
   SDL_SetRenderTarget(renderer, texture);

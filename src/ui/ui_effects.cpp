@@ -73,7 +73,7 @@ double drawCycleTime(std::mt19937& random, double timeMin, double timeMax) {
 // What the effects share: the engine, the log, and the named fields of every animated object.
 class EffectsState : public std::enable_shared_from_this<EffectsState> {
  public:
-  EffectsState(engine::Engine& engine, const app::Log& log) : engine(engine), log_(log) {}
+  EffectsState(engine::Engine& host, const app::Log& log) : engine(host), log_(log) {}
 
   void say(std::string_view message) const { log_.plain(std::string(kLogPrefix) + std::string(message)); }
 

@@ -212,13 +212,13 @@ INSTANTIATE_TEST_SUITE_P(Room, PhotoLibraryOnAFullDisk, testing::Values(rlim_t{0
 // The game killed while it saves photos: every photo under a library name is whole.
 TEST_F(PhotoLibraryTest, AKillMidSaveNeverLeavesAnEmptyOrCutPhoto) {
   constexpr int kKills = 40;
-  SDL_Surface* screen = engine->captureScreen();
+  const engine::SurfacePtr screen = engine->captureScreen();
   ASSERT_NE(screen, nullptr);
   PhotoLibrary library(*engine, folder);
   // The folder is there, and one whole photo; the kills come at any moment of up to three
   // saves, so that some saves end and others are cut at every step.
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_TRUE(library.save(screen));
+  ASSERT_TRUE(library.save(screen.get()));
   const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   std::mt19937 random(17);
   for (int round = 0; round < kKills; ++round) {
@@ -226,7 +226,7 @@ TEST_F(PhotoLibraryTest, AKillMidSaveNeverLeavesAnEmptyOrCutPhoto) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       // Only the picture's encoding and file writes, which need no drawing, run in the child.
-      for (;;) library.save(screen);
+      for (;;) library.save(screen.get());
     }
     std::this_thread::sleep_for(std::chrono::microseconds(random() % (3 * saveTime.count() + 1)));
     ::kill(child, SIGKILL);
@@ -251,7 +251,6 @@ TEST_F(PhotoLibraryTest, AKillMidSaveNeverLeavesAnEmptyOrCutPhoto) {
   for (const auto& entry : fs::directory_iterator(folder)) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
   }
-  SDL_FreeSurface(screen);
 }
 
 struct BlockedFolder {

@@ -47,8 +47,7 @@ class CachedGroupTest : public testing::Test {
     return square;
   }
 
-  using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-  Surface screen() { return {engine->captureWholeScreen(), &SDL_FreeSurface}; }
+  engine::SurfacePtr screen() { return engine->captureWholeScreen(); }
 
   HeadlessEngine engine;
   std::shared_ptr<engine::CachedGroup> group;
@@ -89,12 +88,12 @@ class CachedGroupOnTop : public CachedGroupTest, public testing::WithParamInterf
 TEST_P(CachedGroupOnTop, ShowsWhatAFullRedrawShows) {
   screen();  // the picture of the two rectangles
   GetParam().act(*this, *group);
-  const Surface incremental = screen();
+  const engine::SurfacePtr incremental = screen();
   group->invalidateCache();
-  const Surface full = screen();
+  const engine::SurfacePtr full = screen();
   EXPECT_EQ(differingPixels(incremental.get(), full.get()), 0);
   group->setCaching(false);
-  const Surface direct = screen();
+  const engine::SurfacePtr direct = screen();
   EXPECT_EQ(differingPixels(full.get(), direct.get(), 1), 0);
 }
 
@@ -159,7 +158,7 @@ TEST_F(CachedGroupTest, ALiveChildFollowsItsMovesWithoutARedraw) {
 TEST_F(CachedGroupTest, ASnapshotStartsFromAnUpToDatePictureOnly) {
   const engine::Letterbox& box = engine->letterbox();
   for (int i = 0; i < 6; ++i) group->drawOnTop(addSquare(80.0f + 11 * i, 90.0f + 5 * i, 23.0f * i));
-  const Surface before = screen();
+  const engine::SurfacePtr before = screen();
 
   auto snapshot = engine->stage().add<engine::Snapshot>(engine->graphics(), box.visibleWidth(), box.visibleHeight());
   snapshot->x = 160;
@@ -169,10 +168,10 @@ TEST_F(CachedGroupTest, ASnapshotStartsFromAnUpToDatePictureOnly) {
   snapshot->group().insert(group);
   EXPECT_TRUE(snapshot->startFrom(*group));
   group->setCaching(false);
-  const Surface started = screen();
+  const engine::SurfacePtr started = screen();
   EXPECT_EQ(differingPixels(before.get(), started.get(), 1), 0);
   snapshot->invalidate();
-  const Surface redrawn = screen();
+  const engine::SurfacePtr redrawn = screen();
   EXPECT_EQ(differingPixels(started.get(), redrawn.get(), 1), 0);
 
   group->setCaching(true);

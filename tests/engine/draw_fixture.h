@@ -73,6 +73,7 @@ inline Rgba surfacePixel(const SDL_Surface* surface, int x, int y) {
   const auto* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
   return {p[0], p[1], p[2], p[3]};
 }
+inline Rgba surfacePixel(const engine::SurfacePtr& surface, int x, int y) { return surfacePixel(surface.get(), x, y); }
 
 // A headless engine per test over its own folders; fixture pictures go to resources().
 class DrawTest : public ::testing::Test {

@@ -284,9 +284,12 @@ TEST_F(DrawScene, MissingPictureDrawsNothingAndIsReportedOnce) {
   EXPECT_FALSE(missing->loaded());
   EXPECT_THAT(shown, isColour(kRed));
   EXPECT_FLOAT_EQ(missing->width(), 40);  // keeps its size for layout
-  const auto first = warnings.find("nowhere/missing.png");
+  // Once, with the reason the image library gave.
+  const std::string said = "cannot read picture nowhere/missing.png: ";
+  const auto first = warnings.find(said);
   ASSERT_NE(first, std::string::npos) << warnings;
-  EXPECT_EQ(warnings.find("nowhere/missing.png", first + 1), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find(said, first + 1), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find_first_not_of(" \n", first + said.size()), std::string::npos) << warnings;
 }
 
 // Three frames side by side: red, green, blue, each 10 x 10 pixels.
@@ -360,14 +363,13 @@ TEST_F(DrawScene, CaptureObjectDrawsItAloneAtItsScreenSize) {
   auto soft = addRect(*group, 15, 0, 10, 10, Color{1, 1, 1, 0.5f});
   (void)soft;
   // The group spans x -10..20 and y -5..5 points: 60 x 20 pixels.
-  SDL_Surface* shot = engine().captureObject(*group);
+  const engine::SurfacePtr shot = engine().captureObject(*group);
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->w, 60);
   EXPECT_EQ(shot->h, 20);
   EXPECT_THAT(surfacePixel(shot, 10, 10), isColour(kRed));
   // Straight colour in the picture, as a PNG holds it: white at half opacity, not grey.
   EXPECT_THAT(surfacePixel(shot, 50, 10), isColour({255, 255, 255, 128}, 2));
-  SDL_FreeSurface(shot);
   // The screen is untouched by the capture.
   EXPECT_THAT(pixel(50, 60), isColour(kRed));
   EXPECT_THAT(pixel(150, 200), isColour(kBlue));

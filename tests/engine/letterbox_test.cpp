@@ -49,7 +49,7 @@ TEST_F(DrawLetterboxScreen, TallScreenCentresTheCanvasBetweenBands) {
   EXPECT_FLOAT_EQ(engine().letterbox().offsetY, 150);
   addRect(stage(), 160, 240, 320, 480, engine::Color{1, 1, 1, 1});
   auto inBand = addRect(stage(), 160, -20, 40, 20, engine::Color{1, 0, 0, 1});
-  SDL_Surface* shot = engine().captureScreen();
+  const engine::SurfacePtr shot = engine().captureScreen();
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->w, 1080);
   EXPECT_EQ(shot->h, 1920);
@@ -59,7 +59,6 @@ TEST_F(DrawLetterboxScreen, TallScreenCentresTheCanvasBetweenBands) {
   EXPECT_THAT(surfacePixel(shot, 1077, 1768), isColour(kWhite));  // canvas bottom is 1770
   EXPECT_THAT(surfacePixel(shot, 540, 1772), isColour(kBlack));
   EXPECT_THAT(surfacePixel(shot, 540, 82), isColour(kRed));       // canvas y -20 in the band
-  SDL_FreeSurface(shot);
   EXPECT_THAT(pixel(160, -20), isColour(kRed));
   EXPECT_THAT(pixel(1, 479), isColour(kWhite));
   inBand->isVisible = false;
@@ -101,8 +100,8 @@ TEST_F(DrawLetterboxScreen, AnObjectAsSeenIsTheScreensPartOfItAtTheScreensPixels
   addRect(*group, 101.3f, 200.7f, 33.3f, 47.1f, engine::Color{1, 0.8f, 0.1f, 1});  // off the pixel grid
   addRect(*group, 10000, -6000, 70, 90, engine::Color{1, 0, 0, 1});                 // far away
   engine().setPictureArea({-20, -20, 340, 500});
-  SDL_Surface* seen = engine().captureObjectAsSeen(*group);
-  SDL_Surface* screen = engine().captureScreen();
+  const engine::SurfacePtr seen = engine().captureObjectAsSeen(*group);
+  const engine::SurfacePtr screen = engine().captureScreen();
   ASSERT_NE(seen, nullptr);
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(seen->w, screen->w);
@@ -115,8 +114,6 @@ TEST_F(DrawLetterboxScreen, AnObjectAsSeenIsTheScreensPartOfItAtTheScreensPixels
     }
   }
   EXPECT_EQ(differing, 0);
-  SDL_FreeSurface(seen);
-  SDL_FreeSurface(screen);
 }
 
 }  // namespace

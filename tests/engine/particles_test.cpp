@@ -543,7 +543,7 @@ TEST_F(ParticleDrawing, SnowShowsOverBlackAndAHiddenEmitterShowsNothing) {
   ASSERT_GT(snow->particleCount(), 3u);
 
   const auto litPixels = [&] {
-    SDL_Surface* screen = engine().captureScreen();
+    const engine::SurfacePtr screen = engine().captureScreen();
     int lit = 0;
     for (int y = 0; y < screen->h; ++y) {
       for (int x = 0; x < screen->w; ++x) {
@@ -551,7 +551,6 @@ TEST_F(ParticleDrawing, SnowShowsOverBlackAndAHiddenEmitterShowsNothing) {
         if (c.r > 40 && c.r == c.g && c.g == c.b) ++lit;  // white light added to black
       }
     }
-    SDL_FreeSurface(screen);
     return lit;
   };
   EXPECT_GT(litPixels(), 200);

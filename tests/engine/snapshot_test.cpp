@@ -241,6 +241,17 @@ struct TargetSizeCase {
 
 void PrintTo(const TargetSizeCase& c, std::ostream* out) { *out << c.pixels << " pixels"; }
 
+// A target or a picture larger than the renderer makes is no texture, and the warning says
+// what SDL gave as the reason, not only that it failed.
+TEST_F(DrawSnapshot, ATextureTheRendererRefusesSaysWhy) {
+  start();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(engine::Texture::makeTarget(graphics().renderer(), 40000, 40000), nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("cannot make a drawing target of 40000 x 40000: "), std::string::npos) << said;
+  EXPECT_GT(said.find('\n'), said.find(": ") + 3) << "no reason after the colon: " << said;
+}
+
 class TargetSizes : public testing::TestWithParam<TargetSizeCase> {};
 
 TEST_P(TargetSizes, RoundUpToTheNextStepAndWasteAtMostHalf) {

@@ -23,7 +23,7 @@ class DrawText : public DrawTest {
 
   // The canvas x range holding lit pixels on the rows y0..y1 (empty when none).
   engine::Bounds litColumns(float y0, float y1) {
-    SDL_Surface* shot = engine().captureScreen();
+    const engine::SurfacePtr shot = engine().captureScreen();
     engine::Bounds lit;
     const float scale = engine().letterbox().scale;
     for (int y = static_cast<int>(y0 * scale); y < static_cast<int>(y1 * scale); ++y) {
@@ -31,7 +31,6 @@ class DrawText : public DrawTest {
         if (surfacePixel(shot, x, y).r > 100) lit.add(engine::Point{x / scale, y / scale});
       }
     }
-    SDL_FreeSurface(shot);
     return lit;
   }
 };
@@ -109,14 +108,13 @@ TEST_F(DrawText, FillColourTintsTheGlyphsAndNewTextResizes) {
   const float before = text->width();
   const engine::Bounds lit = litColumns(230, 250);
   ASSERT_FALSE(lit.empty());
-  SDL_Surface* shot = engine().captureScreen();
+  const engine::SurfacePtr shot = engine().captureScreen();
   int redPixels = 0, otherLit = 0;
   for (int x = 0; x < shot->w; ++x) {
     const Rgba p = surfacePixel(shot, x, 240);
     if (p.r > 200) ++redPixels;
     if (p.g > 20 || p.b > 20) ++otherLit;
   }
-  SDL_FreeSurface(shot);
   EXPECT_GT(redPixels, 5);
   EXPECT_EQ(otherLit, 0);
   text->setText("M");

@@ -14,11 +14,11 @@ using engine::Json;
 using lib_ads::DesktopNativeUtils;
 
 TEST(DesktopNativeUtils, TheDelayComesFromTheSettings) {
-  EXPECT_EQ(DesktopNativeUtils::delayFromSettings(Json::object()), DesktopNativeUtils::kDefaultDelayMs);
+  EXPECT_EQ(DesktopNativeUtils::delayFromSettings(Json::object()), 1500.0);  // the documented default
   EXPECT_EQ(DesktopNativeUtils::delayFromSettings({{"advertising_id_delay_ms", 250}}), 250.0);
   EXPECT_FALSE(DesktopNativeUtils::delayFromSettings({{"advertising_id_delay_ms", "never"}}).has_value());
-  EXPECT_EQ(DesktopNativeUtils::delayFromSettings({{"advertising_id_delay_ms", -4}}), DesktopNativeUtils::kDefaultDelayMs);
-  EXPECT_EQ(DesktopNativeUtils::delayFromSettings({{"advertising_id_delay_ms", "soon"}}), DesktopNativeUtils::kDefaultDelayMs);
+  EXPECT_EQ(DesktopNativeUtils::delayFromSettings({{"advertising_id_delay_ms", -4}}), 1500.0);
+  EXPECT_EQ(DesktopNativeUtils::delayFromSettings({{"advertising_id_delay_ms", "soon"}}), 1500.0);
 }
 
 TEST(DesktopNativeUtils, TheIdArrivesAfterTheDelayAndStays) {

@@ -288,8 +288,7 @@ using test_support::differingPixels;
 // picture one by one; the screen then shows what a picture made again from all of them shows,
 // and so does the eat snapshot that starts from that picture in step five.
 TEST_F(WorkshopFlow, DecorationsOnTheCachedPictureShowWhatAFullRedrawShows) {
-  using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-  auto screen = [this] { return Surface(game.engine->captureWholeScreen(), &SDL_FreeSurface); };
+  auto screen = [this] { return game.engine->captureWholeScreen(); };
   shop->stepForward();
   choose("ball_one_1");
   shop->stepForward();
@@ -308,18 +307,18 @@ TEST_F(WorkshopFlow, DecorationsOnTheCachedPictureShowWhatAFullRedrawShows) {
     }
   }
   ASSERT_EQ(placedTitles().size(), 22u);
-  const Surface painted = screen();
+  const engine::SurfacePtr painted = screen();
   auto cache = std::dynamic_pointer_cast<engine::CachedGroup>(shop->layers().iceCreamLayer);
   ASSERT_NE(cache, nullptr);
   cache->invalidateCache();
-  const Surface redrawn = screen();
+  const engine::SurfacePtr redrawn = screen();
   EXPECT_EQ(differingPixels(painted.get(), redrawn.get(), 0), 0);
 
   for (const auto& layer : {shop->layers().balloonLayer, shop->layers().effectLayer}) layer->isVisible = false;
   shop->stepForward();  // the eat snapshot starts from the cached picture
-  const Surface started = screen();
+  const engine::SurfacePtr started = screen();
   shop->eatMode().snapshot()->invalidate();
-  const Surface eatRedrawn = screen();
+  const engine::SurfacePtr eatRedrawn = screen();
   EXPECT_EQ(differingPixels(started.get(), eatRedrawn.get(), 1), 0);
 }
 

@@ -11,10 +11,10 @@ act("wait 70000")
 enter_workshop()
 scoop_and_on_to_step_four()   # the first "step_4": refused by the first-show rule
 probe(step_four 250 45)
-act("tap 35 445")             # back to step 3
+act("tap ${STEP_BACK}")             # back to step 3
 act("wait 800")
 probe(step_three 250 45)
-act("tap 285 445")            # step 4 again: the test interstitial
+act("tap ${STEP_NEXT}")            # step 4 again: the test interstitial
 act("wait 800")
 probe(test_ad 20 300)
 act("key back")

@@ -12,9 +12,9 @@ act("wait 70000")
 enter_workshop()
 scoop_and_on_to_step_four()   # the first "step_4": refused
 probe(first_request 20 300)
-act("tap 35 445")             # back to step 3
+act("tap ${STEP_BACK}")             # back to step 3
 act("wait 800")
-act("tap 285 445")            # step 4 again: shown
+act("tap ${STEP_NEXT}")            # step 4 again: shown
 act("wait 800")
 shot(walk-step-4-test-ad)
 probe(test_ad 20 300)

@@ -12,19 +12,19 @@ act("wait 70000")
 probe(banner_before 48 25)
 enter_workshop()
 # On to step four; the "itunes" layout keeps the catalogue 50 points lower, below the banner.
-act("tap 285 445")            # step 2
+act("tap ${STEP_NEXT}")            # step 2
 act("wait 800")
 act("tap 70 95")              # the group "balls_one"
 act("wait 600")
 act("tap 92 240")             # "ball_one_1"
 act("wait 500")
-act("tap 285 445")            # step 3
+act("tap ${STEP_NEXT}")            # step 3
 act("wait 800")
-act("tap 285 445")            # step 4: the first "step_4", refused
+act("tap ${STEP_NEXT}")            # step 4: the first "step_4", refused
 act("wait 800")
-act("tap 35 445")             # back to step 3
+act("tap ${STEP_BACK}")             # back to step 3
 act("wait 800")
-act("tap 285 445")            # step 4 again: shown
+act("tap ${STEP_NEXT}")            # step 4 again: shown
 act("wait 800")
 shot(itunes-step-4-test-ad)
 probe(test_ad 20 300)
@@ -35,7 +35,7 @@ act("wait 2500")
 shot(itunes-banner-back)
 probe(banner_back 48 25)
 act("wait 3000")
-act("tap 285 445")            # step 5: the banner goes
+act("tap ${STEP_NEXT}")            # step 5: the banner goes
 act("wait 2000")
 probe(banner_step_five 48 25)
 act("tap 285 35")             # home: "home_button" is no hook name, so the banner comes instead

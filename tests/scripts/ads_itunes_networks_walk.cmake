@@ -10,21 +10,21 @@ file(WRITE "${walk_dir}/sandbox.json"
   "{\"admob\": {\"interstitial\": {\"fill_rate\": 0}}, \"applovin\": {\"interstitial\": {\"fill_rate\": 0}}}")
 act("wait 70000")
 act("wait 600")
-act("tap 260 305")      # the start button
+act("tap ${MENU_PLAY}")      # the start button
 act("wait 1300")
-act("tap 285 445")      # step 2
+act("tap ${STEP_NEXT}")      # step 2
 act("wait 800")
 act("tap 70 95")        # the group "balls_one", below the banner band
 act("wait 600")
 act("tap 92 235")       # "ball_one_1"
 act("wait 500")
-act("tap 285 445")      # step 3
+act("tap ${STEP_NEXT}")      # step 3
 act("wait 800")
-act("tap 285 445")      # step 4: refused by the first-show rule
+act("tap ${STEP_NEXT}")      # step 4: refused by the first-show rule
 act("wait 800")
-act("tap 35 445")       # back to step 3
+act("tap ${STEP_BACK}")       # back to step 3
 act("wait 800")
-act("tap 285 445")      # step 4 again: shown
+act("tap ${STEP_NEXT}")      # step 4 again: shown
 act("wait 1500")
 shot(walk-itunes-unityads-video)
 probe(video 20 300)

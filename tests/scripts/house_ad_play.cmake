@@ -17,9 +17,9 @@ macro(walk_to_the_house_ad label)
   act("wait 62000")       # the manager starts, loads the house ad, and a minute passes
   enter_workshop()
   scoop_and_on_to_step_four()   # refused: the first show is not allowed
-  act("tap 35 445")       # back to step 3
+  act("tap ${STEP_BACK}")       # back to step 3
   act("wait 800")
-  act("tap 285 445")      # step 4 again: the house ad
+  act("tap ${STEP_NEXT}")      # step 4 again: the house ad
   act("wait 800")
 endmacro()
 

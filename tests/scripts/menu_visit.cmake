@@ -1,3 +1,4 @@
+include("${SCRIPTS}/lib/points.cmake")
 # A person's visit: two quick taps on the start button change the scene once; the music
 # switched off on the menu is still off after a visit to the workshop and back.
 set(docs "${OUT}/menu_visit_docs")
@@ -8,9 +9,9 @@ pixel 35 342
 tap 35 342
 wait 400
 pixel 35 342
-tap 260 305
+tap ${MENU_PLAY}
 wait 50
-tap 260 305
+tap ${MENU_PLAY}
 wait 1500
 key back
 wait 800

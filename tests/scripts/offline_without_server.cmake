@@ -7,16 +7,16 @@ include("${SCRIPTS}/lib/walk.cmake")
 begin_walk(offline_without_server)
 act("wait 12000")             # the consent notice's, the cross-promotion's and the ads' requests
 enter_workshop()
-act("tap 285 445")            # step 2
+act("tap ${STEP_NEXT}")            # step 2
 act("wait 800")
-act("tap 70 45")
+act("tap ${PICKER_FIRST_GROUP}")
 act("wait 600")
-act("tap 92 220")
+act("tap ${PICKER_FIRST_ITEM}")
 act("wait 500")
-act("tap 285 445")            # step 3
+act("tap ${STEP_NEXT}")            # step 3
 act("wait 800")
 probe(step_three 250 45)
-act("tap 285 445")            # step 4
+act("tap ${STEP_NEXT}")            # step 4
 act("wait 800")
 probe(step_four 250 45)
 shot(offline-step-four)

@@ -18,7 +18,7 @@ endmacro()
 begin_walk(photo_and_puzzle)
 enter_workshop()
 scoop_and_on_to_step_four()
-act("tap 285 445")      # step 5
+act("tap ${STEP_NEXT}")      # step 5
 act("wait 300")
 act("tap 200 250")      # a bite out of the scoop
 act("wait 300")

@@ -8,7 +8,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/lib/walk.cmake")
 begin_walk(photo_flash)
 enter_workshop()
 scoop_and_on_to_step_four()
-act("tap 285 445")      # step 5
+act("tap ${STEP_NEXT}")      # step 5
 act("wait 4500")        # the balloons are up around the ice cream
 act("tap 97.6 35")      # the photo button
 act("alert 1")          # "OK"

@@ -12,7 +12,7 @@ endif()
 begin_walk(photo_in_a_small_window)
 enter_workshop()
 scoop_and_on_to_step_four()
-act("tap 285 445")      # step 5
+act("tap ${STEP_NEXT}")      # step 5
 act("wait 1500")
 act("tap 97.6 35")      # the photo button
 act("wait 800")

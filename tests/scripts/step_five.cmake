@@ -33,7 +33,7 @@ probe(s4_bite 160 400)      # the cone over the table's doily
 probe(s4_doily 120 400)     # the doily beside the cone
 probe(s4_pop 125 250)       # the scoop where the balloon will be popped
 probe_step_five_buttons(s4)
-act("tap 285 445")          # step 5
+act("tap ${STEP_NEXT}")          # step 5
 act("wait 300")
 shot(step-five)
 probe_step_five_buttons(s5)
@@ -52,13 +52,13 @@ act("wait 15000")           # every balloon has left
 shot(step-five-after-balloons)
 probe(later_bite 160 400)
 probe(later_pop 125 250)
-act("tap 35 445")           # back to step 4
+act("tap ${STEP_BACK}")           # back to step 4
 act("wait 500")
 shot(step-five-back-to-four)
 probe(back_bite 160 400)
 probe(back_pop 125 250)
 probe_step_five_buttons(back)
-act("tap 285 445")          # and forward again
+act("tap ${STEP_NEXT}")          # and forward again
 act("wait 200")
 shot(step-five-again)
 probe(again_bite 160 400)
@@ -94,7 +94,7 @@ begin_walk(step_five_cup)
 enter_workshop()
 act("tap 130 45")           # the group "cups"
 act("wait 600")
-act("tap 228 220")          # "cup_2"
+act("tap ${PICKER_SECOND_ITEM}")          # "cup_2"
 act("wait 500")
 probe(cup_under_scoop 120 302)   # the cup's rim line, which the scoop will hide
 scoop_and_on_to_step_four()
@@ -102,7 +102,7 @@ probe(s4_rim 84 325)
 probe(s4_rim_left 80 336)
 probe(s4_rim_inner 92 320)
 probe(s4_scoop 120 302)
-act("tap 285 445")          # step 5
+act("tap ${STEP_NEXT}")          # step 5
 act("wait 300")
 act("tap 84 325")           # a bite on the cup's rim, beside the scoop
 act("wait 400")
@@ -125,7 +125,7 @@ expect_like(scoop_bitten cup_under_scoop "a bite into the scoop does not show th
 begin_walk(step_five_play)
 enter_workshop()
 scoop_and_on_to_step_four()
-act("tap 285 445")
+act("tap ${STEP_NEXT}")
 act("wait 300")
 shot(step-five-play)
 probe_step_five_buttons(play)

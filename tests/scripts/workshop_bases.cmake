@@ -19,41 +19,41 @@ macro(probe_cup_line moment)
   probe(${moment}_centre 160 300)
 endmacro()
 macro(choose_first_scoop)
-  act("tap 70 45")      # the group "balls_one"
+  act("tap ${PICKER_FIRST_GROUP}")      # the group "balls_one"
   act("wait 600")
-  act("tap 92 220")     # its first slot, "ball_one_1"
+  act("tap ${PICKER_FIRST_ITEM}")     # its first slot, "ball_one_1"
   act("wait 500")
 endmacro()
 
 begin_walk(workshop_bases)
 act("wait 600")
-act("tap 260 305")
+act("tap ${MENU_PLAY}")
 act("wait 1300")
 probe(cone_rim 160 300)
 act("tap 190 45")       # the group "plates"
 act("wait 600")
-act("tap 228 220")      # its second slot, "plate_2"
+act("tap ${PICKER_SECOND_ITEM}")      # its second slot, "plate_2"
 act("wait 500")
 shot(workshop-bases-plate)
 probe(plate_rim 160 300)
 probe_plate_line(plate)
-act("tap 285 445")      # next: step 2
+act("tap ${STEP_NEXT}")      # next: step 2
 act("wait 800")
 choose_first_scoop()
 shot(workshop-bases-plate-scoop)
 probe_plate_line(scoop)
-act("tap 35 445")       # back takes the scoop away
+act("tap ${STEP_BACK}")       # back takes the scoop away
 act("wait 300")
 probe(undone_centre 160 330)
-act("tap 35 445")       # back again returns to step 1, keeping the plate
+act("tap ${STEP_BACK}")       # back again returns to step 1, keeping the plate
 act("wait 800")
 probe(step1_centre 160 330)
 act("tap 130 45")       # the group "cups"
 act("wait 600")
-act("tap 228 220")      # its second slot, "cup_2"
+act("tap ${PICKER_SECOND_ITEM}")      # its second slot, "cup_2"
 act("wait 500")
 probe_cup_line(cup)
-act("tap 285 445")
+act("tap ${STEP_NEXT}")
 act("wait 800")
 choose_first_scoop()
 shot(workshop-bases-cup-scoop)

@@ -22,7 +22,7 @@ enter_workshop()
 scoop_and_on_to_step_four()
 act("tap 190 45")       # the group "toys"
 act("wait 600")
-act("tap 92 220")       # "toy_1", the duck, held by its centre
+act("tap ${PICKER_FIRST_ITEM}")       # "toy_1", the duck, held by its centre
 act("wait 500")
 probe_places(empty)
 act("drag 95 330 95 470 500")

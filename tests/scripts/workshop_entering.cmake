@@ -16,7 +16,7 @@ endmacro()
 
 begin_walk(workshop_entering)
 act("wait 600")
-act("tap 260 305")      # start; the menu's bounce and the cross-fade take about half a second
+act("tap ${MENU_PLAY}")      # start; the menu's bounce and the cross-fade take about half a second
 act("wait 550")         # just after the scene is entered
 shot(workshop-entering-1)
 probe_icons(a)

@@ -25,7 +25,7 @@ macro(probe_head name x y)
   probe(${name}_right_far ${far_right} ${y})
 endmacro()
 macro(open_candy_sticks_page_two)
-  act("tap 70 45")      # the group "candy_sticks"
+  act("tap ${PICKER_FIRST_GROUP}")      # the group "candy_sticks"
   act("wait 600")
   act("tap 296 290")    # the next page: candy sticks 5 to 8
   act("wait 600")
@@ -40,7 +40,7 @@ open_candy_sticks_page_two()
 shot(workshop-flip-picker-page-2)
 probe(icon_left 77 200)
 probe(icon_right 107 200)
-act("tap 92 220")       # "candy_stick_5"
+act("tap ${PICKER_FIRST_ITEM}")       # "candy_stick_5"
 act("wait 500")
 act("tap ${off_x} ${off_y}")
 act("wait 300")
@@ -52,7 +52,7 @@ shot(workshop-flip-candy-stick-5)
 probe_head(off ${off_x} ${off_head_y})
 probe_head(on ${on_x} ${on_head_y})
 open_candy_sticks_page_two()
-act("tap 228 220")      # "candy_stick_6", the toggle still on
+act("tap ${PICKER_SECOND_ITEM}")      # "candy_stick_6", the toggle still on
 act("wait 500")
 act("tap 130 170")
 act("wait 300")

@@ -22,35 +22,39 @@ endmacro()
 
 begin_walk(workshop_picker)
 enter_workshop()
-act("tap 285 445")      # the first waffle cone; step 2
+act("tap ${STEP_NEXT}")      # the first waffle cone; step 2
 act("wait 800")
-act("tap 70 45")        # "balls_one"
+act("tap ${PICKER_FIRST_GROUP}")        # "balls_one"
 act("wait 600")
-act("tap 92 220")       # "ball_one_1"
+act("tap ${PICKER_FIRST_ITEM}")       # "ball_one_1"
 act("wait 500")
-act("tap 285 445")      # step 3
+act("tap ${STEP_NEXT}")      # step 3
 act("wait 800")
-act("tap 70 45")        # the group "sauce"
+act("tap ${PICKER_FIRST_GROUP}")        # the group "sauce"
 act("wait 600")
-act("tap 92 220")       # "sauce_1": chosen, waiting for a tap on the scoop
+act("tap ${PICKER_FIRST_ITEM}")       # "sauce_1": chosen, waiting for a tap on the scoop
 act("wait 500")
 probe_behind_panel(sauce_before)
-act("tap 70 45")        # the sauce picker again
+probe(sauce_before_close 287 144)
+act("tap ${PICKER_FIRST_GROUP}")        # the sauce picker again
 act("wait 600")
+probe(sauce_open_close 287 144)   # the open picker's close button
 tap_panel_gaps()
 act("tap 297 159")      # its close button
 act("wait 600")
 shot(workshop-picker-sauce-after)
 probe_behind_panel(sauce_after)
-act("tap 285 445")      # step 4
+act("tap ${STEP_NEXT}")      # step 4
 act("wait 800")
-act("tap 70 45")        # the first group of toys
+act("tap ${PICKER_FIRST_GROUP}")        # the first group of toys
 act("wait 600")
-act("tap 92 220")       # its first toy: chosen, waiting for a tap on the table
+act("tap ${PICKER_FIRST_ITEM}")       # its first toy: chosen, waiting for a tap on the table
 act("wait 500")
 probe_behind_panel(toy_before)
-act("tap 70 45")
+probe(toy_before_close 287 144)
+act("tap ${PICKER_FIRST_GROUP}")        # the toys' picker again
 act("wait 600")
+probe(toy_open_close 287 144)
 tap_panel_gaps()
 act("tap 297 159")
 act("wait 600")
@@ -59,6 +63,9 @@ probe_behind_panel(toy_after)
 run_walk(--edition play)
 
 foreach(kind sauce toy)
+  # The picker was open when its panel was tapped (else the walk proves nothing): its red close
+  # button stood where the workshop's wall shows before and after.
+  expect_unlike(${kind}_open_close ${kind}_before_close "the ${kind} picker did not open")
   foreach(point gap_top gap_scoop gap_rows)
     expect_like(${kind}_after_${point} ${kind}_before_${point}
                 "a tap on the open picker's panel put a ${kind} down behind it at ${point}")

@@ -17,19 +17,19 @@ endmacro()
 
 begin_walk(workshop_sauce)
 act("wait 600")
-act("tap 260 305")
+act("tap ${MENU_PLAY}")
 act("wait 1300")
-act("tap 285 445")      # the first waffle cone; step 2
+act("tap ${STEP_NEXT}")      # the first waffle cone; step 2
 act("wait 800")
-act("tap 70 45")        # "balls_one"
+act("tap ${PICKER_FIRST_GROUP}")        # "balls_one"
 act("wait 600")
-act("tap 92 220")       # "ball_one_1", centred at y 270 on the cone
+act("tap ${PICKER_FIRST_ITEM}")       # "ball_one_1", centred at y 270 on the cone
 act("wait 500")
-act("tap 285 445")      # step 3
+act("tap ${STEP_NEXT}")      # step 3
 act("wait 800")
-act("tap 70 45")        # the group "sauce"
+act("tap ${PICKER_FIRST_GROUP}")        # the group "sauce"
 act("wait 600")
-act("tap 92 220")       # "sauce_1", a chocolate drop of 90 x 70
+act("tap ${PICKER_FIRST_ITEM}")       # "sauce_1", a chocolate drop of 90 x 70
 act("wait 500")
 probe_edge(plain)
 act("tap 98 250")       # beside the scoop, inside its snapshot: the mask lets it through
@@ -39,7 +39,7 @@ act("tap 110 262")      # on the scoop, 2 points inside its edge: the drop reach
 act("wait 500")
 shot(workshop-sauce-on-edge)
 probe_edge(sauce)
-act("tap 35 445")       # back takes the newest thing of step 3, the drop
+act("tap ${STEP_BACK}")       # back takes the newest thing of step 3, the drop
 act("wait 500")
 probe_edge(undone)
 run_walk(--edition play)

@@ -1,14 +1,15 @@
 // The browser suite: every walk of walks.mjs in Debian's chromium against the built page
 // (build/web) served by the maker-server kit. Prints one line a walk and closes with
-// "N passed, N failed"; exits 1 when a walk failed, 77 (skipped) when there is no build.
+// "N passed, N failed"; exits 1 when a walk failed, and also when something it needs is missing
+// (the page, the kit, chromium or playwright-core): a suite that cannot run has not passed.
 //   node tests/web/run.mjs [--jobs N] [--only TEXT]
 import { cpSync, existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 const here = new URL('.', import.meta.url).pathname;
 if (!existsSync(join(here, 'node_modules/playwright-core/package.json'))) {
-  console.log('browser suite skipped: no playwright-core (tests/web/ensure-deps.sh installs it)');
-  process.exit(77);
+  console.log('browser suite cannot run: no playwright-core (tests/web/ensure-deps.sh installs it)');
+  process.exit(1);
 }
 const { Game, Kit, launchBrowser, newContext, paths, root, stagePage } = await import('./harness.mjs');
 const walks = [...(await import('./walks.mjs')).walks, ...(await import('./walks_fingers.mjs')).walks,
@@ -23,8 +24,8 @@ const out = process.env.FROSTELLA_WEB_TESTS || join(root, 'build/web-tests');
 
 for (const [what, path] of [['built page (make web)', join(paths.web, 'frostella.js')], ['maker-server kit', paths.kit], ['chromium', paths.chromium]]) {
   if (!existsSync(path)) {
-    console.log(`browser suite skipped: no ${what} at ${path}`);
-    process.exit(77);
+    console.log(`browser suite cannot run: no ${what} at ${path}`);
+    process.exit(1);
   }
 }
 mkdirSync(out, { recursive: true });

@@ -169,6 +169,15 @@ function keptPoint(old, now, x, y) {
   };
 }
 
+// The colour of the menu's top edge, where the consent notice's bar lies: the median of five
+// points 25 apart, so that a snowflake drifting over one of them changes nothing.
+async function topEdge(game, shot) {
+  shot = shot || (await game.shot());
+  const points = [];
+  for (const x of [30, 55, 80, 105, 130]) points.push(await game.pixel(x, 4, shot));
+  return [0, 1, 2].map((c) => points.map((p) => p[c]).sort((a, b) => a - b)[2]);
+}
+
 export const walks = [
   {
     name: 'a first visit shows the consent notice over the menu; a reload keeps its answer and the session; a mouse click plays',
@@ -177,12 +186,12 @@ export const walks = [
       await game.line(/LIB_GDPR_NOTICE: data:/);
       await sleep(1200);
       const shown = await game.shot();
-      const barShown = await game.pixel(60, 4, shown);
+      const barShown = await topEdge(game, shown);
       expectNear('the start button', await game.pixel(260, 305, shown), [255, 255, 255], 30, 'no menu under the notice');
       await game.tap(307, 13); // the notice's close button
-      await until(game, async (shot) => gap(await game.pixel(60, 4, shot), barShown) >= 40, 3000);
+      await until(game, async (shot) => gap(await topEdge(game, shot), barShown) >= 40, 3000);
       await sleep(500); // whatever the close animates has settled
-      const barGone = await game.pixel(60, 4);
+      const barGone = await topEdge(game);
       expectUnlike('the notice bar', barShown, barGone, 'the notice did not darken the top, or did not close');
       await game.line(/LIB_GDPR_NOTICE: Save localy/);
       await sleep(500); // the stored files reach IndexedDB
@@ -193,7 +202,7 @@ export const walks = [
       game.lines.length = 0;
       await game.load();
       await sleep(1500);
-      expectLike('the top after the reload', await game.pixel(60, 4), barGone, 'the notice came again after the reload');
+      expectLike('the top after the reload', await topEdge(game), barGone, 'the notice came again after the reload');
       expect((await storedFile(game, 'session.dat')) === session, 'the session changed over the reload');
       expect(game.lines.includes('[first_run] => ' + /"first_run":(\d+)/.exec(session)[1]), 'the reloaded game did not read the stored session');
 

@@ -52,7 +52,6 @@ class Placement {
 
   const std::vector<PlacedThing>& placed() const { return placed_; }
   std::optional<size_t> selected() const { return selected_; }
-  float baseStickHeight() const { return baseStickHeight_; }
   const std::shared_ptr<engine::Snapshot>& scoopSnapshot() const { return scoop_; }
 
   // Takes the newest placed thing off the scene and the list.

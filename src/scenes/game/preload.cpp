@@ -50,7 +50,6 @@ WorkshopPreload::WorkshopPreload(app::Context& context) : context_(context) {
 
 WorkshopPreload::~WorkshopPreload() {
   if (frameListener_) context_.engine.events().removeListener(frameListener_);
-  if (reading_.valid()) SDL_FreeSurface(reading_.get());
 }
 
 void WorkshopPreload::readNext() {
@@ -58,12 +57,14 @@ void WorkshopPreload::readNext() {
   while (next_ < files_.size() && graphics.hasTexture(files_[next_])) ++next_;
   if (next_ >= files_.size()) return;
   readingFile_ = files_[next_++];
-  reading_ = std::async(std::launch::async, [path = graphics.pictureFile(readingFile_)] { return IMG_Load(path.c_str()); });
+  reading_ = std::async(std::launch::async, [path = graphics.pictureFile(readingFile_)] {
+    return engine::SurfacePtr(IMG_Load(path.c_str()));
+  });
 }
 
 void WorkshopPreload::onFrame() {
   if (!reading_.valid() || reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  const Surface surface(reading_.get(), &SDL_FreeSurface);
+  const engine::SurfacePtr surface = reading_.get();
   engine::Graphics& graphics = context_.engine.graphics();
   // A file that cannot be read is left to the workshop, which says so as it always does.
   if (surface) graphics.keepTexture(readingFile_, engine::Texture::fromSurface(graphics.renderer(), surface.get()));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/context.h"
+#include "engine/surface.h"
 
 namespace scenes::game {
 
@@ -34,7 +35,6 @@ class WorkshopPreload {
   bool done() const { return next_ >= files_.size() && !reading_.valid(); }
 
  private:
-  using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
   // Hands the picture read to the cache and starts reading the next one.
   void onFrame();
   void readNext();
@@ -43,7 +43,7 @@ class WorkshopPreload {
   std::vector<std::string> files_;
   size_t next_ = 0;
   std::string readingFile_;
-  std::future<SDL_Surface*> reading_;
+  std::future<engine::SurfacePtr> reading_;  // its picture is freed with it, read or not
   engine::ListenerId frameListener_ = 0;
 };
 

@@ -58,7 +58,7 @@ void Puzzle::writeSnapshotFile() {
   engine_.timers().cancel(fileTimer_);
   fileTimer_ = 0;
   if (!snapshotPicture_) return;
-  std::shared_ptr<SDL_Surface> captured(engine_.readPicture(*snapshotPicture_), SDL_FreeSurface);
+  std::shared_ptr<SDL_Surface> captured = engine_.readPicture(*snapshotPicture_);
   if (!captured) {
     engine::warn("the puzzle's picture could not be read for the temporary folder");
     return;

@@ -1,3 +1,4 @@
+include("${CMAKE_CURRENT_LIST_DIR}/points.cmake")
 # Helpers for the headless walk-throughs. A walk is written line by line; `probe` adds a pixel
 # line and names its answer, which run_walk sets as px_<name> ("R;G;B"); `shot` saves a
 # picture into the walk's folder.
@@ -117,19 +118,19 @@ endfunction()
 # workshop, a scoop on the waffle cone, and on to step four.
 macro(enter_workshop)
   act("wait 600")
-  act("tap 260 305")      # the start button
+  act("tap ${MENU_PLAY}")      # the start button
   act("wait 1300")
 endmacro()
 macro(scoop_and_on_to_step_four)
-  act("tap 285 445")      # step 2
+  act("tap ${STEP_NEXT}")      # step 2
   act("wait 800")
-  act("tap 70 45")        # the group "balls_one"
+  act("tap ${PICKER_FIRST_GROUP}")        # the group "balls_one"
   act("wait 600")
-  act("tap 92 220")       # "ball_one_1"
+  act("tap ${PICKER_FIRST_ITEM}")       # "ball_one_1"
   act("wait 500")
-  act("tap 285 445")      # step 3
+  act("tap ${STEP_NEXT}")      # step 3
   act("wait 800")
-  act("tap 285 445")      # step 4
+  act("tap ${STEP_NEXT}")      # step 4
   act("wait 800")
 endmacro()
 
