@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,29 +21,47 @@ namespace {
 // Bytes the allocator holds in mappings of their own.
 std::size_t mappedBytes() { return mallinfo2().hblkhd; }
 
-TEST(AllocatorTest, ScreenSizedBuffersKeepMappingsOfTheirOwnAfterALargerOneIsFreed) {
-  ASSERT_TRUE(settleAllocator());
+// A block of `bytes`, written all through, that the compiler may not leave out.
+void* block(std::size_t bytes) {
+  void* p = std::malloc(bytes);
+  if (p) std::memset(p, 1, bytes);
+  asm volatile("" : : "g"(p) : "memory");
+  return p;
+}
+void release(void* p) {
+  asm volatile("" : : "g"(p) : "memory");
+  std::free(p);
+}
+
+// The walk of blocks, in a process of its own from its start (as the program settles the
+// allocator first thing): what other tests freed before would otherwise serve the blocks from
+// the heap whatever the thresholds. Returns the exit code: 0, or 1 with the fault on stderr.
+int screenSizedBlocksGoBack() {
+  if (!settleAllocator()) return std::fputs("the allocator refused the thresholds\n", stderr), 1;
   constexpr std::size_t kPhoto = 1080 * 2340 * 4;  // the pixels of a tall phone's screen
   constexpr std::size_t kScreen = 720 * 1140 * 4;
   for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    void* photo = std::malloc(kPhoto);
-    ASSERT_NE(photo, nullptr);
-    std::memset(photo, 1, kPhoto);
-    std::free(photo);
+    release(block(kPhoto));
     const std::size_t before = mappedBytes();
-    void* screen = std::malloc(kScreen);
-    ASSERT_NE(screen, nullptr);
-    std::memset(screen, 1, kScreen);
-    EXPECT_GE(mappedBytes(), before + kScreen) << "the screen-sized buffer came from the heap";
-    std::free(screen);
-    EXPECT_LE(mappedBytes(), before) << "the freed buffer stayed with the process";
+    void* screen = block(kScreen);
+    const bool mapped = mappedBytes() >= before + kScreen;
+    release(screen);
+    const bool givenBack = mappedBytes() <= before;
+    if (!mapped) return std::fprintf(stderr, "round %d: the screen-sized block came from the heap\n", round), 1;
+    if (!givenBack) return std::fprintf(stderr, "round %d: the freed block stayed with the process\n", round), 1;
   }
-  // Under the threshold, small blocks stay in the heap as before.
+  // Under the threshold, blocks stay in the heap as before.
   const std::size_t before = mappedBytes();
-  void* small = std::malloc(kOwnMappingFrom / 2);
-  EXPECT_EQ(mappedBytes(), before);
-  std::free(small);
+  void* small = block(kOwnMappingFrom / 2);
+  const bool inHeap = mappedBytes() == before;
+  release(small);
+  if (!inHeap) return std::fputs("a block under the threshold got a mapping\n", stderr), 1;
+  return 0;
+}
+
+TEST(AllocatorTest, ScreenSizedBuffersKeepMappingsOfTheirOwnAfterALargerOneIsFreed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child starts the test program anew
+  EXPECT_EXIT(std::exit(screenSizedBlocksGoBack()), testing::ExitedWithCode(0), "");
 }
 #endif
 
