@@ -14,9 +14,9 @@
 namespace engine {
 
 // Requests of at least this many bytes get a mapping of their own, returned on free.
-inline constexpr std::size_t kOwnMappingFrom = 1 << 20;
+inline constexpr std::size_t kOwnMappingFrom = 256 << 10;
 // Free memory at the top of a heap beyond this many bytes goes back to the system.
-inline constexpr std::size_t kTrimAbove = 1 << 20;
+inline constexpr std::size_t kTrimAbove = 256 << 10;
 
 // Sets the allocator's thresholds (where the allocator has them; elsewhere it does nothing).
 // Returns false when the allocator refused them.
