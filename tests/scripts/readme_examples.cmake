@@ -1,0 +1,67 @@
+# The README's examples of headless runs, run as written: every fenced block that follows a
+# line "<!-- readme-example: NAME -->" is the file NAME (a script, say), or with NAME "run"
+# commands typed in the clone's folder. They run in a folder of their own, where build/release
+# is this build and tools/ the clone's, with the game's state and photos kept there too; each
+# command must end with 0 and the pictures a script saves must be there.
+get_filename_component(source_dir "${SCRIPTS}/../.." ABSOLUTE)
+get_filename_component(build_dir "${FROSTELLA}" DIRECTORY)
+set(dir "${OUT}/readme_examples")
+file(REMOVE_RECURSE "${dir}")
+file(MAKE_DIRECTORY "${dir}/build")
+file(CREATE_LINK "${build_dir}" "${dir}/build/release" SYMBOLIC)
+file(CREATE_LINK "${source_dir}/tools" "${dir}/tools" SYMBOLIC)
+
+file(READ "${source_dir}/README.md" readme)
+string(REGEX MATCHALL "<!-- readme-example: [^ ]+ -->\n```[^\n]*\n[^`]*```" examples "${readme}")
+list(LENGTH examples count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no \"<!-- readme-example: NAME -->\" block in README.md")
+endif()
+set(commands "")
+set(shots "")
+foreach(example IN LISTS examples)
+  string(REGEX MATCH "^<!-- readme-example: ([^ ]+) -->\n```[^\n]*\n(.*)```$" _ "${example}")
+  set(name "${CMAKE_MATCH_1}")
+  set(body "${CMAKE_MATCH_2}")
+  if(name STREQUAL "run")
+    # A command may go on over lines ending in a backslash.
+    string(REPLACE "\\\n" " " body "${body}")
+    string(REGEX REPLACE "\n$" "" body "${body}")
+    string(REPLACE "\n" ";" lines "${body}")
+    list(APPEND commands ${lines})
+  else()
+    file(WRITE "${dir}/${name}" "${body}")
+    string(REGEX MATCHALL "\nshot [^ \n]+" saved "\n${body}")
+    foreach(line IN LISTS saved)
+      string(REGEX REPLACE "^\nshot " "" picture "${line}")
+      list(APPEND shots "${picture}")
+    endforeach()
+  endif()
+endforeach()
+if(NOT commands)
+  message(FATAL_ERROR "no \"<!-- readme-example: run -->\" block in README.md")
+endif()
+
+set(n 0)
+foreach(command IN LISTS commands)
+  math(EXPR n "${n} + 1")
+  foreach(picture IN LISTS shots)
+    file(REMOVE "${dir}/${picture}")
+  endforeach()
+  file(REMOVE_RECURSE "${dir}/home")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env "XDG_DATA_HOME=${dir}/home/data" "XDG_PICTURES_DIR=${dir}/home/pictures"
+            SDL_AUDIODRIVER=dummy bash -c "${command}"
+    WORKING_DIRECTORY "${dir}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+  file(WRITE "${dir}/output-${n}.txt" "${command}\n${output}\n${errors}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the README's example ended with ${status}:\n  ${command}\n${output}\n${errors}")
+  endif()
+  foreach(picture IN LISTS shots)
+    if(NOT EXISTS "${dir}/${picture}")
+      message(FATAL_ERROR "the README's example saved no ${picture}:\n  ${command}\n${output}\n${errors}")
+    endif()
+  endforeach()
+endforeach()
+message(STATUS "${count} README examples, ${n} commands run as written")
