@@ -11,7 +11,10 @@ if (!existsSync(join(here, 'node_modules/playwright-core/package.json'))) {
   process.exit(77);
 }
 const { Game, Kit, launchBrowser, newContext, paths, root, stagePage } = await import('./harness.mjs');
-const walks = [...(await import('./walks.mjs')).walks, ...(await import('./walks_fingers.mjs')).walks];
+const { Nginx, nginxPresent } = await import('./nginx.mjs');
+const walks = [...(await import('./walks.mjs')).walks, ...(await import('./walks_fingers.mjs')).walks,
+  ...(nginxPresent() ? (await import('./walks_nginx.mjs')).walks : [])];
+if (!nginxPresent()) console.log('the walk against nginx is left out: no nginx with its brotli module (tools/install-deps.sh)');
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
@@ -38,15 +41,18 @@ walks.forEach((w, index) => {
 });
 
 async function walk(browser, w, index) {
-  const kit = await Kit.start({ web: pages.get(index) || page });
+  // The page from the kit, or from nginx as production serves it.
+  const kit = await (w.nginx ? Nginx : Kit).start({ web: pages.get(index) || page });
   const context = await newContext(browser, w.screen);
   let game;
   const started = Date.now();
   try {
     for (const [path, fields] of Object.entries(w.faults || {})) await kit.fault(path, fields);
     game = await Game.create(context);
-    await game.load(`${kit.origin}/?${w.query}`);
-    await w.run(game, context, kit);
+    const watched = w.watch ? await w.watch(game.page) : undefined;
+    const address = `${kit.origin}/?${w.query}`;
+    await (w.load ? w.load(game, address) : game.load(address));
+    await w.run(game, context, kit, watched);
     const errors = game.errors.filter((e) => !(w.allowedErrors && w.allowedErrors.test(e)));
     if (errors.length) throw new Error('console errors during the walk:\n  ' + errors.join('\n  '));
     return { ok: true, seconds: (Date.now() - started) / 1000 };
