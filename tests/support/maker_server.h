@@ -140,7 +140,10 @@ class MakerServer {
   void control(const std::string& pathAndQuery) {
     const auto answer = rawExchange(httpPort_, "POST /" + pathAndQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                                "Content-Length: 0\r\nConnection: close\r\n\r\n");
-    if (!answer || answer->status != 200) throw std::runtime_error("the kit refused " + pathAndQuery);
+    if (!answer || answer->status != 200) {
+      throw std::runtime_error("the kit refused " + pathAndQuery + ": " +
+                               (answer ? std::to_string(answer->status) + " " + answer->body : "no answer"));
+    }
   }
 
   TempFolder folder_;
