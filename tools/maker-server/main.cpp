@@ -8,6 +8,8 @@
 // and with --web the browser edition's page from DIR beside them. A port of 0 (the default)
 // picks a free port; the chosen ports are printed and written to the port file as
 // {"https":N,"http":M} once both servers accept connections. SIGTERM or SIGINT stops it.
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -228,16 +230,32 @@ int run(const KitOptions& options) {
   sigaddset(&stopSignals, SIGTERM);
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  std::thread httpsThread([&https] { https.listen_after_bind(); });
-  std::thread httpThread([&http] { http.listen_after_bind(); });
+  std::atomic<int> listening{2};  // the servers whose accepting loops have not ended
+  std::thread httpsThread([&] {
+    https.listen_after_bind();
+    --listening;
+  });
+  std::thread httpThread([&] {
+    http.listen_after_bind();
+    --listening;
+  });
+  // A server's stop() does nothing before its loop runs; a stop signalled that early (a test
+  // that ends at once) is repeated until both loops have ended.
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     faults.stop();
-    https.stop();
-    http.stop();
+    while (listening > 0) {
+      https.stop();
+      http.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   });
-  // The sockets accept from bind on; the port file says so to whoever waits for it.
+  // The sockets accept from bind on; the port file says so to whoever waits for it, once both
+  // loops run.
+  while (listening == 2 && !(https.is_running() && http.is_running())) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   std::cout << "maker-server: https://" << options.listen << ":" << httpsPort << "/ http://" << options.listen
             << ":" << httpPort << "/ content " << options.content;
   if (!options.web.empty()) std::cout << " page " << options.web;
