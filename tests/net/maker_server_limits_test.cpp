@@ -189,7 +189,9 @@ TEST(MakerServerKit, SilentRequestsAndIdleConnectionsLeaveOthersAnswered) {
 }
 
 // A client that pauses its reading for longer than a socket write may wait (a phone on a slow
-// network; a browser throttling one) still gets the whole file.
+// network; a browser throttling one, which stops reading while its buffers drain) still gets
+// the whole file. httplib's own limit gave up after about 10 s without progress (its 5 s for
+// the send, then 5 s waiting for the socket to take more).
 TEST(MakerServerKit, AClientThatReadsSlowlyGetsTheWholeFile) {
   test_support::TempFolder page("frostella-page");
   const std::string bytes = patterned(kBigFile);
@@ -197,7 +199,7 @@ TEST(MakerServerKit, AClientThatReadsSlowlyGetsTheWholeFile) {
   MakerServer kit({.web = page.path()});
   RawConnection connection(kit.httpPort(), "127.0.0.1", 4096);
   ASSERT_TRUE(connection.send(request("GET", "/frostella.wasm")));
-  std::this_thread::sleep_for(std::chrono::seconds(7));
+  std::this_thread::sleep_for(std::chrono::seconds(12));
   const auto got = connection.answer(20000);
   ASSERT_TRUE(got) << "the kit gave the slow client up";
   EXPECT_EQ(got->status, 200);
