@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include <memory>
+#include <system_error>
 #include <thread>
 
 namespace maker_server {
@@ -15,7 +17,15 @@ void ConnectionThreads::enqueue(std::function<void()> connection) {
   }
   ++running_;
   lock.unlock();
-  std::thread([this, connection = std::move(connection)]() mutable { serve(std::move(connection)); }).detach();
+  auto task = std::make_shared<std::function<void()>>(std::move(connection));
+  try {
+    std::thread([this, task] { serve(std::move(*task)); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had (the system's limit): the connection waits for a running one.
+    lock.lock();
+    --running_;
+    waiting_.push_back(std::move(*task));
+  }
 }
 
 void ConnectionThreads::serve(std::function<void()> connection) {
