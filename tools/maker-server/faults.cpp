@@ -197,8 +197,8 @@ bool applyFault(Faults& faults, const httplib::Request& request, httplib::Respon
   if (fault->status) response.status = fault->status;
   switch (fault->body) {
     case FaultBody::Normal:
-      // A 304 has no body by definition: it says only what the headers say.
-      if (fault->status == 304) {
+      // A 204 or 304 has no body by definition: it says only what the headers say.
+      if (fault->status == 204 || fault->status == 304) {
         if (!fault->type.empty()) response.set_header("Content-Type", fault->type);
       } else {
         response.set_content("kit fault: status " + std::to_string(fault->status) + "\n",
