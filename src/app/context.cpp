@@ -46,7 +46,10 @@ Context::Context(engine::Engine& engine, const LaunchOptions& launch, std::ostre
       database(load_save, [&engine] { return engine.clock().epochSeconds(); }),
       session(persistence, sessionFileName(zobrik_settings), [&engine] { return engine.clock().epochSeconds(); }),
       analytics(zobrik_settings, log, engine.native().device(), desktopAnalytics(engine)),
-      utils(*this) {}
+      utils(*this) {
+  // Nothing from a server (a redirect, a picture's address) takes the run anywhere else.
+  engine.http().allowOnly(engine::ServerList(makerServerHosts(zobrik_settings)));
+}
 
 int Context::playSound(const std::string& name, int loops, int channel) {
   return sounds ? sounds->playSound(name, loops, channel) : 0;
