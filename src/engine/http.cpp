@@ -1,6 +1,8 @@
 #include "engine/http.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +59,26 @@ std::string systemCaPath() {
   std::string result = path && *path ? path : kDebianCaPath;
   if (probe) curl_easy_cleanup(probe);
   return result;
+}
+
+// After OpenSSL's own checks of the chain: the server's certificate must name its hosts in a
+// subjectAltName. Without one libcurl would take the host from the subject's CN, which
+// browsers stopped accepting long ago; such a certificate is refused as a host mismatch.
+int requireSubjectAltName(int preverified, X509_STORE_CTX* store) {
+  if (!preverified) return 0;
+  if (X509_STORE_CTX_get_error_depth(store) != 0) return 1;
+  X509* certificate = X509_STORE_CTX_get_current_cert(store);
+  auto* names = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr));
+  const bool named = names && sk_GENERAL_NAME_num(names) > 0;
+  GENERAL_NAMES_free(names);
+  if (named) return 1;
+  X509_STORE_CTX_set_error(store, X509_V_ERR_HOSTNAME_MISMATCH);
+  return 0;
+}
+
+CURLcode onSslContext(CURL*, void* context, void*) {
+  SSL_CTX_set_verify(static_cast<SSL_CTX*>(context), SSL_VERIFY_PEER, requireSubjectAltName);
+  return CURLE_OK;
 }
 
 long elapsedMs(std::chrono::steady_clock::time_point since) {
@@ -262,6 +284,7 @@ bool Http::Impl::configure(Transfer& t) {
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.request.maxBodyBytes));
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
   if (!caInfo.empty()) {
     curl_easy_setopt(e, CURLOPT_CAINFO, caInfo.c_str());
     curl_easy_setopt(e, CURLOPT_CAPATH, caPath.c_str());
@@ -355,6 +378,9 @@ void Http::Impl::complete(Transfer& t, CURLcode code) {
     r.ok = true;
   } else if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
     r.error = "the body is longer than " + std::to_string(t.request.maxBodyBytes) + " bytes";
+  } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
+    r.error = std::string("refused the server's certificate: ") +
+              (t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code));
   } else if (t.writeFailed) {
     r.error = "cannot write " + t.partFile.string();
   } else {

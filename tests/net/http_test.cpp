@@ -240,6 +240,8 @@ const CertificateCase kCertificates[] = {
     {"signed by another authority", "other-server", MakerServer::caFile(), false},
     {"the other authority trusted instead", "other-server", MakerServer::otherCaFile(), true},
     {"no extra authority", "server", {}, false},
+    // Signed by the trusted authority, but the host only in the subject's CN.
+    {"no subjectAltName", "cn-only-server", MakerServer::caFile(), false},
 };
 
 TEST(HttpCertificates, OnlyAServerSignedByATrustedAuthorityIsAnswered) {
