@@ -29,6 +29,7 @@ const std::map<std::string, FaultBody> kBodies{
     {"oversize_chunked", FaultBody::OversizeChunked}, {"silence", FaultBody::Silence},
     {"gzip_picture", FaultBody::GzipPicture},
     {"png_bomb", FaultBody::PngBomb},      {"jpeg_bomb", FaultBody::JpegBomb},
+    {"png_padded", FaultBody::PngPadded},  {"jpeg_scans", FaultBody::JpegScans},
 };
 constexpr int kLargestJpegSide = 65535;
 
@@ -101,6 +102,8 @@ std::optional<Fault> faultFrom(const std::map<std::string, std::string>& fields,
     } else if (key == "width" || key == "height") {
       int& side = key == "width" ? fault.width : fault.height;
       ok = readNumber(value, side) && side > 0;
+    } else if (key == "scans") {
+      ok = readNumber(value, fault.scans) && fault.scans >= 0 && fault.scans <= 1000000;
     } else if (key == "type") {
       fault.type = value;
     } else if (key == "times") {
@@ -226,6 +229,14 @@ bool applyFault(Faults& faults, const httplib::Request& request, httplib::Respon
       break;
     case FaultBody::JpegBomb:
       response.set_content(jpegBomb(std::min(fault->width, kLargestJpegSide), std::min(fault->height, kLargestJpegSide)),
+                           "image/jpeg");
+      break;
+    case FaultBody::PngPadded:
+      response.set_content(pngPadded(fault->width, fault->height, fault->bytes), "image/png");
+      break;
+    case FaultBody::JpegScans:
+      response.set_content(jpegScans(std::min(fault->width, kLargestJpegSide), std::min(fault->height, kLargestJpegSide),
+                                     fault->scans),
                            "image/jpeg");
       break;
   }
