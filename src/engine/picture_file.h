@@ -17,6 +17,11 @@ struct PictureBound {
   int maxWidth = 2048;
   int maxHeight = 2048;
   int64_t maxPixels = int64_t{2048} * 2048;
+  // The most pixels the picture is drawn at: a decoded picture larger than this is scaled
+  // down to fit it (keeping its proportions) before anything keeps it, so that a large
+  // picture shown small costs what a small one does. 0: kept as decoded.
+  int fitWidth = 0;
+  int fitHeight = 0;
 };
 
 struct PictureSize {

@@ -148,7 +148,7 @@ DisplayObjectPtr CreativeView::makeObject(const Node& node) {
       // keeps it from being taken from the picture cache.
       std::weak_ptr<engine::Image> shown = image;
       graphics.downloadedTexture(
-          file.string(), kCreativePictureBound,
+          file.string(), graphics.fitFor(kCreativePictureBound, node.width, node.height),
           [shown](engine::TexturePtr texture) {
             if (const auto alive = shown.lock()) alive->setTexture(std::move(texture));
           },
