@@ -57,6 +57,21 @@ PictureDecoder::Id PictureDecoder::decode(std::filesystem::path file, PictureBou
   return id;
 }
 
+PictureDecoder::Id PictureDecoder::make(Make make, Done done) {
+  const Id id = nextId_++;
+  waiting_.emplace(id, std::move(done));
+  {
+    std::lock_guard lock(mutex_);
+    Job job;
+    job.id = id;
+    job.make = std::move(make);
+    jobs_.push_back(std::move(job));
+    if (hasWorkerThreads() && !worker_.joinable()) worker_ = std::thread([this] { work(); });
+  }
+  wake_.notify_one();
+  return id;
+}
+
 void PictureDecoder::cancel(Id id) {
   waiting_.erase(id);
   std::lock_guard lock(mutex_);
@@ -110,6 +125,11 @@ void PictureDecoder::work() {
 
 PictureDecoder::Result PictureDecoder::run(Job& job) {
   Result result{job.id, nullptr, {}};
+  if (job.make) {
+    result.picture = job.make();
+    if (!result.picture) result.error = "could not be made";
+    return result;
+  }
   // The header first: a picture past its bound is never decoded.
   const PictureCheck check = checkPictureFile(job.file, job.bound);
   if (!check.ok) {
