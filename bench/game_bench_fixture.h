@@ -128,6 +128,7 @@ class BenchGame {
 
   engine::Engine& engine() { return *engine_; }
   const app::Context& context() const { return context_; }
+  app::Context& context() { return context_; }
   app::PhotoLibrary& photos() { return photos_; }
   bool canDraw() const { return engine_->canDraw(); }
 

@@ -1,7 +1,8 @@
 // The menu's frame, drawn and timed with the real clock, while the maker-server kit answers
 // with what a hostile server would: picture bombs for the strip's banner or the slider's icons
 // (a 1 MB PNG claiming 16384 x 16384, 2 KB JPEGs claiming 16000 x 16000 and 65500 x 65500),
-// or a consent notice of 100,000 lines. The engine takes answers as they come, as a window's
+// a consent notice of 100,000 lines or of 4 MB, pictures whose data takes seconds to decode
+// (a pixel with 7 MB of deflated zeros, a JPEG of 100,000 scans), or fifty 2048 x 2048 icons. The engine takes answers as they come, as a window's
 // frame does. Counters: the median and worst frame, the answers' share of the run, and the
 // process's peak resident memory so far (run one case alone, under /usr/bin/time -v, for a
 // figure of its own).
@@ -68,10 +69,13 @@ class HostileGame {
   scenes::Services services_;
 };
 
+enum class Content { Kit, FiftyIcons };
+
 struct Hostile {
   const char* edition;
   const char* path;   // the kit path the fault is set on
   const char* fault;  // empty: the consent variant below
+  Content content = Content::Kit;
 };
 
 const Hostile kCases[] = {
@@ -85,6 +89,15 @@ const Hostile kCases[] = {
     {"play", "cooking_games/crosspromo/*", "body=jpeg_bomb&width=65500&height=65500"},
     {"amazon", "cooking_games/new_icons/*", "body=png_bomb&width=16384&height=16384"},
     {"play", "get_gdpr_config.php", ""},
+    // A consent answer of 4 MB: refused unread past its cap.
+    {"play", "get_gdpr_config.php", "body=oversize&bytes=4000000"},
+    // Small pictures that take seconds to decode.
+    {"amazon", "cooking_games/new_icons/*", "body=png_padded&width=1&height=1&bytes=7000000"},
+    {"amazon", "cooking_games/new_icons/*", "body=jpeg_scans&width=2048&height=2048&scans=100000"},
+    {"play", "cooking_games/crosspromo/*", "body=jpeg_scans&width=2048&height=2048&scans=100000"},
+    // Fifty games whose icons are whole one-colour 2048 x 2048 PNGs, each shown at about a
+    // hundred points.
+    {"amazon", "cooking_games/new_icons/*", "body=png_bomb&width=2048&height=2048", Content::FiftyIcons},
 };
 
 long peakMegabytes() {
@@ -106,12 +119,38 @@ fs::path contentWithHugeNotice(const fs::path& folder) {
   return content;
 }
 
+// The kit's content with an amazon catalogue of fifty games, each with an icon of its own.
+fs::path contentWithFiftyIcons(const fs::path& folder) {
+  const fs::path content = folder / "content";
+  fs::remove_all(content);
+  fs::copy(fs::path(FROSTELLA_MAKER_SERVER_CONTENT), content, fs::copy_options::recursive);
+  const fs::path file = content / "cooking_games" / "list_amazon.json";
+  engine::Json catalogue = engine::readJsonFile(file).value_or(engine::Json());
+  const engine::Json first = catalogue["games"][0];
+  catalogue["version"] = 99;
+  catalogue["games"] = engine::Json::array();
+  for (int i = 0; i < 50; ++i) {
+    engine::Json game = first;
+    const std::string id = "big" + std::to_string(i);
+    game["app_id"] = id;
+    game["url_store"] = "www.amazon.com/gp/mas/dl/android?p=app.frostella." + id;
+    for (const char* key : {"url_icon", "url_icon_hd", "url_icon_xhd"}) {
+      game[key] = std::string(app::kCatalogueWebHost) + "cooking_games/icons/" + id + ".png";
+    }
+    catalogue["games"].push_back(game);
+  }
+  std::ofstream(file) << engine::toJson(catalogue);
+  return content;
+}
+
 void BM_MenuFrameWithHostileAnswer(benchmark::State& state) {
   const Hostile& hostile = kCases[state.range(0)];
   bench_support::ScratchFolder scratch;
   const bool consent = *hostile.fault == '\0';
-  test_support::MakerServer kit(consent ? test_support::MakerServerOptions{.content = contentWithHugeNotice(scratch.path())}
-                                        : test_support::MakerServerOptions{});
+  test_support::MakerServer kit(
+      consent                                       ? test_support::MakerServerOptions{.content = contentWithHugeNotice(scratch.path())}
+      : hostile.content == Content::FiftyIcons ? test_support::MakerServerOptions{.content = contentWithFiftyIcons(scratch.path())}
+                                               : test_support::MakerServerOptions{});
   if (!consent) kit.setFault(hostile.path, hostile.fault);
   HostileGame game(kit, hostile.edition, consent ? "huge" : "");
   if (!game.engine().canDraw()) {
@@ -138,7 +177,8 @@ void BM_MenuFrameWithHostileAnswer(benchmark::State& state) {
   state.counters["worst_frame"] =
       static_cast<double>(std::max_element(frames.begin(), frames.end()) - frames.begin() + 1);
   state.counters["growth_frame"] = growthFrame;
-  state.SetLabel(std::string(hostile.edition) + " " + hostile.path + " " + (consent ? "100000 lines" : hostile.fault));
+  state.SetLabel(std::string(hostile.edition) + " " + hostile.path + " " + (consent ? "100000 lines" : hostile.fault) +
+                 (hostile.content == Content::FiftyIcons ? " x50" : ""));
   bench_support::reportMedianAndWorst(state, std::move(frames));
   state.counters["peak_rss_mb"] = static_cast<double>(peakMegabytes());
   state.counters["kit_requests"] = static_cast<double>(kit.requests().size());

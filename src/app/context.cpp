@@ -46,7 +46,10 @@ Context::Context(engine::Engine& host, const LaunchOptions& launch, std::ostream
       database(load_save, [&host] { return host.clock().epochSeconds(); }),
       session(persistence, sessionFileName(zobrik_settings), [&host] { return host.clock().epochSeconds(); }),
       analytics(zobrik_settings, log, host.native().device(), desktopAnalytics(host)),
-      utils(*this) {}
+      utils(*this) {
+  // Nothing from a server (a redirect, a picture's address) takes the run anywhere else.
+  host.http().allowOnly(engine::ServerList(makerServerHosts(zobrik_settings)));
+}
 
 int Context::playSound(const std::string& name, int loops, int channel) {
   return sounds ? sounds->playSound(name, loops, channel) : 0;

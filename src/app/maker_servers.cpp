@@ -84,6 +84,14 @@ void setMakerServerHosts(engine::Json& settings, const MakerServerHosts& hosts) 
   for (const ServerHost& h : kHosts) settings[std::string(h.key)] = hosts.*h.host;
 }
 
+std::vector<std::string> makerServerHosts(const engine::Json& settings) {
+  std::vector<std::string> hosts;
+  for (const ServerHost& h : kHosts) {
+    if (std::string host = textOr(settings, h.key, ""); !host.empty()) hosts.push_back(std::move(host));
+  }
+  return hosts;
+}
+
 bool hasMakerServer(const engine::Json& settings, MakerServer server) {
   return !textOr(settings, hostOf(server).key, "").empty();
 }

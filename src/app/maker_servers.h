@@ -62,6 +62,10 @@ void setMakerServerHosts(engine::Json& settings, const MakerServerHosts& hosts);
 // non-text host gives an address without a host, which is never sent.
 std::string makerUrl(const engine::Json& settings, MakerServer server, std::string_view path);
 
+// The hosts the settings name for the four servers ("host[:port]/"), empty ones left out: the
+// only servers a run connects to.
+std::vector<std::string> makerServerHosts(const engine::Json& settings);
+
 // Whether the settings name a host for `server`.
 bool hasMakerServer(const engine::Json& settings, MakerServer server);
 

@@ -9,6 +9,7 @@
 #include "app/record.h"
 #include "crosspromo/catalogue.h"
 #include "crosspromo/picture_download.h"
+#include "crosspromo/picture_folder.h"
 #include "engine/files.h"
 #include "ui/lib_loading.h"
 
@@ -155,6 +156,14 @@ void CrossPromo::listAnswered(const engine::HttpResponse& response) {
 // Every missing icon is asked for; a few downloads run at once and each one that ends starts
 // the next, so that a long catalogue never floods the transfers of the frame.
 void CrossPromo::downloadIcons(const engine::Json& games) {
+  // The pictures of catalogues no longer stored go first.
+  std::set<std::string> named;
+  for (const engine::Json& game : games) {
+    if (const auto name = pictureName(densityAddress(game, context_.metrics.suffix))) named.insert(*name);
+  }
+  if (const int removed = removePicturesNotNamed(context_.engine.files().path(kIconFolder), named)) {
+    log("removed " + std::to_string(removed) + " icons the catalogue no longer names");
+  }
   for (const engine::Json& game : games) {
     const auto name = pictureName(densityAddress(game, context_.metrics.suffix));
     if (!name || context_.utils.fileExists(kIconFolder + *name)) continue;
@@ -180,6 +189,11 @@ void CrossPromo::startIconDownloads() {
       std::erase(downloads_, *id);
       if (const std::string problem = keepDownloadedPicture(response, target); !problem.empty()) {
         log("icon download failed: " + response.url + ": " + problem);
+      } else if (pictureFolderBytes(target.parent_path()) > kMaxPictureFolderBytes) {
+        std::error_code ignored;
+        std::filesystem::remove(target, ignored);
+        log("icon not kept: " + response.url + ": the icons take more than " +
+            std::to_string(kMaxPictureFolderBytes) + " bytes");
       }
       startIconDownloads();
     });

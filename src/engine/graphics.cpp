@@ -171,17 +171,32 @@ std::shared_ptr<Image> Graphics::newDownloadedImage(Group* parent, std::string_v
   auto image = std::make_shared<Image>(nullptr, width, height);
   if (parent) parent->insert(image);
   std::weak_ptr<Image> shown = image;
-  downloadedTexture(file, bound, [shown](TexturePtr texture) {
+  downloadedTexture(file, fitFor(bound, width, height), [shown](TexturePtr texture) {
     if (const auto alive = shown.lock()) alive->setTexture(std::move(texture));
   });
   return image;
 }
 
+PictureBound Graphics::fitFor(PictureBound bound, float width, float height) const {
+  // Twice the pixels of its place: sharp enough for a place that grows in a transition.
+  constexpr float kFitMargin = 2.0f;
+  const float scale = contentScale() > 0 ? contentScale() : 1.0f;
+  if (width > 0 && height > 0) {
+    bound.fitWidth = static_cast<int>(std::ceil(std::min(width * scale * kFitMargin, 65536.0f)));
+    bound.fitHeight = static_cast<int>(std::ceil(std::min(height * scale * kFitMargin, 65536.0f)));
+  }
+  return bound;
+}
+
 void Graphics::downloadedTexture(std::string_view file, const PictureBound& bound,
                                  std::function<void(TexturePtr)> done, PictureDecoder::Prepare prepare) {
-  // Prepared pictures differ from the file's own: only plain ones are kept.
+  // Prepared pictures differ from the file's own: only plain ones are kept, by their file and
+  // the size they were fitted to.
+  const std::string key = bound.fitWidth > 0 ? std::string(file) + "@" + std::to_string(bound.fitWidth) + "x" +
+                                                   std::to_string(bound.fitHeight)
+                                             : std::string(file);
   if (!prepare) {
-    if (auto found = textures_.find(file); found != textures_.end()) {
+    if (auto found = textures_.find(key); found != textures_.end()) {
       done(found->second);
       return;
     }
@@ -189,10 +204,11 @@ void Graphics::downloadedTexture(std::string_view file, const PictureBound& boun
   const bool keep = !prepare;
   decoder_.decode(
       std::filesystem::path(file), bound,
-      [this, name = std::string(file), keep, done = std::move(done)](SurfacePtr picture, const std::string& error) {
+      [this, name = std::string(file), key, keep, done = std::move(done)](SurfacePtr picture,
+                                                                         const std::string& error) {
         TexturePtr texture = picture ? Texture::fromSurface(renderer_, picture.get()) : nullptr;
         if (!picture) warnOnce("picture " + name, "picture " + name + " refused: " + error);
-        if (keep) textures_.insert_or_assign(name, texture);
+        if (keep) textures_.insert_or_assign(key, texture);
         done(std::move(texture));
       },
       std::move(prepare));

@@ -100,11 +100,16 @@ class Graphics {
   // it empty (reported once). Decoded pictures are kept as texture() keeps them.
   std::shared_ptr<Image> newDownloadedImage(Group* parent, std::string_view file, float width, float height,
                                             const PictureBound& bound = {});
+  // The image is drawn at `width` x `height` points: a larger picture is scaled down on the
+  // decoding thread to fitFor() its place.
+  //
   // The texture of such a picture, given to `done` between frames (null when refused), or at
   // once when it is kept already. `prepare` runs on the decoding thread (see PictureDecoder).
   void downloadedTexture(std::string_view file, const PictureBound& bound, std::function<void(TexturePtr)> done,
                          PictureDecoder::Prepare prepare = nullptr);
   PictureDecoder& decoder() { return decoder_; }
+  // `bound` with its fit size set to twice the pixels of a place of `width` x `height` points.
+  PictureBound fitFor(PictureBound bound, float width, float height) const;
 
  private:
   std::filesystem::path resolve(std::string_view file) const;

@@ -1,12 +1,16 @@
 #include "engine/http.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/files.h"
@@ -57,6 +61,26 @@ std::string systemCaPath() {
   return result;
 }
 
+// After OpenSSL's own checks of the chain: the server's certificate must name its hosts in a
+// subjectAltName. Without one libcurl would take the host from the subject's CN, which
+// browsers stopped accepting long ago; such a certificate is refused as a host mismatch.
+int requireSubjectAltName(int preverified, X509_STORE_CTX* store) {
+  if (!preverified) return 0;
+  if (X509_STORE_CTX_get_error_depth(store) != 0) return 1;
+  X509* certificate = X509_STORE_CTX_get_current_cert(store);
+  auto* names = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr));
+  const bool named = names && sk_GENERAL_NAME_num(names) > 0;
+  GENERAL_NAMES_free(names);
+  if (named) return 1;
+  X509_STORE_CTX_set_error(store, X509_V_ERR_HOSTNAME_MISMATCH);
+  return 0;
+}
+
+CURLcode onSslContext(CURL*, void* context, void*) {
+  SSL_CTX_set_verify(static_cast<SSL_CTX*>(context), SSL_VERIFY_PEER, requireSubjectAltName);
+  return CURLE_OK;
+}
+
 long elapsedMs(std::chrono::steady_clock::time_point since) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - since)
@@ -75,11 +99,16 @@ struct Transfer {
   size_t bodyBytes = 0;
   bool overCap = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+  // Redirects followed so far, and when the first request began: the whole chain keeps to
+  // the request's total timeout.
+  long redirects = 0;
+  std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
   // Downloads only.
   std::filesystem::path target;
   std::filesystem::path partFile;
   std::FILE* out = nullptr;
   bool writeFailed = false;
+  std::string redirectError;  // set when a redirect was refused
 
   ~Transfer() {
     if (out) std::fclose(out);
@@ -99,6 +128,7 @@ struct Http::Impl {
   std::map<HttpId, std::unique_ptr<Transfer>> running;
   // Finished (or failed before starting); callbacks run from the next poll(), in id order.
   std::map<HttpId, std::unique_ptr<Transfer>> finished;
+  std::optional<ServerList> allowed;
 
   HttpId start(const HttpRequest& request, Done done, const std::filesystem::path* target);
   bool configure(Transfer& t);
@@ -109,6 +139,8 @@ struct Http::Impl {
   void finishDownload(Transfer& t);
   void discardPartFile(Transfer& t);
   long longestTimeoutMs() const;
+  std::string refusal(std::string_view url) const;
+  bool followRedirect(Transfer& t, CURLcode code);
 };
 
 namespace {
@@ -193,6 +225,11 @@ HttpId Http::Impl::start(const HttpRequest& request, Done done, const std::files
     finished.emplace(id, std::move(t));
     return id;
   }
+  if (std::string refused = refusal(request.url); !refused.empty()) {
+    t->response.error = std::move(refused);
+    finished.emplace(id, std::move(t));
+    return id;
+  }
   const bool started = (!target || openPartFile(*t)) && configure(*t) &&
                        curl_multi_add_handle(multi, t->easy) == CURLM_OK;
   if (!started) {
@@ -239,13 +276,15 @@ bool Http::Impl::configure(Transfer& t) {
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // Redirects are followed here (followRedirect), one checked step at a time: libcurl would
+  // connect to whatever host a Location names.
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t.request.connectTimeoutMs);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t.request.timeoutMs);
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.request.maxBodyBytes));
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
   if (!caInfo.empty()) {
     curl_easy_setopt(e, CURLOPT_CAINFO, caInfo.c_str());
     curl_easy_setopt(e, CURLOPT_CAPATH, caPath.c_str());
@@ -273,6 +312,7 @@ void Http::Impl::collectFinished() {
     curl_multi_remove_handle(multi, message->easy_handle);
     auto found = raw ? running.find(raw->id) : running.end();
     if (found == running.end()) continue;
+    if (followRedirect(*found->second, code)) continue;
     std::unique_ptr<Transfer> t = std::move(found->second);
     running.erase(found);
     complete(*t, code);
@@ -280,26 +320,67 @@ void Http::Impl::collectFinished() {
   }
 }
 
-namespace {
-
-long redirectCount(const Transfer& t) {
-  long count = 0;
-  curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_COUNT, &count);
-  return count;
+std::string Http::Impl::refusal(std::string_view url) const {
+  if (!allowed) return "";
+  std::string refused = allowed->refusal(url);
+  if (!refused.empty()) warnOnce("http refusal " + serverOf(url), refused);
+  return refused;
 }
 
-}  // namespace
+// A 3xx answer with a Location is asked again at that address, when the address keeps to the
+// schemes and the servers allowed; otherwise the transfer fails with why. True when the
+// transfer goes on (it stays running).
+bool Http::Impl::followRedirect(Transfer& t, CURLcode code) {
+  if (code != CURLE_OK) return false;
+  long status = 0;
+  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+  char* location = nullptr;
+  curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+  if (status < 300 || status > 399 || !location || !*location) return false;
+  const std::string next = location;
+  auto fail = [&t](std::string error) {
+    t.redirectError = std::move(error);
+    return false;
+  };
+  if (t.redirects >= kMaxRedirects) return fail("more than " + std::to_string(kMaxRedirects) + " redirects");
+  const std::string scheme = lowerCase(next.substr(0, next.find("://")));
+  if (scheme != "https" && (scheme != "http" || isHttps(t.request.url))) {
+    return fail(std::string("refused a redirect to a scheme ") +
+                (isHttps(t.request.url) ? "other than https from an https address" : "other than http or https"));
+  }
+  if (!namesAHost(next)) return fail(std::string("refused a redirect: ") + kNoHostError);
+  if (std::string refused = refusal(next); !refused.empty()) return fail("refused a redirect: " + refused);
+  const long left = t.request.timeoutMs - elapsedMs(t.began);
+  if (left <= 0) return fail("timed out following redirects");
+  // The redirect's own body is dropped: only the last answer's is kept.
+  t.response.body.clear();
+  t.response.headers.clear();
+  t.bodyBytes = 0;
+  if (t.out && (std::fflush(t.out) != 0 || ftruncate(fileno(t.out), 0) != 0 || std::fseek(t.out, 0, SEEK_SET) != 0)) {
+    t.writeFailed = true;
+    return false;
+  }
+  ++t.redirects;
+  const std::string url = sendableUrl(next);
+  curl_easy_setopt(t.easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, left);
+  curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, isHttps(next) ? kSecureSchemes : kAllowedSchemes);
+  if (curl_multi_add_handle(multi, t.easy) != CURLM_OK) return fail("cannot follow the redirect");
+  return true;
+}
 
 void Http::Impl::complete(Transfer& t, CURLcode code) {
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
   HttpResponse& r = t.response;
-  if (code == CURLE_OK) {
+  if (!t.redirectError.empty()) {
+    r.error = t.redirectError;
+  } else if (code == CURLE_OK) {
     r.ok = true;
   } else if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
     r.error = "the body is longer than " + std::to_string(t.request.maxBodyBytes) + " bytes";
-  } else if (code == CURLE_UNSUPPORTED_PROTOCOL && redirectCount(t) > 0) {
-    r.error = std::string("refused a redirect to a scheme ") +
-              (isHttps(t.request.url) ? "other than https from an https address" : "other than http or https");
+  } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
+    r.error = std::string("refused the server's certificate: ") +
+              (t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code));
   } else if (t.writeFailed) {
     r.error = "cannot write " + t.partFile.string();
   } else {
@@ -356,6 +437,8 @@ long Http::Impl::longestTimeoutMs() const {
   }
   return longest;
 }
+
+void Http::allowOnly(ServerList servers) { impl_->allowed = std::move(servers); }
 
 void Http::cancel(HttpId id) {
   if (auto found = impl_->running.find(id); found != impl_->running.end()) {

@@ -4,7 +4,8 @@
 // on the event thread and every finished transfer's callback runs there, between frames, like
 // any other event. Certificates are always verified (the system's authorities plus the run's
 // `caFile`); every request has a connect timeout, a total timeout and a body size cap; redirects
-// are followed only to http and https addresses, and from an https address only to https.
+// are followed only to http and https addresses, from an https address only to https, and only
+// to the servers the run allows (allowOnly).
 //
 // In headless runs the engine calls `waitForAll()` before it polls in a frame: every transfer
 // started before that frame has then finished (or timed out) and is delivered in it, so that an
@@ -20,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/http_address.h"
 
 namespace engine {
 
@@ -87,6 +90,12 @@ class Http {
   void waitForAll();
 
   const std::filesystem::path& caFile() const;
+
+  // The only servers requests may reach from now on (http_address.h). An address, or a
+  // redirect, naming another server or carrying a user part fails without any connection,
+  // its error naming the host; the refusal is also logged once per host. Until this is
+  // called any server is reached.
+  void allowOnly(ServerList servers);
 
  private:
   struct Impl;

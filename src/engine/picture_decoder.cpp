@@ -3,10 +3,37 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/threads.h"
 
 namespace engine {
+
+namespace {
+
+// The picture scaled down to fit `bound`'s fit size, or as it is when it fits already.
+SurfacePtr fitted(SurfacePtr picture, const PictureBound& bound) {
+  if (bound.fitWidth <= 0 || bound.fitHeight <= 0) return picture;
+  if (picture->w <= bound.fitWidth && picture->h <= bound.fitHeight) return picture;
+  const double scale = std::min(static_cast<double>(bound.fitWidth) / picture->w,
+                                static_cast<double>(bound.fitHeight) / picture->h);
+  const int width = std::max(1, static_cast<int>(std::lround(picture->w * scale)));
+  const int height = std::max(1, static_cast<int>(std::lround(picture->h * scale)));
+  SurfacePtr source(SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  picture.reset();  // only one full-size copy at a time
+  SurfacePtr small(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!source || !small) return nullptr;
+  // Halving first keeps the linear filter from skipping pixels: each step averages 2 x 2.
+  while (source->w >= 2 * width && source->h >= 2 * height) {
+    SurfacePtr half(SDL_CreateRGBSurfaceWithFormat(0, source->w / 2, source->h / 2, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!half || SDL_SoftStretchLinear(source.get(), nullptr, half.get(), nullptr) != 0) return nullptr;
+    source = std::move(half);
+  }
+  if (SDL_SoftStretchLinear(source.get(), nullptr, small.get(), nullptr) != 0) return nullptr;
+  return small;
+}
+
+}  // namespace
 
 PictureDecoder::~PictureDecoder() {
   {
@@ -24,6 +51,21 @@ PictureDecoder::Id PictureDecoder::decode(std::filesystem::path file, PictureBou
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back({id, std::move(file), bound, std::move(prepare)});
+    if (hasWorkerThreads() && !worker_.joinable()) worker_ = std::thread([this] { work(); });
+  }
+  wake_.notify_one();
+  return id;
+}
+
+PictureDecoder::Id PictureDecoder::make(Make make, Done done) {
+  const Id id = nextId_++;
+  waiting_.emplace(id, std::move(done));
+  {
+    std::lock_guard lock(mutex_);
+    Job job;
+    job.id = id;
+    job.make = std::move(make);
+    jobs_.push_back(std::move(job));
     if (hasWorkerThreads() && !worker_.joinable()) worker_ = std::thread([this] { work(); });
   }
   wake_.notify_one();
@@ -83,6 +125,11 @@ void PictureDecoder::work() {
 
 PictureDecoder::Result PictureDecoder::run(Job& job) {
   Result result{job.id, nullptr, {}};
+  if (job.make) {
+    result.picture = job.make();
+    if (!result.picture) result.error = "could not be made";
+    return result;
+  }
   // The header first: a picture past its bound is never decoded.
   const PictureCheck check = checkPictureFile(job.file, job.bound);
   if (!check.ok) {
@@ -97,6 +144,11 @@ PictureDecoder::Result PictureDecoder::run(Job& job) {
   if (result.picture->w != check.size.width || result.picture->h != check.size.height) {
     result.picture.reset();
     result.error = "decodes to another size than its header says";
+    return result;
+  }
+  result.picture = fitted(std::move(result.picture), job.bound);
+  if (!result.picture) {
+    result.error = "cannot be scaled down to its place";
     return result;
   }
   if (job.prepare) result.picture = job.prepare(std::move(result.picture));

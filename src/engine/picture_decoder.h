@@ -39,7 +39,13 @@ class PictureDecoder {
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
 
+  // Makes a picture on the worker: CPU work too long for a frame (a blurred rectangle).
+  using Make = std::function<SurfacePtr()>;
+
   Id decode(std::filesystem::path file, PictureBound bound, Done done, Prepare prepare = nullptr);
+  // Runs `make` on the worker, in turn with the decodes; `done` gets what it made (null: it
+  // made nothing) between frames, as a decode's.
+  Id make(Make make, Done done);
   void cancel(Id id);
   // Calls the callbacks of the decodes finished so far, in the order they were asked for.
   void deliver();
@@ -54,6 +60,7 @@ class PictureDecoder {
     std::filesystem::path file;
     PictureBound bound;
     Prepare prepare;
+    Make make;  // set: a picture to make, not a file to decode
   };
   struct Result {
     Id id = 0;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -77,9 +78,11 @@ std::optional<PictureSize> jpegSize(std::ifstream& in) {
   }
 }
 
-// Every chunk lies inside the file, and the last one read is IEND.
-bool pngWhole(std::ifstream& in, std::streamoff fileSize) {
+// Every chunk lies inside the file, and the last one read is IEND. `imageData` is the length
+// of all IDAT chunks together.
+bool pngWhole(std::ifstream& in, std::streamoff fileSize, uint64_t& imageData) {
   std::streamoff at = static_cast<std::streamoff>(kPngSignature.size());
+  imageData = 0;
   in.clear();
   while (at + 12 <= fileSize) {
     unsigned char chunk[8];
@@ -88,10 +91,80 @@ bool pngWhole(std::ifstream& in, std::streamoff fileSize) {
     const std::streamoff length = bigEndian(chunk, 4);
     const std::streamoff end = at + 12 + length;
     if (end > fileSize) return false;
-    if (std::string_view(reinterpret_cast<char*>(&chunk[4]), 4) == "IEND") return true;
+    const std::string_view type(reinterpret_cast<char*>(&chunk[4]), 4);
+    if (type == "IEND") return true;
+    if (type == "IDAT") imageData += static_cast<uint64_t>(length);
     at = end;
   }
   return false;
+}
+
+// The most image data a PNG of its size and pixel format can need: its rows inflated, plus
+// what deflate adds to data it cannot compress and some slack. Data far beyond that only
+// makes a decoder inflate what no row takes (a few pixels with megabytes of deflated zeros).
+uint64_t pngDataNeed(std::ifstream& in, PictureSize size) {
+  unsigned char format[5];  // bit depth, colour type, compression, filter, interlace
+  in.clear();
+  in.seekg(static_cast<std::streamoff>(kPngSignature.size()) + 16);
+  if (!in.read(reinterpret_cast<char*>(format), sizeof format)) return 0;
+  const int channels = format[1] == 2 ? 3 : format[1] == 4 ? 2 : format[1] == 6 ? 4 : 1;
+  const uint64_t bits = static_cast<uint64_t>(channels) * std::max<int>(format[0], 1);
+  const uint64_t row = (static_cast<uint64_t>(size.width) * bits + 7) / 8 + 1;
+  // Interlaced: seven passes, each row with its own filter byte and rounding.
+  const uint64_t rows = static_cast<uint64_t>(size.height) * row + (format[4] ? 14 * static_cast<uint64_t>(size.height) : 0);
+  constexpr uint64_t kSlack = 32 * 1024;
+  return rows + rows / 32 + kSlack;
+}
+
+// The scans of a JPEG (its SOS segments), counting at most `most + 1`; -1 when its markers
+// do not follow one another as they must.
+int jpegScans(std::ifstream& in, std::streamoff fileSize, int most) {
+  in.clear();
+  in.seekg(2);
+  std::vector<char> buffer(1 << 16);
+  std::streamoff bufferAt = 2, bufferEnd = 2;
+  auto byteAt = [&](std::streamoff at) -> int {
+    if (at >= fileSize) return -1;
+    if (at < bufferAt || at >= bufferEnd) {
+      in.clear();
+      in.seekg(at);
+      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      bufferAt = at;
+      bufferEnd = at + in.gcount();
+      if (bufferEnd <= at) return -1;
+    }
+    return static_cast<unsigned char>(buffer[static_cast<size_t>(at - bufferAt)]);
+  };
+  int scans = 0;
+  std::streamoff at = 2;
+  for (;;) {
+    if (byteAt(at) != 0xff) return -1;
+    int marker = byteAt(at + 1);
+    while (marker == 0xff) marker = byteAt(++at + 1);
+    if (marker < 0) return -1;
+    at += 2;
+    if (marker == 0xd9) return scans;
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;
+    const int high = byteAt(at), low = byteAt(at + 1);
+    if (high < 0 || low < 0) return -1;
+    const std::streamoff length = (high << 8) | low;
+    if (length < 2) return -1;
+    at += length;
+    if (marker != 0xda) continue;
+    if (++scans > most) return scans;
+    // The scan's coded data: up to the next marker that is not a stuffed 0xff or a restart.
+    for (;;) {
+      const int byte = byteAt(at);
+      if (byte < 0) return -1;
+      if (byte == 0xff) {
+        const int next = byteAt(at + 1);
+        if (next != 0x00 && !(next >= 0xd0 && next <= 0xd7)) break;
+        at += 2;
+        continue;
+      }
+      ++at;
+    }
+  }
 }
 
 bool jpegWhole(std::ifstream& in, std::streamoff fileSize) {
@@ -141,9 +214,26 @@ PictureCheck checkPictureFile(const std::filesystem::path& file, const PictureBo
   }
   std::error_code error;
   const auto fileSize = static_cast<std::streamoff>(std::filesystem::file_size(file, error));
-  if (error || !(kind == Kind::Png ? pngWhole(in, fileSize) : jpegWhole(in, fileSize))) {
+  uint64_t imageData = 0;
+  if (error || !(kind == Kind::Png ? pngWhole(in, fileSize, imageData) : jpegWhole(in, fileSize))) {
     check.error = "cut off";
     return check;
+  }
+  if (kind == Kind::Png) {
+    if (const uint64_t need = pngDataNeed(in, *size); imageData > need) {
+      check.error = sizeText(*size) + " with " + std::to_string(imageData) + " bytes of image data, far more than it needs";
+      return check;
+    }
+  } else {
+    const int scans = jpegScans(in, fileSize, kMaxJpegScans);
+    if (scans < 0) {
+      check.error = "broken JPEG markers";
+      return check;
+    }
+    if (scans > kMaxJpegScans) {
+      check.error = "more than " + std::to_string(kMaxJpegScans) + " JPEG scans";
+      return check;
+    }
   }
   check.ok = true;
   return check;

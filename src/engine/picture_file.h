@@ -17,6 +17,11 @@ struct PictureBound {
   int maxWidth = 2048;
   int maxHeight = 2048;
   int64_t maxPixels = int64_t{2048} * 2048;
+  // The most pixels the picture is drawn at: a decoded picture larger than this is scaled
+  // down to fit it (keeping its proportions) before anything keeps it, so that a large
+  // picture shown small costs what a small one does. 0: kept as decoded.
+  int fitWidth = 0;
+  int fitHeight = 0;
 };
 
 struct PictureSize {
@@ -34,8 +39,14 @@ struct PictureCheck {
   std::string error;  // why it is refused: "not a picture", "cut off", "16384x16384 is too large"
 };
 
+// The most scans a JPEG may have: a progressive encoder writes about ten; each scan costs a
+// decoder a pass over the whole picture, so a file of thousands of tiny scans takes seconds.
+inline constexpr int kMaxJpegScans = 64;
+
 // The header's size within `bound`, and the file whole: a PNG's chunks up to IEND, a JPEG that
-// ends with its end marker.
+// ends with its end marker. A PNG's image data must be no more than its size can need (far
+// more only makes a decoder inflate what no row takes), and a JPEG may have at most
+// kMaxJpegScans scans.
 PictureCheck checkPictureFile(const std::filesystem::path& file, const PictureBound& bound = {});
 bool isPictureFile(const std::filesystem::path& file, const PictureBound& bound = {});
 

@@ -17,6 +17,9 @@ namespace safety {
 namespace {
 
 constexpr const char* kLogPrefix = "LIB_GDPR_NOTICE: ";
+// The consent server answers with a short JSON object (where the player is, a few texts);
+// an answer longer than this is refused unread rather than parsed on the event thread.
+constexpr size_t kMaxAnswerBytes = 32 * 1024;
 constexpr const char* kLineBreak = "\\n";
 constexpr const char* kNotInEu = "e";
 constexpr const char* kNoAppName = "no_name";
@@ -146,7 +149,7 @@ void LibGdprNotice::init() {
 void LibGdprNotice::request() {
   engine::Http& http = context_.engine.http();
   http.cancel(request_);
-  request_ = http.get({configUrl()}, [this](const engine::HttpResponse& response) { answered(response); });
+  request_ = http.get({.url = configUrl(), .maxBodyBytes = kMaxAnswerBytes}, [this](const engine::HttpResponse& response) { answered(response); });
 }
 
 void LibGdprNotice::answered(const engine::HttpResponse& response) {
@@ -274,7 +277,7 @@ void LibGdprNotice::fadedIn(bool notify) {
   log("OPEN: " + url);
   engine::Http& http = context_.engine.http();
   http.cancel(openRequest_);
-  openRequest_ = http.get({url}, [this](const engine::HttpResponse& response) {
+  openRequest_ = http.get({.url = url, .maxBodyBytes = kMaxAnswerBytes}, [this](const engine::HttpResponse& response) {
     openRequest_ = 0;
     if (response.ok) saveSeen();
   });
@@ -296,7 +299,7 @@ void LibGdprNotice::noticeDestroyed(bool notify) {
   if (notify) {
     const std::string url = closeUrl();
     log("CLOSE: " + url);
-    context_.engine.http().get({url}, [](const engine::HttpResponse&) {});
+    context_.engine.http().get({.url = url, .maxBodyBytes = kMaxAnswerBytes}, [](const engine::HttpResponse&) {});
   }
   notice.reset();
 }

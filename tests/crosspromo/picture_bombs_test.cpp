@@ -1,5 +1,6 @@
-// Pictures that claim gigabytes in a small file, answered for the strip's banners and the
-// slider's icons: each is refused from its header, never decoded, so the process stays small
+// Pictures that claim gigabytes in a small file, or whose data is far beyond what their size
+// needs, answered for the strip's banners and the slider's icons: each is refused from its
+// structure, never decoded, so the process stays small
 // and nothing of it is kept on the device; what shows instead is the shipped catalogue.
 #include <sys/resource.h>
 
@@ -26,6 +27,10 @@ const Bomb kBombs[] = {
     {"jpeg_65500", "body=jpeg_bomb&width=65500&height=65500"},
     // Within the pixel budget's sides but far past its area of pictures a place can show.
     {"png_wide", "body=png_bomb&width=65535&height=1"},
+    // Small pictures whose data takes seconds to decode: a few pixels with 7 MB of deflated
+    // zeros after their rows, a progressive JPEG whose smallest scan repeats 100,000 times.
+    {"png_padded", "body=png_padded&width=1&height=1&bytes=7000000"},
+    {"jpeg_scans", "body=jpeg_scans&width=2048&height=2048&scans=100000"},
 };
 
 long peakMemoryKb() {

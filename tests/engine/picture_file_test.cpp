@@ -161,3 +161,64 @@ TEST_F(Decoder, ThePrepareStepRunsOnTheWorker) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string bytesOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string bigEndian4(uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+          static_cast<char>(value)};
+}
+
+// A PNG with one more IDAT chunk of `extra` bytes before its IEND (the check reads the
+// structure, so what the bytes hold does not matter to it).
+std::string withExtraImageData(const std::string& png, size_t extra) {
+  const size_t iend = png.size() - 12;
+  return png.substr(0, iend) + bigEndian4(static_cast<uint32_t>(extra)) + "IDAT" + std::string(extra, '\0') +
+         bigEndian4(0) + png.substr(iend);
+}
+
+// A JPEG whose one scan (its SOS segment and coded data) is repeated to make `scans` scans.
+std::string withScans(const std::string& jpeg, int scans) {
+  const size_t sos = jpeg.find("\xff\xda");
+  const size_t eoi = jpeg.rfind("\xff\xd9");
+  std::string out = jpeg.substr(0, sos);
+  for (int i = 0; i < scans; ++i) out += jpeg.substr(sos, eoi - sos);
+  return out + jpeg.substr(eoi);
+}
+
+}  // namespace
+
+// Pictures whose data is far beyond what their size needs: a PNG's image data past what its
+// rows can inflate from, a JPEG of more scans than any encoder writes. Both decode for
+// seconds while holding every picture behind them; both are refused from their structure.
+TEST_F(Pictures, DataFarBeyondWhatTheSizeNeedsIsRefused) {
+  const std::string png = bytesOf(made("small.png", 16, 16));
+  const std::string jpeg = bytesOf(made("real.jpg", 300, 200));  // coded data with stuffed 0xff bytes
+  // 16 x 16 RGBA rows: 16 * (16 * 4 + 1) = 1040 bytes; the need allows 1040 + 32 + 32 KiB.
+  const size_t pngNeed = 1040 + 1040 / 32 + 32 * 1024;
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool ok;
+    const char* error;
+  } cases[] = {
+      {"png_as_made", png, true, ""},
+      {"png_with_a_little_more", withExtraImageData(png, 1000), true, ""},
+      {"png_with_megabytes_more", withExtraImageData(png, 7 * 1024 * 1024), false, "16x16 with "},
+      {"png_just_past_its_need", withExtraImageData(png, pngNeed), false, "16x16 with "},
+      {"jpeg_as_made", jpeg, true, ""},
+      {"jpeg_of_many_scans", withScans(jpeg, engine::kMaxJpegScans), true, ""},
+      {"jpeg_of_too_many_scans", withScans(jpeg, engine::kMaxJpegScans + 1), false, "more than 64 JPEG scans"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto check = engine::checkPictureFile(write(std::string(c.name) + (c.name[0] == 'p' ? ".png" : ".jpg"), c.bytes));
+    EXPECT_EQ(check.ok, c.ok) << check.error;
+    EXPECT_EQ(check.error.rfind(c.error, 0), 0u) << check.error;
+  }
+}

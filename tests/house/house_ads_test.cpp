@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/maker_servers.h"
+#include "engine/picture_file.h"
 #include "engine/text.h"
 #include "house_fixture.h"
 #include "lib_ads/house/cipher.h"
@@ -153,7 +154,8 @@ TEST_F(HouseAdsTest, ALoadFetchesCreativeTemplateAndImagesThenAnswersAlreadyLoad
   EXPECT_EQ(statistics[0]["cn"], "loaded");
   EXPECT_EQ(statistics[0]["rid"], creative[0]["request_id"]);
   EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"bg_snowpaw.png", "button_play.png", "close_x.png",
-                                                    "hero_snowpaw.png", "portrait_card", "title_snowpaw.png"}));
+                                                    "hero_snowpaw.png", "title_snowpaw.png"}));
+  EXPECT_TRUE(game_->context.utils.loadTable("xptemplates/portrait_card"));
 
   const size_t requests = kit_.requests().size();
   const Json again = load();
@@ -183,7 +185,7 @@ TEST_F(HouseAdsTest, CachedTemplateServesUntilACreativeNeedsANewerVersion) {
   ads_->interstitial()->view()->close();
   ASSERT_EQ(load(kBerrytopHook)["success"], true);  // tpl_version 4 > cached 3
   ASSERT_EQ(kitLog_.notes("template").size(), 2u);
-  EXPECT_EQ(game_->context.utils.loadTable("xpcache/portrait_card").value_or(Json())["version"], 4);
+  EXPECT_EQ(game_->context.utils.loadTable("xptemplates/portrait_card").value_or(Json())["version"], 4);
   // Pictures already cached are not fetched again.
   EXPECT_NE(log().find("asset exists: button_play.png"), std::string::npos);
 }
@@ -198,9 +200,7 @@ TEST_F(HouseAdsTest, HighDensityScreensFetchAndCacheTheHdPictures) {
   const std::string query = kitLog_.notes("creative")[0]["query"];
   EXPECT_NE(query.find("&w=320&h=693.33333333333&a=3&q=-hd&"), std::string::npos) << query;
   for (const std::string& file : cacheFiles()) {
-    if (file != "portrait_card") {
-      EXPECT_NE(file.find("-hd.png"), std::string::npos) << file;
-    }
+    EXPECT_NE(file.find("-hd.png"), std::string::npos) << file;
   }
 }
 
@@ -257,7 +257,7 @@ TEST_F(HouseAdsTest, APictureOfTheWrongTypeIsDeletedAndFailsTheLoad) {
   EXPECT_EQ(preload["success"], false);
   EXPECT_EQ(preload["info"], "asset content_type error: text/html");
   // The picture before it stays; the queue stops at the failure.
-  EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"bg_snowpaw.png", "portrait_card"}));
+  EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"bg_snowpaw.png"}));
   EXPECT_EQ(kitLog_.requests("image").size(), 2u);
 
   std::filesystem::copy_file(house_test::kHouseContent / "images" / "close_x.png", house() / "images" / "close_x.png",
@@ -265,7 +265,7 @@ TEST_F(HouseAdsTest, APictureOfTheWrongTypeIsDeletedAndFailsTheLoad) {
   kit_.setFault("house/images/hero_snowpaw.png", "status=200&body=garbage&times=1");
   const Json second = load();
   EXPECT_EQ(second["info"], "asset content_type error: application/json");
-  EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"bg_snowpaw.png", "close_x.png", "portrait_card"}));
+  EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"bg_snowpaw.png", "close_x.png"}));
   // A gzip stream labelled as a PNG: the label is right, the body is no picture.
   kit_.setFault("house/images/hero_snowpaw.png", "body=gzip_picture&times=1");
   EXPECT_EQ(load()["info"], "asset is not a PNG picture (content type image/png)");
@@ -304,7 +304,7 @@ TEST_F(HouseAdsTest, AShowWithoutItsTemplateIsADisplayErrorOnly) {
   ASSERT_EQ(load()["success"], true);
   std::vector<Json> own;
   game_->engine->events().addListener("ZobrikAdsEvent", [&own](const Json& e) { own.push_back(e); });
-  std::filesystem::remove(game_->engine->files().path("xpcache/portrait_card"));
+  std::filesystem::remove(game_->engine->files().path("xptemplates/portrait_card"));
   const size_t before = events_.size();
   ads_->show_interstitial(kHook);
   game_->wait(50);
@@ -500,7 +500,7 @@ TEST_F(HouseAdsTest, AnswersWithoutAUsablePictureOrTemplateAreNoAds) {
     const char* fault;
     const char* info;
   } pictures[] = {
-      {"not_modified_without_a_body", "status=304&type=image/png", "asset picture error: "},
+      {"not_modified_without_a_body", "status=304&type=image/png", "asset status: 304"},
       {"png_claiming_16384", "body=png_bomb&width=16384&height=16384", "asset picture error: 16384x16384 is larger"},
       {"png_wider_than_a_screen", "body=png_bomb&width=4096&height=8", "asset picture error: 4096x8 is larger"},
   };
@@ -532,6 +532,144 @@ TEST_F(HouseAdsTest, AnswersWithoutAUsablePictureOrTemplateAreNoAds) {
   game_->wait(50);
   for (const Json& e : own) EXPECT_NE(e["status"], "displayed");
   EXPECT_FALSE(game_->context.KEY_EVENT_BLOCKED.value_or(false));
+}
+
+}  // namespace
+
+namespace {
+
+// Answers of another 2xx than 200 for a picture: each fails the load and leaves nothing under
+// the picture's name, so that the next load fetches it again and shows it whole.
+TEST_F(HouseAdsTest, APictureAnsweredWithAnother2xxIsRemovedAndFetchedAgain) {
+  const struct {
+    const char* name;
+    const char* fault;
+    const char* info;
+  } cases[] = {
+      {"created_with_a_short_text", "status=201&type=image/png", "asset status: 201"},
+      {"created_with_a_web_page", "status=201&type=text/html", "asset status: 201"},
+      {"no_content", "status=204&type=image/png", "asset status: 204"},
+      {"partial_content", "status=206&type=image/png", "asset status: 206"},
+  };
+  start();
+  ads_->init({});
+  const auto hero = game_->engine->files().path("xpcache/hero_snowpaw.png");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit_.setFault("house/images/hero_snowpaw.png", std::string(c.fault) + "&times=1");
+    const Json preload = load();
+    EXPECT_EQ(preload["success"], false);
+    EXPECT_EQ(preload["info"], c.info) << preload.dump();
+    EXPECT_FALSE(std::filesystem::exists(hero));
+  }
+  const size_t heroRequests = kitLog_.requests("image").size();
+  ASSERT_EQ(load()["success"], true);
+  EXPECT_EQ(log().find("asset exists: hero_snowpaw.png"), std::string::npos);
+  EXPECT_GT(kitLog_.requests("image").size(), heroRequests);
+  EXPECT_TRUE(engine::isPictureFile(hero));
+}
+
+// A picture a run before kept broken (a web page under its name) is fetched again, not
+// taken for the picture because the name exists.
+TEST_F(HouseAdsTest, ABrokenCachedPictureIsFetchedAgain) {
+  start();
+  ads_->init({});
+  const auto cache = game_->engine->files().path("xpcache");
+  std::filesystem::create_directories(cache);
+  std::ofstream(cache / "hero_snowpaw.png") << "<html>created</html>";
+  ASSERT_EQ(load()["success"], true);
+  EXPECT_EQ(log().find("asset exists: hero_snowpaw.png"), std::string::npos);
+  EXPECT_TRUE(engine::isPictureFile(cache / "hero_snowpaw.png"));
+}
+
+// The cached template serves only the version the creative names; a template or creative
+// whose version is beyond any real one is refused and replaces nothing.
+TEST_F(HouseAdsTest, TemplateVersionsOutOfRangeAreRefusedAndOthersFetchedAgain) {
+  // A template a run before kept with a version no creative can pass.
+  start();
+  ads_->init({});
+  Json hollow = house_test::kitTemplate(3);
+  hollow["version"] = 1e308;
+  hollow["layout"] = Json::object();
+  ASSERT_TRUE(game_->context.utils.saveTable(hollow, "xptemplates/portrait_card"));
+  ASSERT_EQ(load()["success"], true);
+  EXPECT_EQ(log().find("download template: no need all ok"), std::string::npos);
+  EXPECT_EQ(kitLog_.notes("template").size(), 1u);
+  EXPECT_EQ(game_->context.utils.loadTable("xptemplates/portrait_card").value_or(Json())["version"], 4);
+  showAndClose();
+
+  // The kit's newest template claims 1e308: refused, the one on file stays.
+  Json hostile = house_test::kitTemplate(4);
+  hostile["version"] = 1e308;
+  std::ofstream(house() / "templates" / "portrait_card.v5.json") << hostile.dump();
+  Json document = house_test::readJson(house() / "creatives.json");
+  document["creatives"][0]["tpl_version"] = 5;
+  writeCreatives(document);
+  Json preload = load();
+  EXPECT_EQ(preload["success"], false);
+  EXPECT_EQ(preload["info"], "Error: layout template failed") << preload.dump();
+  EXPECT_EQ(game_->context.utils.loadTable("xptemplates/portrait_card").value_or(Json())["version"], 4);
+
+  // A creative asking for a version out of range is refused before any template request.
+  const size_t templates = kitLog_.notes("template").size();
+  for (const Json& version : {Json(1e308), Json(-1), Json(1e10)}) {
+    SCOPED_TRACE(version.dump());
+    document["creatives"][0]["tpl_version"] = version;
+    writeCreatives(document);
+    preload = load();
+    EXPECT_EQ(preload["success"], false);
+    EXPECT_EQ(preload["info"], "Error: template failed") << preload.dump();
+  }
+  EXPECT_EQ(kitLog_.notes("template").size(), templates);
+
+  // An older version than the one on file is asked for again, as any other that differs.
+  std::filesystem::remove(house() / "templates" / "portrait_card.v5.json");
+  std::filesystem::remove(house() / "templates" / "portrait_card.v4.json");
+  document["creatives"][0]["tpl_version"] = 3;
+  writeCreatives(document);
+  ASSERT_EQ(load()["success"], true);
+  EXPECT_EQ(kitLog_.notes("template").size(), templates + 1);
+  EXPECT_EQ(game_->context.utils.loadTable("xptemplates/portrait_card").value_or(Json())["version"], 3);
+}
+
+// A template named like a cached picture is stored apart from it: the picture stays whole
+// and both creatives show.
+TEST_F(HouseAdsTest, ATemplateNamedLikeACachedPictureLeavesThePictureWhole) {
+  start();
+  ads_->init({});
+  ASSERT_EQ(load()["success"], true);
+  showAndClose();
+  const auto bg = game_->engine->files().path("xpcache/bg_snowpaw.png");
+  ASSERT_TRUE(engine::isPictureFile(bg));
+  std::ofstream(house() / "templates" / "aliases.json") << Json{{"bg_snowpaw.png", "portrait_card"}}.dump();
+  Json document = house_test::readJson(house() / "creatives.json");
+  document["creatives"][0]["template"] = "bg_snowpaw.png";
+  writeCreatives(document);
+  ASSERT_EQ(load()["success"], true);
+  EXPECT_EQ(kitLog_.notes("template").back()["tpl"], "bg_snowpaw.png");
+  EXPECT_TRUE(engine::isPictureFile(bg));
+  showAndClose();
+}
+
+// Documents far longer than any creative or template are refused unread, as the failure of
+// their request.
+TEST_F(HouseAdsTest, CreativeAndTemplateAnswersAreCappedByWhatTheyNeed) {
+  start();
+  ads_->init({});
+  game_->wait(50);
+  kit_.setFault("zobrik_xp.php", "body=oversize&bytes=4000000&times=1");
+  Json preload = load();
+  EXPECT_EQ(preload["success"], false);
+  EXPECT_EQ(preload["info"], "the body is longer than 65536 bytes") << preload.dump();
+
+  // A template padded to 4 MB: its creative (a short answer) passes, the template does not.
+  Json padded = house_test::kitTemplate(4);
+  padded["padding"] = std::string(4 * 1024 * 1024, ' ');
+  std::ofstream(house() / "templates" / "portrait_card.v4.json") << padded.dump();
+  preload = load();
+  EXPECT_EQ(preload["success"], false);
+  EXPECT_EQ(preload["info"], "the body is longer than 262144 bytes") << preload.dump();
+  EXPECT_FALSE(std::filesystem::exists(game_->engine->files().path("xptemplates/portrait_card")));
 }
 
 }  // namespace

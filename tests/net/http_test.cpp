@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/maker_server.h"
+#include "support/quiet_listener.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -140,6 +141,67 @@ TEST_F(HttpAgainstKit, RedirectsAreFollowedExceptFromHttpsToHttp) {
   }
 }
 
+// Once the run names its servers, nothing takes a request elsewhere: an address of another
+// server, one with a user part, or a redirect to either, fails without a connection, its error
+// naming the host. A redirect within the server is still followed, its own body dropped.
+TEST_F(HttpAgainstKit, OnlyTheAllowedServersAreConnectedTo) {
+  test_support::QuietListener other;
+  const std::string kitServer = "127.0.0.1:" + std::to_string(kit.httpsPort());
+  http.allowOnly(engine::ServerList({kitServer + "/"}));
+  const std::string elsewhere = "https://" + other.hostPort() + "/" + kSettingsPath;
+  const std::string banners = "cooking_games/banners.php?store=itunes";
+  const struct {
+    const char* name;
+    std::string url;
+    std::string redirect;  // the kit's answer: a redirect there; empty for none
+    std::string error;     // empty: answered
+  } cases[] = {
+      {"another server", elsewhere, "", "refused a connection to " + other.hostPort() + ": not a configured server"},
+      {"another server by name", "https://LOCALHOST:" + std::to_string(other.port()) + "/x", "",
+       "refused a connection to localhost:" + std::to_string(other.port())},
+      {"a user part", "https://user:pw@" + kitServer + "/" + kSettingsPath, "", "refused an address with a user part"},
+      {"the default port of the host", "https://127.0.0.1/" + std::string(kSettingsPath), "",
+       "refused a connection to 127.0.0.1:443"},
+      {"a redirect to another server", kit.https(kSettingsPath), elsewhere,
+       "refused a redirect: refused a connection to " + other.hostPort()},
+      {"a redirect with a user part", kit.https(kSettingsPath), "https://u:p@" + other.hostPort() + "/x",
+       "refused a redirect: refused an address with a user part (host 127.0.0.1)"},
+      {"a redirect to the plain port of the kit", kit.https(kSettingsPath), kit.http(banners),
+       "refused a redirect to a scheme other than https"},
+      {"a redirect within the server", kit.https(kSettingsPath), kit.https(banners), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit.resetFaults();
+    if (!c.redirect.empty()) kit.setFault(kSettingsPath, "location=" + MakerServer::encoded(c.redirect));
+    const auto response = fetch(http, shortRequest(c.url));
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->ok, c.error.empty()) << response->error;
+    EXPECT_EQ(response->error.rfind(c.error, 0), 0u) << response->error;
+    if (c.error.empty()) {
+      EXPECT_EQ(response->status, 200);
+      EXPECT_EQ(response->body, kitContent("cooking_games/banners_itunes.json"));
+    }
+  }
+  EXPECT_EQ(other.connections(), 0);
+}
+
+TEST_F(HttpAgainstKit, ADownloadBehindARedirectKeepsOnlyTheLastAnswer) {
+  test_support::TempFolder folder("frostella-redirect");
+  http.allowOnly(engine::ServerList({"127.0.0.1:" + std::to_string(kit.httpsPort())}));
+  const std::string banners = "cooking_games/banners.php?store=itunes";
+  kit.setFault(kSettingsPath, "location=" + MakerServer::encoded(kit.https(banners)) + "&status=301");
+  std::optional<HttpResponse> got;
+  http.download(shortRequest(kit.https(kSettingsPath)), folder.path() / "banners.json",
+                [&](const HttpResponse& r) { got = r; });
+  http.waitForAll();
+  http.poll();
+  ASSERT_TRUE(got);
+  ASSERT_TRUE(got->ok) << got->error;
+  std::ifstream in(folder.path() / "banners.json", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kitContent("cooking_games/banners_itunes.json"));
+}
+
 TEST_F(HttpAgainstKit, ASilentServerIsGivenUpOnAtTheTimeout) {
   kit.setFault(kSettingsPath, "body=silence");
   const auto start = std::chrono::steady_clock::now();
@@ -178,6 +240,8 @@ const CertificateCase kCertificates[] = {
     {"signed by another authority", "other-server", MakerServer::caFile(), false},
     {"the other authority trusted instead", "other-server", MakerServer::otherCaFile(), true},
     {"no extra authority", "server", {}, false},
+    // Signed by the trusted authority, but the host only in the subject's CN.
+    {"no subjectAltName", "cn-only-server", MakerServer::caFile(), false},
 };
 
 TEST(HttpCertificates, OnlyAServerSignedByATrustedAuthorityIsAnswered) {

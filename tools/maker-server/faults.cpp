@@ -27,6 +27,7 @@ const std::map<std::string, FaultBody> kBodies{
     {"oversize_chunked", FaultBody::OversizeChunked}, {"silence", FaultBody::Silence},
     {"gzip_picture", FaultBody::GzipPicture},
     {"png_bomb", FaultBody::PngBomb},      {"jpeg_bomb", FaultBody::JpegBomb},
+    {"png_padded", FaultBody::PngPadded},  {"jpeg_scans", FaultBody::JpegScans},
 };
 constexpr int kLargestJpegSide = 65535;
 
@@ -90,6 +91,8 @@ std::optional<Fault> faultFrom(const std::map<std::string, std::string>& fields,
     } else if (key == "width" || key == "height") {
       int& side = key == "width" ? fault.width : fault.height;
       ok = readNumber(value, side) && side > 0;
+    } else if (key == "scans") {
+      ok = readNumber(value, fault.scans) && fault.scans >= 0 && fault.scans <= 1000000;
     } else if (key == "type") {
       fault.type = value;
     } else if (key == "times") {
@@ -201,8 +204,8 @@ bool applyFault(Faults& faults, const httplib::Request& request, httplib::Respon
   if (fault->status) response.status = fault->status;
   switch (fault->body) {
     case FaultBody::Normal:
-      // A 304 has no body by definition: it says only what the headers say.
-      if (fault->status == 304) {
+      // A 204 or 304 has no body by definition: it says only what the headers say.
+      if (fault->status == 204 || fault->status == 304) {
         if (!fault->type.empty()) response.set_header("Content-Type", fault->type);
       } else {
         response.set_content("kit fault: status " + std::to_string(fault->status) + "\n",
@@ -230,6 +233,14 @@ bool applyFault(Faults& faults, const httplib::Request& request, httplib::Respon
       break;
     case FaultBody::JpegBomb:
       response.set_content(jpegBomb(std::min(fault->width, kLargestJpegSide), std::min(fault->height, kLargestJpegSide)),
+                           "image/jpeg");
+      break;
+    case FaultBody::PngPadded:
+      response.set_content(pngPadded(fault->width, fault->height, fault->bytes), "image/png");
+      break;
+    case FaultBody::JpegScans:
+      response.set_content(jpegScans(std::min(fault->width, kLargestJpegSide), std::min(fault->height, kLargestJpegSide),
+                                     fault->scans),
                            "image/jpeg");
       break;
   }

@@ -27,6 +27,8 @@ enum class FaultBody {
   GzipPicture,      // a gzip stream labelled as a PNG picture (Content-Encoding gzip)
   PngBomb,          // a small PNG claiming `width` x `height` (picture_bombs.h), as image/png
   JpegBomb,         // a small JPEG claiming `width` x `height`, as image/jpeg
+  PngPadded,        // a PNG of `width` x `height` with `bytes` of deflated zeros after its rows
+  JpegScans,        // a progressive JPEG of `width` x `height` with `scans` repeated scans
 };
 
 // The longest a fault holds a request unanswered (a delay, a silence): the request holds only
@@ -43,6 +45,7 @@ struct Fault {
   std::string type;      // the Content-Type of a short text answer (text/plain unless given)
   int width = 16384;     // the size a picture bomb claims
   int height = 16384;
+  int scans = 100000;    // the repeated scans of a jpeg_scans picture
 };
 
 // The fault described by `fields` (the control endpoint's query or one member of a faults

@@ -113,7 +113,11 @@ XpResponse HouseXp::creative(const std::map<std::string, std::string>& query, co
   assets.erase("id");
   if (assets.contains("assets") && assets["assets"].is_object()) {
     for (auto& [key, location] : assets["assets"].items()) {
-      if (location.is_string()) location = host + "/" + location.get<std::string>();
+      // "//host/path" names a server of its own (a hostile answer pointing elsewhere) and goes
+      // out as "host/path"; any other location is a path under the kit.
+      if (!location.is_string()) continue;
+      const std::string text = location.get<std::string>();
+      location = text.starts_with("//") ? text.substr(2) : host + "/" + text;
     }
   }
   const std::string requestId = "xp-" + std::to_string(++requestCounter_);

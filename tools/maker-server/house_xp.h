@@ -3,7 +3,8 @@
 // It answers from the folder content/house/:
 //   creatives.json            {"creatives": [creative record, ...]}; an asset location is a
 //                             path under the kit ("house/images/x.png"); the answer puts the
-//                             kit's own host in front of it
+//                             kit's own host in front of it; one written "//host/path"
+//                             goes out as "host/path", naming another server
 //   templates/<name>.v<N>.json  the template record of version N; the newest one is served
 //   images/*.png              the pictures ("-hd" variants beside them)
 //   advertising_ids.txt       advertising ids the kit knows, one a line, to read AAID and ASKU

@@ -6,6 +6,8 @@
 #   other-ca.pem                an authority that did not sign server.pem
 #   other-server.pem, .key      a server certificate signed by other-ca.pem only, for the
 #                               "refused certificate" tests
+#   cn-only-server.pem, .key    signed by ca.pem, its host 127.0.0.1 only in the subject's CN
+#                               and no subjectAltName, as browsers no longer accept
 set -euo pipefail
 out="$1"
 mkdir -p "$out"
@@ -35,3 +37,14 @@ make_pair() {
 
 make_pair "Frostella kit test authority" ""
 make_pair "Frostella kit other authority" "other-"
+
+cat >"$work/cn-only.ext" <<'EXT'
+basicConstraints=critical,CA:FALSE
+keyUsage=critical,digitalSignature,keyEncipherment
+extendedKeyUsage=serverAuth
+EXT
+openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "/O=Frostella kit/CN=127.0.0.1" \
+  -keyout "$work/cn-only-server.key" -out "$work/cn-only-server.csr" 2>/dev/null
+openssl x509 -req -in "$work/cn-only-server.csr" -CA ca.pem -CAkey "$work/ca.key" -CAcreateserial -CAserial "$work/cn-only.srl" -days 825 \
+  -extfile "$work/cn-only.ext" -out "$work/cn-only-server.pem" 2>/dev/null
+mv "$work/cn-only-server.pem" "$work/cn-only-server.key" .

@@ -126,13 +126,17 @@ DisplayObjectPtr CreativeView::makeObject(const Node& node) {
     case NodeKind::Rect: {
       const engine::Color fill = node.fill.value_or(engine::Color{});
       if (node.effect) {
-        const RectPicture picture = effectRect(graphics, node.width, node.height, fill, *node.effect);
-        const float w = node.width + 2 * picture.margin, h = node.height + 2 * picture.margin;
-        auto image = std::make_shared<engine::Image>(picture.texture, w, h);
+        const float margin = effectRectMargin(graphics, node.width, node.height, *node.effect);
+        const float w = node.width + 2 * margin, h = node.height + 2 * margin;
+        auto image = std::make_shared<engine::Image>(nullptr, w, h);
+        std::weak_ptr<engine::Image> shown = image;
+        makeEffectRect(graphics, node.width, node.height, fill, *node.effect, [shown](engine::TexturePtr texture) {
+          if (const auto alive = shown.lock()) alive->setTexture(std::move(texture));
+        });
         // The picture is larger than the rectangle; keep the rectangle where the layout put it.
         Node shifted = node;
-        shifted.anchorX = w > 0 ? (node.anchorX * node.width + picture.margin) / w : 0.5f;
-        shifted.anchorY = h > 0 ? (node.anchorY * node.height + picture.margin) / h : 0.5f;
+        shifted.anchorX = w > 0 ? (node.anchorX * node.width + margin) / w : 0.5f;
+        shifted.anchorY = h > 0 ? (node.anchorY * node.height + margin) / h : 0.5f;
         applyPlacement(shifted, *image);
         return image;
       }
@@ -148,7 +152,7 @@ DisplayObjectPtr CreativeView::makeObject(const Node& node) {
       // keeps it from being taken from the picture cache.
       std::weak_ptr<engine::Image> shown = image;
       graphics.downloadedTexture(
-          file.string(), kCreativePictureBound,
+          file.string(), graphics.fitFor(kCreativePictureBound, node.width, node.height),
           [shown](engine::TexturePtr texture) {
             if (const auto alive = shown.lock()) alive->setTexture(std::move(texture));
           },

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -26,16 +27,6 @@ Pixels pixelsOf(SDL_Surface* surface) {
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return pixels;
-}
-
-engine::TexturePtr textureOf(engine::Graphics& graphics, Pixels& pixels) {
-  if (pixels.width <= 0 || pixels.height <= 0) return nullptr;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height, 32,
-                                                            pixels.width * 4, SDL_PIXELFORMAT_ABGR8888);
-  if (surface == nullptr) return nullptr;
-  auto texture = engine::Texture::fromSurface(graphics.renderer(), surface);
-  SDL_FreeSurface(surface);
-  return texture;
 }
 
 uint8_t byteOf(float fraction) { return static_cast<uint8_t>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 255)); }
@@ -63,24 +54,38 @@ engine::PictureDecoder::Prepare effectStep(const FillEffect& effect, float width
   };
 }
 
-RectPicture effectRect(engine::Graphics& graphics, float width, float height, engine::Color fill,
-                       const FillEffect& effect) {
+float effectRectMargin(const engine::Graphics& graphics, float width, float height, const FillEffect& effect) {
+  const float scale = graphics.contentScale();
+  return static_cast<float>(effectRectPicture(width, height, effect, scale).margin) / scale;
+}
+
+void makeEffectRect(engine::Graphics& graphics, float width, float height, engine::Color fill,
+                    const FillEffect& effect, std::function<void(engine::TexturePtr)> done) {
   const float scale = graphics.contentScale();
   const EffectPicture size = effectRectPicture(width, height, effect, scale);
-  const int margin = size.margin;
-  Pixels pixels;
-  pixels.width = size.width;
-  pixels.height = size.height;
-  pixels.rgba.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height) * 4, 0);
-  const uint8_t colour[4] = {byteOf(fill.r), byteOf(fill.g), byteOf(fill.b), byteOf(fill.a)};
-  for (int y = margin; y < pixels.height - margin; ++y) {
-    for (int x = margin; x < pixels.width - margin; ++x) {
-      std::memcpy(&pixels.rgba[(static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + static_cast<size_t>(x)) * 4],
-                  colour, 4);
+  const std::array<uint8_t, 4> rgba = {byteOf(fill.r), byteOf(fill.g), byteOf(fill.b), byteOf(fill.a)};
+  auto make = [size, effect, scale, rgba]() -> engine::SurfacePtr {
+    const int margin = size.margin;
+    Pixels pixels;
+    pixels.width = size.width;
+    pixels.height = size.height;
+    if (pixels.width <= 0 || pixels.height <= 0) return nullptr;
+    pixels.rgba.assign(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height) * 4, 0);
+    for (int y = margin; y < pixels.height - margin; ++y) {
+      for (int x = margin; x < pixels.width - margin; ++x) {
+        std::memcpy(&pixels.rgba[(static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + static_cast<size_t>(x)) * 4],
+                    rgba.data(), 4);
+      }
     }
-  }
-  applyFillEffect(effect, pixels, scale);
-  return {textureOf(graphics, pixels), static_cast<float>(margin) / scale};
+    applyFillEffect(effect, pixels, scale);
+    engine::SurfacePtr borrowed(SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height,
+                                                                   32, pixels.width * 4, SDL_PIXELFORMAT_ABGR8888));
+    return borrowed ? engine::SurfacePtr(SDL_DuplicateSurface(borrowed.get())) : nullptr;
+  };
+  graphics.decoder().make(std::move(make), [&graphics, done = std::move(done)](engine::SurfacePtr picture,
+                                                                               const std::string&) {
+    done(picture ? engine::Texture::fromSurface(graphics.renderer(), picture.get()) : nullptr);
+  });
 }
 
 }  // namespace house

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/geometry.h"
 #include "engine/graphics.h"
@@ -21,12 +22,11 @@ inline constexpr engine::PictureBound kCreativePictureBound{};
 engine::PictureDecoder::Prepare effectStep(const FillEffect& effect, float width);
 
 // A rectangle of `width` x `height` points in `fill` with the effect applied, drawn on a
-// picture `margin` points larger on every side so a blur can fade out.
-struct RectPicture {
-  engine::TexturePtr texture;
-  float margin = 0;
-};
-RectPicture effectRect(engine::Graphics& graphics, float width, float height, engine::Color fill,
-                       const FillEffect& effect);
+// picture `margin` points larger on every side so a blur can fade out. The picture is made
+// on the decoding thread (a large blur takes longer than many frames): the margin is known at
+// once, the texture comes to `done` between later frames (null when it could not be made).
+float effectRectMargin(const engine::Graphics& graphics, float width, float height, const FillEffect& effect);
+void makeEffectRect(engine::Graphics& graphics, float width, float height, engine::Color fill,
+                    const FillEffect& effect, std::function<void(engine::TexturePtr)> done);
 
 }  // namespace house

@@ -6,6 +6,7 @@
 #include "app/record.h"
 #include "lib_ads/house/cipher.h"
 #include "lib_ads/house/requests.h"
+#include "lib_ads/house/template_layout.h"
 #include "lib_ads/providers/panel_column.h"
 
 namespace house {
@@ -106,7 +107,7 @@ void HouseAds::init(const Json& params) {
     analytics("init");
     const engine::Files& files = env_.context.engine.files();
     const bool documents = !files.folders().documents.empty();
-    if (documents && !files.makeDirectory(kCacheDirectory)) {
+    if (documents && (!files.makeDirectory(kCacheDirectory) || !files.makeDirectory(kTemplateFolder))) {
       event["info"] = "Cache directory error";
     } else {
       // Without a documents folder nothing can be cached; loads then fail at their downloads.

@@ -38,6 +38,14 @@ bool succeeded(const Json& answer) {
 
 Json infoOf(const Json& answer) { return answer.contains("info") ? answer["info"] : Json(); }
 
+// A template version as a number within 0 .. `most`; none for anything else.
+std::optional<double> versionOf(const Json& record, const char* key, double most) {
+  if (!isNumber(record, key)) return std::nullopt;
+  const double version = record[key].get<double>();
+  if (!(version >= 0 && version <= most)) return std::nullopt;
+  return version;
+}
+
 }  // namespace
 
 InterstitialController::InterstitialController(app::Context& context, ControllerSetup setup)
@@ -109,7 +117,8 @@ void InterstitialController::load_creative(const Json& hook) {
     url += hook["url_params"].get<std::string>();
   }
   log("get creative url: " + url);
-  download_request_ = context_.engine.http().get({.url = url}, [this](const HttpResponse& r) { onCreative(r); });
+  download_request_ = context_.engine.http().get({.url = url, .maxBodyBytes = kMaxCreativeBytes},
+                                                 [this](const HttpResponse& r) { onCreative(r); });
 }
 
 void InterstitialController::onCreative(const HttpResponse& response) {
@@ -142,10 +151,16 @@ void InterstitialController::templateStep() {
     notify("noads", {{"info", "Error: template failed"}});
     return;
   }
-  const std::string file = std::string(kCacheFolder) + text;
-  if (const auto cached = context_.utils.loadTable(file)) {
-    if (isNumber(*cached, "version") && isNumber(creative_data_, "tpl_version") &&
-        creative_data_["tpl_version"].get<double>() <= (*cached)["version"].get<double>()) {
+  const auto wanted = versionOf(creative_data_, "tpl_version", kMaxTemplateVersion);
+  if (isNumber(creative_data_, "tpl_version") && !wanted) {
+    notify("noads", {{"info", "Error: template failed"}, {"details", "template version out of range"}});
+    return;
+  }
+  // The cached template serves only when it is the very version the creative names: any
+  // other, older or newer, is asked for again.
+  if (const auto cached = context_.utils.loadTable(std::string(kTemplateFolder) + text)) {
+    const auto have = versionOf(*cached, "version", kMaxTemplateVersion);
+    if (have && wanted && *have == *wanted) {
       log("download template: no need all ok");
       imageStepWith(text);
       return;
@@ -153,7 +168,8 @@ void InterstitialController::templateStep() {
   }
   const std::string url = request_url + "&tpl=" + text;
   download_request_ = context_.engine.http().get(
-      {.url = url}, [this, text](const HttpResponse& response) { onTemplate(text, response); });
+      {.url = url, .maxBodyBytes = kMaxTemplateBytes},
+      [this, text](const HttpResponse& response) { onTemplate(text, response); });
 }
 
 void InterstitialController::onTemplate(const std::string& name, const HttpResponse& response) {
@@ -171,8 +187,14 @@ void InterstitialController::onTemplate(const std::string& name, const HttpRespo
     notify("noads", {{"info", "Error: layout template failed"}, {"details", answer ? infoOf(*answer) : Json()}});
     return;
   }
+  const Json& record = (*answer)["template"];
+  if (isNumber(record, "version") && !versionOf(record, "version", kMaxTemplateVersion)) {
+    notify("noads", {{"info", "Error: layout template failed"}, {"details", "template version out of range"}});
+    return;
+  }
   // A name the file system refuses (too long, say) leaves nothing to show the creative with.
-  if (!context_.utils.saveTable((*answer)["template"], std::string(kCacheFolder) + name)) {
+  context_.engine.files().makeDirectory(kTemplateFolder);
+  if (!context_.utils.saveTable(record, std::string(kTemplateFolder) + name)) {
     notify("noads", {{"info", "Error: template failed"}, {"details", "the template cannot be stored"}});
     return;
   }
@@ -180,7 +202,7 @@ void InterstitialController::onTemplate(const std::string& name, const HttpRespo
 }
 
 std::optional<Json> InterstitialController::affordableTemplate(const std::string& name, std::string& why) const {
-  auto record = context_.utils.loadTable(std::string(kCacheFolder) + name);
+  auto record = context_.utils.loadTable(std::string(kTemplateFolder) + name);
   if (!record) {
     why = "the template cannot be read";
     return std::nullopt;
@@ -220,9 +242,14 @@ void InterstitialController::imageStep() {
       return;
     }
     const QueuedImage image{withSuffix(*plain, setup_.suffix), withSuffix(value.get<std::string>(), setup_.suffix)};
-    if (context_.utils.fileExists(std::string(kCacheFolder) + image.file)) {
-      log("asset exists: " + image.file);
-      continue;
+    const std::string cached = std::string(kCacheFolder) + image.file;
+    if (context_.utils.fileExists(cached)) {
+      // A file left broken (by a run that kept what it should not have) is fetched again.
+      if (engine::checkPictureFile(context_.engine.files().path(cached), kCreativePictureBound).ok) {
+        log("asset exists: " + image.file);
+        continue;
+      }
+      context_.engine.files().remove(cached);
     }
     download_queue_.push_back(image);
   }
@@ -246,14 +273,19 @@ void InterstitialController::nextImage() {
 void InterstitialController::onImage(const QueuedImage& image, const HttpResponse& response) {
   download_request_ = 0;
   const std::string file = std::string(kCacheFolder) + image.file;
-  if (!response.ok) {
+  // Whatever a refused answer left under the picture's name goes: only a 200 with a whole
+  // picture stays, so that a later load fetches it again instead of finding it "exists".
+  auto refuse = [&](const Json& extra) {
+    context_.engine.files().remove(file);
     download_queue_.clear();
-    notify("noads", {{"info", response.error}});
+    notify("noads", extra);
+  };
+  if (!response.ok) {
+    refuse({{"info", response.error}});
     return;
   }
-  if (!answered(response)) {
-    download_queue_.clear();
-    notify("noads", {{"info", "asset status: " + statusText(response.status)}, {"url", response.url}});
+  if (response.status != 200) {
+    refuse({{"info", "asset status: " + statusText(response.status)}, {"url", response.url}});
     return;
   }
   const auto type = response.headers.find("content-type");

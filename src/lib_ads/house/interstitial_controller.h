@@ -66,6 +66,14 @@ class InterstitialController {
     std::string location;  // host and path, without scheme
   };
 
+  // The longest answers the creative and template requests may bring: a creative is a few
+  // names and texts, a template some hundred items; anything longer is refused unread.
+  static constexpr size_t kMaxCreativeBytes = 64 * 1024;
+  static constexpr size_t kMaxTemplateBytes = 256 * 1024;
+  // The template versions a creative and a template may name; anything else (1e308, -1, NaN
+  // from a broken writer) is refused.
+  static constexpr double kMaxTemplateVersion = 1e9;
+
   void onCreative(const engine::HttpResponse& response);
   void templateStep();
   void onTemplate(const std::string& name, const engine::HttpResponse& response);

@@ -25,8 +25,11 @@ namespace house {
 inline constexpr const char* kStarSheet = "lib_ads/lib_ads_zobrik/star_rate.png";
 inline constexpr const char* kPersonIcon = "lib_ads/lib_ads_zobrik/person_icon.png";
 inline constexpr const char* kCountFont = "open_sans_regular_64";
-// Where creatives keep their files, in the documents folder.
+// Where creatives keep their pictures, in the documents folder.
 inline constexpr const char* kCacheFolder = "xpcache/";
+// Where their layout templates are kept: a folder of their own, so that no template name can
+// stand for a cached picture, nor a picture's name for a template.
+inline constexpr const char* kTemplateFolder = "xptemplates/";
 
 // The three layers every view starts with, bottom to top.
 inline constexpr const char* kBaseLayers[] = {"back", "main", "front"};

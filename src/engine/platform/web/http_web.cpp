@@ -5,7 +5,9 @@
 // there. A finished request hands its answer to frostella_http_finished(), which only files it;
 // callbacks run from poll(), between frames, in the order the requests were made. A download is
 // written beside its target and renamed over it only when the whole body came with a 2xx
-// status. The browser follows redirects itself and never lets an https page fetch plain http.
+// status. The browser follows redirects itself and never lets an https page fetch plain http;
+// once the run names its servers (allowOnly) redirects are refused, as the browser would
+// connect to a redirect's host before telling where it leads.
 // Nothing comes from the browser's HTTP cache ("no-store"): every request reaches the server,
 // as on the desktop.
 #include <emscripten.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +27,7 @@ namespace engine {
 
 namespace {
 
-EM_JS(void, startFetch, (int id, const char* address, double timeoutMs, double maxBytes), {
+EM_JS(void, startFetch, (int id, const char* address, double timeoutMs, double maxBytes, int followRedirects), {
   const url = UTF8ToString(address);
   const live = (Module.frostellaFetches = Module.frostellaFetches || new Map());
   const controller = new AbortController();
@@ -53,7 +56,8 @@ EM_JS(void, startFetch, (int id, const char* address, double timeoutMs, double m
     let status = 0, headers = "";
     try {
       if (!/^https?:/i.test(url)) throw new Error('not an http or https address: ' + url);
-      const response = await fetch(url, {signal: controller.signal, credentials: 'same-origin', cache: 'no-store'});
+      const response = await fetch(url, {signal: controller.signal, credentials: 'same-origin', cache: 'no-store',
+                                          redirect: followRedirects ? 'follow' : 'error'});
       status = response.status;
       response.headers.forEach((value, name) => { headers += name + ': ' + value + '\n'; });
       const chunks = [];
@@ -113,6 +117,7 @@ struct Http::Impl final : FetchSink {
   HttpId nextId = 1;
   std::map<HttpId, std::unique_ptr<Transfer>> running;
   std::map<HttpId, std::unique_ptr<Transfer>> finished;
+  std::optional<ServerList> allowed;
 
   void finish(HttpId id, bool ok, long status, std::string_view headers, std::string body,
               std::string error) override;
@@ -220,12 +225,20 @@ HttpId Http::get(const HttpRequest& request, Done done) {
     impl_->finished.emplace(id, std::move(t));
     return id;
   }
+  if (impl_->allowed) {
+    if (std::string refused = impl_->allowed->refusal(request.url); !refused.empty()) {
+      warnOnce("http refusal " + serverOf(request.url), refused);
+      t->response.error = std::move(refused);
+      impl_->finished.emplace(id, std::move(t));
+      return id;
+    }
+  }
   const int fetchId = nextFetchId++;
   liveFetches()[fetchId] = {impl_.get(), id};
   impl_->running.emplace(id, std::move(t));
   const long timeout = std::max(request.timeoutMs, 1L);
   startFetch(fetchId, sendableUrl(request.url).c_str(), static_cast<double>(timeout),
-             static_cast<double>(request.maxBodyBytes));
+             static_cast<double>(request.maxBodyBytes), impl_->allowed ? 0 : 1);
   return id;
 }
 
@@ -234,6 +247,8 @@ HttpId Http::download(const HttpRequest& request, const std::filesystem::path& t
   if (auto running = impl_->running.find(id); running != impl_->running.end()) running->second->target = target;
   return id;
 }
+
+void Http::allowOnly(ServerList servers) { impl_->allowed = std::move(servers); }
 
 void Http::cancel(HttpId id) {
   if (auto found = impl_->running.find(id); found != impl_->running.end()) {
