@@ -101,9 +101,15 @@ shown_loudest=$(loudest "$s0" "$s1")
 echo "shown: loudest $shown_loudest"
 [ "$shown_loudest" -gt 0 ] || fail "no music before the minimise"
 
-xdotool windowminimize "$window"
-sleep 1
-[ -z "$(xdotool search --onlyvisible --name '^Frostella$' 2>/dev/null || true)" ] || fail "the window manager did not minimise the window"
+# On a loaded machine the window manager may take the window over only after it came up:
+# ask again until it is minimised, for up to 10 s.
+minimised=""
+for _ in $(seq 1 20); do
+  xdotool windowminimize "$window" 2>/dev/null || true
+  sleep 0.5
+  if [ -z "$(xdotool search --onlyvisible --name '^Frostella$' 2>/dev/null || true)" ]; then minimised=yes; break; fi
+done
+[ -n "$minimised" ] || fail "the window manager did not minimise the window"
 measure minimised
 [ "$last_cpu" -le "$max_cpu_ticks" ] || fail "minimised, the game used $last_cpu ticks of CPU in $measure_s s (at most $max_cpu_ticks)"
 [ "$last_wakeups" -le "$max_wakeups" ] || fail "minimised, the game's main thread woke $last_wakeups times in $measure_s s (at most $max_wakeups)"
