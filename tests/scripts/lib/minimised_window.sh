@@ -50,7 +50,7 @@ done
 cat >"$dir/walk.txt" <<EOF
 wait 2000
 shot $dir/menu.png
-wait 30000
+wait 40000
 shot $dir/menu-restored.png
 tap 260 305
 wait 2500
