@@ -73,6 +73,7 @@ LibAdsV2::~LibAdsV2() {
   timers.cancel(check_adid_timer);
   timers.cancel(soundRestoreTimer_);
   timers.cancel(debugPanelPress_);
+  timers.cancel(showAnswerTimer_);
   for (const auto& [format, handle] : preload_timers) timers.cancel(handle);
   engine::Events& events = context_.engine.events();
   events.removeListener(systemListener_);

@@ -214,6 +214,8 @@ class LibAdsV2 : public app::AdsService {
   void on_interstitial_event(const engine::Json& event);
   void on_video_event(const engine::Json& event);
   void on_preload_timer(const std::string& format, double seconds);
+  void interstitialClosed();
+  void awaitShowAnswer(const std::string& provider);
 
   // videos.cpp
   void endVideoPlayback(bool success);
@@ -262,6 +264,8 @@ class LibAdsV2 : public app::AdsService {
   // A full-screen ad handed to a provider and not closed yet: a close, a display or an end
   // reported without one is a stray answer and changes nothing.
   bool interstitialOpen_ = false;
+  bool interstitialDisplayed_ = false;  // the open one said "displayed"
+  engine::TimerHandle showAnswerTimer_ = 0;  // a show not answered yet
   // ClosedUnended: the video was closed before its playback ended; the end may still come.
   enum class VideoShow { None, Playing, Ended, ClosedUnended };
   VideoShow videoShow_ = VideoShow::None;

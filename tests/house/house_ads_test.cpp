@@ -492,6 +492,36 @@ TEST_F(HouseAdsTest, TemplatesThatCostTooMuchAreRefusedAtLoad) {
   }
 }
 
+// A template without a layout object has nothing to draw: it is refused at load, before a
+// picture is fetched, so that no show is taken that could never be displayed.
+TEST_F(HouseAdsTest, TemplatesWithoutALayoutAreRefusedAtLoad) {
+  const struct {
+    const char* name;
+    Json record;
+  } cases[] = {
+      {"no_layout", {{"version", 1}}},
+      {"layout_list", {{"version", 1}, {"layout", Json::array()}}},
+      {"layout_text", {{"version", 1}, {"layout", "card"}}},
+  };
+  Json document = house_test::readJson(house() / "creatives.json");
+  for (const auto& c : cases) std::ofstream(house() / "templates" / (std::string(c.name) + ".v1.json")) << c.record.dump();
+  start();
+  ads_->init({});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    document["creatives"][0]["template"] = c.name;
+    document["creatives"][0]["tpl_version"] = 1;
+    writeCreatives(document);
+    const size_t images = kitLog_.requests("image").size();
+    const Json preload = load();
+    EXPECT_EQ(preload["success"], false);
+    EXPECT_EQ(preload["info"], "Creative data error") << preload.dump();
+    EXPECT_EQ(preload["_event"]["details"], "the template has no layout");
+    EXPECT_EQ(kitLog_.requests("image").size(), images);
+    EXPECT_FALSE(ads_->is_interstitial_loaded());
+  }
+}
+
 // Answers that bring no usable picture or template are failures, never "loaded": a 304
 // without a body, a picture whose header claims gigabytes, a template name no file can have.
 TEST_F(HouseAdsTest, AnswersWithoutAUsablePictureOrTemplateAreNoAds) {
