@@ -492,6 +492,22 @@ TEST_F(HouseAdsTest, TemplatesThatCostTooMuchAreRefusedAtLoad) {
   }
 }
 
+// A hook without a text id asks the server nothing and is answered as a failure at once.
+TEST_F(HouseAdsTest, AHookWithoutAnIdIsAnsweredAsAFailure) {
+  start();
+  ads_->init({});
+  game_->wait(100);
+  for (const Json& hook : {Json{{"pid", ""}}, Json{{"pid", 3}}, Json::object()}) {
+    SCOPED_TRACE(hook.dump());
+    const size_t creatives = kitLog_.requests("creative").size();
+    const Json preload = load(hook);
+    ASSERT_TRUE(preload.is_object());
+    EXPECT_EQ(preload["success"], false);
+    EXPECT_EQ(preload["info"], "no id");
+    EXPECT_EQ(kitLog_.requests("creative").size(), creatives);
+  }
+}
+
 // A template without a layout object has nothing to draw: it is refused at load, before a
 // picture is fetched, so that no show is taken that could never be displayed.
 TEST_F(HouseAdsTest, TemplatesWithoutALayoutAreRefusedAtLoad) {
