@@ -288,7 +288,7 @@ TEST_F(HouseAdsTest, ServerFailuresBecomeNoAdsWithTheirTexts) {
   EXPECT_EQ(load()["info"], "Creative request failed");
   kit_.setFault("house/images/*", "status=503");
   EXPECT_EQ(load(kBerrytopHook)["info"], "asset status: 503");
-  EXPECT_TRUE(load({{"url_params", "x"}}).is_null());  // no pid: nothing happens
+  EXPECT_EQ(load({{"url_params", "x"}})["info"], "no id");  // no pid: answered at once, no request
   std::vector<std::string> noads;
   for (const Json& e : analytics_) {
     if (e["action"] == "interstitial_noads") noads.push_back(e["action"]);

@@ -100,8 +100,9 @@ TEST_P(EveryNetwork, WalksInitLoadAndShowAgainstItsSandboxBridge) {
   }
 }
 
-// A hook whose ids are empty makes no call to the network, but each load is answered as a
-// failure at once, so that the manager's walk moves on to the next provider.
+// A hook whose ids are empty makes no call to the network, but each load that needs an id
+// (some networks take theirs at init only) is answered as a failure at once, so that the
+// manager's walk moves on to the next provider.
 TEST_P(EveryNetwork, AnswersALoadWithEmptyIdsAsAFailure) {
   NetworkFixture f({.key = GetParam()});
   ASSERT_TRUE(f.adapter);
@@ -124,17 +125,14 @@ TEST_P(EveryNetwork, AnswersALoadWithEmptyIdsAsAFailure) {
       {Format::RewardedVideo, row.load_rewarded_video, [&] { f.adapter->load_rewarded_video(empty); }, "video_event preload false"},
       {Format::Banner, row.load_banner, [&] { f.adapter->load_banner(empty); }, "banner_event show false"},
   };
-  bool anyLoad = false;
   for (const auto& load : loads) {
     if (!row.offers(load.format) || !needsAnId(load.call)) continue;
-    anyLoad = true;
     SCOPED_TRACE(load.answer);
     load.load();
     f.wait(100);
     EXPECT_EQ(f.actions(), std::vector<std::string>{load.answer});
     f.clear();
   }
-  EXPECT_TRUE(anyLoad) << "no load of this network needs an id";
 }
 
 // The translations every network's adapter must make (tests/lib_ads/data/translations.json):

@@ -118,6 +118,7 @@ bool Adapter::answeredWithoutId(const Call& call, const engine::Json& hook, cons
     if (need == Need::Pid || need == Need::Sid || need == Need::Tid) ids.push_back(need);
   }
   if (ids.empty() || needsMet(ids, hook)) return false;
+  if (call.analyticsFirst) analytics(call.analytics);  // counted for every attempt, as perform() does
   log("no id for the network in the hook, answered as noads");
   env_.context.engine.timers().performWithDelay(
       0, [this, alive = std::weak_ptr<int>(lifetime_), event, action](const engine::TimerEvent&) {
