@@ -289,6 +289,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     [](const testing::TestParamInfo<MissingIds>& info) { return info.param.name; });
 
+// A report the bridge makes from inside its init is heard: the listener is there first.
+TEST(FyberInit, HearsAReportFromInsideTheInitCall) {
+  NetworkFixture f({.key = "fyber", .plugins = Plugins::Agreeing});
+  f.bridge().onCall = [&f](std::string_view operation) {
+    if (operation != "init") return;
+    f.context.engine.events().dispatch("FyberEvent", {{"name", "FyberEvent"}, {"provider", "fyber"},
+                                                      {"type", "interstitial"}, {"status", "init_report"}});
+  };
+  f.adapter->init(kNetworkInit);
+  EXPECT_EQ(f.bridge().count("init"), 1);
+  EXPECT_TRUE(f.logHas("init_report")) << f.log.str();
+}
+
 TEST(SuperawesomeInit, AsksForTheParentalGateWhenTheSettingsWantIt) {
   NetworkFixture gate({.key = "superawesome", .plugins = Plugins::Agreeing, .settings = {{"parental_gate", true}}});
   gate.adapter->init(kNetworkInit);

@@ -141,8 +141,10 @@ void Adapter::init(const engine::Json& params) {
   if (!needsMet(row_.initNeeds, params)) return;
   analytics("init");
   initialized_ = true;
-  for (const Call& call : row_.initCalls) perform(call, params);
+  // The listener goes first: a bridge may report from inside its init (a cached ad, a
+  // failure), and that report must be heard.
   if (!row_.listenerNeedsBridge || bridge_) listen();
+  for (const Call& call : row_.initCalls) perform(call, params);
 }
 
 void Adapter::load_interstitial(const engine::Json& hook) {
