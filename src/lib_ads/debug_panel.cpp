@@ -143,7 +143,9 @@ void LibAdsV2::set_debug_params(const Json& params) {
   if (const auto off = params.find("get_remote_settings_disabled"); off != params.end() && *off != Json(false)) {
     remote_settings_disabled = true;
   }
-  if (params.contains("skip_simulator_check")) skip_simulator_check = true;
+  if (const auto skip = params.find("skip_simulator_check"); skip != params.end() && *skip != Json(false)) {
+    skip_simulator_check = true;
+  }
 }
 
 void LibAdsV2::listenForDebugPanel() {

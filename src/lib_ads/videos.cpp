@@ -99,7 +99,9 @@ bool LibAdsV2::is_video_ready(const std::optional<std::string>& viewHookName, bo
 }
 
 // A view counts for the day while it is less than 86400 s old and for the hour while it is
-// less than 3600 s old, so a limit of three a day frees a view 24 hours after it was shown.
+// less than 3600 s old, so a limit of three a day frees a view 24 hours after it was shown:
+// one exactly 86400 s old is dropped from the history. Keeping it one second longer would
+// make "three a day" mean three in a day and a second.
 bool LibAdsV2::withinViewLimits(const Json& hook, const std::string& viewHookName) {
   const auto limits = hook.find(viewHookName);
   if (limits == hook.end() || !limits->is_object()) return true;

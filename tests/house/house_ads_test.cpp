@@ -389,7 +389,7 @@ TEST_F(HouseAdsTest, ItsDebugPanelDrivesItsOperations) {
   for (size_t i = 0; i < panel->numChildren(); ++i) {
     auto button = std::dynamic_pointer_cast<engine::Group>(panel->child(i));
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->x, 75);
+    EXPECT_EQ(button->x, 85);
     EXPECT_EQ(button->y, rows[i]);
     std::string label;
     for (size_t j = 0; j < button->numChildren(); ++j) {

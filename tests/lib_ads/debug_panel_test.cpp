@@ -290,13 +290,24 @@ TEST(DebugParams, OnlyADebugRunTakesThem) {
   }
 }
 
+// As with the downloads, any value but false skips the check; false (or no such key) keeps it.
 TEST(DebugParams, TheSimulatorCheckCanBeSkipped) {
-  for (const bool skip : {false, true}) {
-    SCOPED_TRACE(skip);
+  const struct {
+    const char* name;
+    Json params;
+    bool starts;
+  } cases[] = {
+      {"no parameters", nullptr, false},
+      {"true", {{"skip_simulator_check", true}}, true},
+      {"a number", {{"skip_simulator_check", 1}}, true},
+      {"false keeps the check", {{"skip_simulator_check", false}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     AdsFixture ads({.debug = true, .platform = "simulator"});
-    if (skip) ads.ads->set_debug_params({{"skip_simulator_check", true}});
+    if (!c.params.is_null()) ads.ads->set_debug_params(c.params);
     ads.loadAndStart();
-    EXPECT_EQ(ads.ads->initialized, skip);
+    EXPECT_EQ(ads.ads->initialized, c.starts);
   }
 }
 
