@@ -117,6 +117,8 @@ class LibAdsV2 : public app::AdsService {
   bool show_zobrik_banner(bool load);
   bool show_panel(bool hide = false, bool keepState = false);
   void hide_panel(bool keepState = false);
+  // The panel operations under their older names, kept because they are part of the manager's
+  // published operations (no code of this app calls them).
   bool load_kidoz_panel(bool hide = false, bool keepState = false) { return show_panel(hide, keepState); }
   void hide_kidoz_panel(bool keepState = false) { hide_panel(keepState); }
 

@@ -129,7 +129,6 @@ class Adapter : public ProviderLibrary {
   bool commandForm() const { return !bridge_ && commandLibrary() && !row_.commandObject.empty(); }
   const std::string& edition() const { return edition_; }
   bool settingTrue(std::string_view key) const;
-  void setRewardedVideoPreloaded(bool ready) { rewardedVideoPreloaded_ = ready; }
   void listen();
   // Whether a manager event answers a call the adapter made (a load waiting for its answer,
   // a show not yet ended); keeps the bookkeeping. Made-up answers ask it too.
