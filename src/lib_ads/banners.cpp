@@ -139,7 +139,7 @@ void LibAdsV2::on_banner_event(const Json& event) {
   }
   map.starting_id.reset();
   // The house banner gives way to the network's for the rest of the run.
-  remove_zobrik_banner();
+  houseBanner_.remove();
   zobrik_banner_disabled = true;
   PRELOAD_TIMES[kBanner] = kBannerWarmUpAfterSuccess;
 }

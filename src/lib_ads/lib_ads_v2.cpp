@@ -51,10 +51,23 @@ std::string numberText(double value) {
 }
 
 LibAdsV2::LibAdsV2(app::Context& context, ManagerBridges bridges)
-    : lib_ads_utils(context), context_(context), bridges_(std::move(bridges)) {
+    : lib_ads_utils(context),
+      context_(context),
+      bridges_(std::move(bridges)),
+      store_(app::textOr(context.zobrik_settings, "targetPlatform", "")),
+      appId_(app::textOr(context.zobrik_settings, "more_games_app_id", "")),
+      houseBanner_(context, store_, appId_,
+                   {.downloader = bridges_.downloader.get(),
+                    .layer = [this]() -> engine::Group& { return bannerLayer(); },
+                    .edge = [this] { return bannerEdge(); },
+                    .wanted = [this] { return !zobrik_banner_disabled && !keep_banner_hidden; },
+                    .dataRenewed =
+                        [this] {
+                          data["last_banner_update"] = now();
+                          saveData();
+                        },
+                    .log = [this](std::string_view message) { log(message); }}) {
   const engine::Json& s = context.zobrik_settings;
-  store_ = app::textOr(s, "targetPlatform", "");
-  appId_ = app::textOr(s, "more_games_app_id", "");
   provider_mode = textSetting(s, "ads_provider_mode");
   banners_disabled = app::isTrue(s, "banners_disabled");
   show_rewarded = app::isTrue(s, "force_show_rewarded");
@@ -79,7 +92,6 @@ LibAdsV2::~LibAdsV2() {
   events.removeListener(systemListener_);
   for (const auto& [name, id] : resultListeners_) events.removeListener(id);
   if (bridges_.downloader) bridges_.downloader->cancelAll();
-  context_.engine.http().cancel(zobrikImageDownload_);
   if (bannerLayer_) bannerLayer_->removeSelf();
   events.removeListener(debugPanelKey_);
   if (debugPanel_) debugPanel_->removeSelf();

@@ -14,6 +14,15 @@
 // view limits), ads_sound.cpp (the sound around full-screen ads), banners.cpp (banner
 // operations and the banner frame), house_banner.cpp (the maker's own banner), panels.cpp
 // (panel operations), debug_panel.cpp (the on-screen panel and the debug parameters).
+//
+// Names. Where the rest of the system sees a name, it is the system's own, spelt exactly as
+// the system spells it: the operations the app and the providers call (`show_interstitial`,
+// `show_banner`, `load_kidoz_panel`, ...), the manager's state the debug panel and the logs
+// speak of (`road_map`, `providers_data`, `hook_names`), the hook names, event names, file
+// names and log texts. Everything else follows one style: functions in camelCase
+// (`bannerEdge`), constants as kConstants (`kAutoStartDelayMs`), private members with a
+// trailing underscore (`bannerLayer_`). Parts of the manager that own their state are classes
+// of their own (HouseBanner, ...), reached through the manager.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +42,7 @@
 #include "engine/json.h"
 #include "engine/timers.h"
 #include "lib_ads/bridges/native_utils.h"
+#include "lib_ads/house_banner.h"
 #include "lib_ads/lib_ads_utils.h"
 #include "lib_ads/provider_library.h"
 #include "lib_ads/road_map.h"
@@ -157,11 +167,8 @@ class LibAdsV2 : public app::AdsService {
   bool remote_settings_disabled = false;
   std::optional<std::string> download_settings_url;
   bool skip_simulator_check = false;
-  // The banner frame and the house banner while they exist; the house banner's data when held.
+  // The banner frame while it exists.
   std::shared_ptr<engine::Image> banner_bg;
-  std::shared_ptr<engine::Image> zobrik_banner;
-  std::optional<engine::Json> zobrik_banner_data;
-  bool zobrik_banner_download_tried = false;
   bool panel_disabled_on_next_show = false;
   bool rewarded_video_success = false;
   int change_scene_counter = 0;
@@ -179,6 +186,8 @@ class LibAdsV2 : public app::AdsService {
   // The store key and the catalogue id the manager works for.
   const std::string& store() const { return store_; }
   const std::string& appId() const { return appId_; }
+  // The maker's own banner: its picture on screen and the data it shows.
+  const HouseBanner& houseBanner() const { return houseBanner_; }
 
  private:
   // startup.cpp
@@ -231,13 +240,6 @@ class LibAdsV2 : public app::AdsService {
   void on_panel_event(const engine::Json& event);
   engine::Group& bannerLayer();
   std::string bannerEdge() const;  // the first banner hook's "yAlign"
-  void holdHouseBannerData();
-  void request_zobrik_banner_data();
-  void on_zobrik_banner_data(const engine::HttpResponse& response);
-  void place_zobrik_banner();
-  void remove_zobrik_banner();
-  void download_zobrik_banner_image(const std::string& file);
-  void on_zobrik_banner_touch();
   void reset_times();
   void listenForDebugPanel();
   void toggleDebugPanel();
@@ -273,9 +275,8 @@ class LibAdsV2 : public app::AdsService {
   VideoShow videoShow_ = VideoShow::None;
   engine::TimerHandle soundRestoreTimer_ = 0;
   engine::GroupPtr bannerLayer_;  // above the scenes, below the sandbox's ads
-  bool zobrikBannerRequestPending_ = false;
-  engine::HttpId zobrikImageDownload_ = 0;
   engine::ListenerId debugPanelKey_ = 0;  // debug runs: the key that opens the panel
+  HouseBanner houseBanner_;  // after the bridges, the store and the id it is made with
   engine::GroupPtr debugPanel_;
   engine::TimerHandle debugPanelPress_ = 0;  // a long press in the corner on its way
 };
