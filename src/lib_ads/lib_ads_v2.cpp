@@ -56,6 +56,7 @@ LibAdsV2::LibAdsV2(app::Context& context, ManagerBridges bridges)
       bridges_(std::move(bridges)),
       store_(app::textOr(context.zobrik_settings, "targetPlatform", "")),
       appId_(app::textOr(context.zobrik_settings, "more_games_app_id", "")),
+      bannerFrame_(context.engine.graphics()),
       houseBanner_(context, store_, appId_,
                    {.downloader = bridges_.downloader.get(),
                     .layer = [this]() -> engine::Group& { return bannerLayer(); },
@@ -92,7 +93,6 @@ LibAdsV2::~LibAdsV2() {
   events.removeListener(systemListener_);
   for (const auto& [name, id] : resultListeners_) events.removeListener(id);
   if (bridges_.downloader) bridges_.downloader->cancelAll();
-  if (bannerLayer_) bannerLayer_->removeSelf();
   events.removeListener(debugPanelKey_);
   if (debugPanel_) debugPanel_->removeSelf();
 }

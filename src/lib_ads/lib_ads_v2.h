@@ -21,7 +21,7 @@
 // speak of (`road_map`, `providers_data`, `hook_names`), the hook names, event names, file
 // names and log texts. Everything else follows one style: functions in camelCase
 // (`bannerEdge`), constants as kConstants (`kAutoStartDelayMs`), private members with a
-// trailing underscore (`bannerLayer_`). Parts of the manager that own their state are classes
+// trailing underscore (`houseBanner_`). Parts of the manager that own their state are classes
 // of their own (HouseBanner, ...), reached through the manager.
 #pragma once
 
@@ -41,6 +41,7 @@
 #include "engine/text.h"
 #include "engine/json.h"
 #include "engine/timers.h"
+#include "lib_ads/banner_frame.h"
 #include "lib_ads/bridges/native_utils.h"
 #include "lib_ads/house_banner.h"
 #include "lib_ads/lib_ads_utils.h"
@@ -167,8 +168,6 @@ class LibAdsV2 : public app::AdsService {
   bool remote_settings_disabled = false;
   std::optional<std::string> download_settings_url;
   bool skip_simulator_check = false;
-  // The banner frame while it exists.
-  std::shared_ptr<engine::Image> banner_bg;
   bool panel_disabled_on_next_show = false;
   bool rewarded_video_success = false;
   int change_scene_counter = 0;
@@ -188,6 +187,8 @@ class LibAdsV2 : public app::AdsService {
   const std::string& appId() const { return appId_; }
   // The maker's own banner: its picture on screen and the data it shows.
   const HouseBanner& houseBanner() const { return houseBanner_; }
+  // The layer of the manager's banners and the frame behind the network banner.
+  const BannerFrame& bannerFrame() const { return bannerFrame_; }
 
  private:
   // startup.cpp
@@ -274,8 +275,8 @@ class LibAdsV2 : public app::AdsService {
   enum class VideoShow { None, Playing, Ended, ClosedUnended };
   VideoShow videoShow_ = VideoShow::None;
   engine::TimerHandle soundRestoreTimer_ = 0;
-  engine::GroupPtr bannerLayer_;  // above the scenes, below the sandbox's ads
   engine::ListenerId debugPanelKey_ = 0;  // debug runs: the key that opens the panel
+  BannerFrame bannerFrame_;  // before the house banner, whose picture lies in its layer
   HouseBanner houseBanner_;  // after the bridges, the store and the id it is made with
   engine::GroupPtr debugPanel_;
   engine::TimerHandle debugPanelPress_ = 0;  // a long press in the corner on its way

@@ -120,7 +120,7 @@ TEST_P(HousePlacement, TheBannerAndItsFrameSitOnTheEdgeOfTheFirstBannerHook) {
   run.start(p.yAlign);
   run.ads.downloader->failTransfer();  // the built-in data, held
   const auto& banner = run.ads.ads->houseBanner().image();
-  const auto& frame = run.ads.ads->banner_bg;
+  const auto& frame = run.ads.ads->bannerFrame().frame();
   ASSERT_NE(banner, nullptr);
   ASSERT_NE(frame, nullptr);
   const app::VisibleArea& area = run.visible();
@@ -219,7 +219,7 @@ TEST_F(HouseBanner, CallersAndANetworkBannerSwitchItOff) {
 
   ads.ads->hide_banner();
   EXPECT_EQ(ads.ads->houseBanner().image(), nullptr) << "hiding removes the house banner";
-  EXPECT_FALSE(ads.ads->banner_bg->isVisible);
+  EXPECT_FALSE(ads.ads->bannerFrame().frame()->isVisible);
   EXPECT_FALSE(ads.ads->show_zobrik_banner(true)) << "a caller wants no banner";
 
   // Data arriving after a hide places nothing.
