@@ -56,6 +56,7 @@ LibAdsV2::LibAdsV2(app::Context& context, ManagerBridges bridges)
       bridges_(std::move(bridges)),
       store_(app::textOr(context.zobrik_settings, "targetPlatform", "")),
       appId_(app::textOr(context.zobrik_settings, "more_games_app_id", "")),
+      adsSound_(context, [this](std::string_view message) { log(message); }),
       bannerFrame_(context.engine.graphics()),
       houseBanner_(context, store_, appId_,
                    {.downloader = bridges_.downloader.get(),
@@ -85,7 +86,6 @@ LibAdsV2::~LibAdsV2() {
   engine::Timers& timers = context_.engine.timers();
   timers.cancel(autoinit_timer);
   timers.cancel(check_adid_timer);
-  timers.cancel(soundRestoreTimer_);
   timers.cancel(debugPanelPress_);
   timers.cancel(showAnswerTimer_);
   for (const auto& [format, handle] : preload_timers) timers.cancel(handle);

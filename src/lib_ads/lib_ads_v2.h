@@ -41,6 +41,7 @@
 #include "engine/text.h"
 #include "engine/json.h"
 #include "engine/timers.h"
+#include "lib_ads/ads_sound.h"
 #include "lib_ads/banner_frame.h"
 #include "lib_ads/bridges/native_utils.h"
 #include "lib_ads/house_banner.h"
@@ -233,9 +234,6 @@ class LibAdsV2 : public app::AdsService {
   void endVideoPlayback(bool success);
   bool withinViewLimits(const engine::Json& hook, const std::string& viewHookName);
 
-  // ads_sound.cpp
-  void restoreSound();
-
   // banners.cpp, house_banner.cpp, panels.cpp, debug_panel.cpp
   void on_banner_event(const engine::Json& event);
   void on_panel_event(const engine::Json& event);
@@ -274,8 +272,8 @@ class LibAdsV2 : public app::AdsService {
   // ClosedUnended: the video was closed before its playback ended; the end may still come.
   enum class VideoShow { None, Playing, Ended, ClosedUnended };
   VideoShow videoShow_ = VideoShow::None;
-  engine::TimerHandle soundRestoreTimer_ = 0;
   engine::ListenerId debugPanelKey_ = 0;  // debug runs: the key that opens the panel
+  AdsSound adsSound_;
   BannerFrame bannerFrame_;  // before the house banner, whose picture lies in its layer
   HouseBanner houseBanner_;  // after the bridges, the store and the id it is made with
   engine::GroupPtr debugPanel_;
