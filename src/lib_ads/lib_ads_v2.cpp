@@ -68,7 +68,8 @@ LibAdsV2::LibAdsV2(app::Context& context, ManagerBridges bridges)
                           data["last_banner_update"] = now();
                           saveData();
                         },
-                    .log = [this](std::string_view message) { log(message); }}) {
+                    .log = [this](std::string_view message) { log(message); }}),
+      debugPanelSwitch_(context) {
   const engine::Json& s = context.zobrik_settings;
   provider_mode = textSetting(s, "ads_provider_mode");
   banners_disabled = app::isTrue(s, "banners_disabled");
@@ -86,15 +87,12 @@ LibAdsV2::~LibAdsV2() {
   engine::Timers& timers = context_.engine.timers();
   timers.cancel(autoinit_timer);
   timers.cancel(check_adid_timer);
-  timers.cancel(debugPanelPress_);
   timers.cancel(showAnswerTimer_);
   for (const auto& [format, handle] : preload_timers) timers.cancel(handle);
   engine::Events& events = context_.engine.events();
   events.removeListener(systemListener_);
   for (const auto& [name, id] : resultListeners_) events.removeListener(id);
   if (bridges_.downloader) bridges_.downloader->cancelAll();
-  events.removeListener(debugPanelKey_);
-  if (debugPanel_) debugPanel_->removeSelf();
 }
 
 void LibAdsV2::load() {

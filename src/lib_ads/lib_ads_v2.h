@@ -44,6 +44,7 @@
 #include "lib_ads/ads_sound.h"
 #include "lib_ads/banner_frame.h"
 #include "lib_ads/bridges/native_utils.h"
+#include "lib_ads/debug_panel.h"
 #include "lib_ads/house_banner.h"
 #include "lib_ads/lib_ads_utils.h"
 #include "lib_ads/provider_library.h"
@@ -241,7 +242,6 @@ class LibAdsV2 : public app::AdsService {
   std::string bannerEdge() const;  // the first banner hook's "yAlign"
   void reset_times();
   void listenForDebugPanel();
-  void toggleDebugPanel();
   void listenForVideoResults(const std::shared_ptr<engine::Text>& button);
 
   // The whole road map, every format's record with its rotation state, as print_r shows it.
@@ -272,12 +272,10 @@ class LibAdsV2 : public app::AdsService {
   // ClosedUnended: the video was closed before its playback ended; the end may still come.
   enum class VideoShow { None, Playing, Ended, ClosedUnended };
   VideoShow videoShow_ = VideoShow::None;
-  engine::ListenerId debugPanelKey_ = 0;  // debug runs: the key that opens the panel
   AdsSound adsSound_;
   BannerFrame bannerFrame_;  // before the house banner, whose picture lies in its layer
   HouseBanner houseBanner_;  // after the bridges, the store and the id it is made with
-  engine::GroupPtr debugPanel_;
-  engine::TimerHandle debugPanelPress_ = 0;  // a long press in the corner on its way
+  DebugPanelSwitch debugPanelSwitch_;  // debug runs: what opens the panel
 };
 
 // Formats a number as the log shows it: whole numbers without a decimal point.
