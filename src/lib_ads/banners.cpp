@@ -42,8 +42,8 @@ bool LibAdsV2::show_banner(const app::ShowBannerOptions& options) {
 
 void LibAdsV2::hide_banner(const app::HideBannerOptions& options) {
   if (!options.keepState) keep_banner_hidden = true;
-  const auto found = road_map.find(kBanner);
-  if (found == road_map.end()) return;
+  const auto found = roadMap_.find(kBanner);
+  if (found == roadMap_.end()) return;
   for (const Json& hook : found->second.hooks) {
     const auto record = providers_data.find(providerOf(hook));
     if (record == providers_data.end() || !record->second.lib) continue;
@@ -67,8 +67,8 @@ void LibAdsV2::show_admob_banner(bool on) {
 }
 
 std::string LibAdsV2::bannerEdge() const {
-  const auto found = road_map.find(kBanner);
-  if (found == road_map.end() || found->second.hooks.empty()) return "top";
+  const auto found = roadMap_.find(kBanner);
+  if (found == roadMap_.end() || found->second.hooks.empty()) return "top";
   return app::textOr(found->second.hooks.front(), "yAlign", "top");
 }
 
@@ -138,7 +138,7 @@ void LibAdsV2::show_banner_border(bool show, bool remove) {
 void LibAdsV2::on_banner_event(const Json& event) {
   logValue("-- BANNER EVENT", event);
   if (event.value("action", Json()) != Json("show")) return;
-  FormatRoadMap& map = road_map.at(kBanner);
+  FormatRoadMap& map = roadMap_.at(kBanner);
   Json* hook = map.current();
   if (!hook) return;
   const bool success = app::isTrue(event, "success");

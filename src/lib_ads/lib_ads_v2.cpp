@@ -120,7 +120,7 @@ void LibAdsV2::logValue(std::string_view header, const engine::Json& value) cons
 
 engine::Json LibAdsV2::roadMapRecord() const {
   engine::Json record = engine::Json::object();
-  for (const auto& [format, map] : road_map) record[format] = map.toJson();
+  for (const auto& [format, map] : roadMap_) record[format] = map.toJson();
   return record;
 }
 
@@ -131,7 +131,7 @@ bool LibAdsV2::showAds() const { return app::isTrue(context_.zobrik_settings, "s
 void LibAdsV2::saveData() { context_.persistence.saveTable(data, kDataFile); }
 
 bool LibAdsV2::ad_unit_enabled(const std::string& format) const {
-  if (!road_map.contains(format)) return false;
+  if (!roadMap_.contains(format)) return false;
   return showAds() || (format == kVideo && show_rewarded);
 }
 

@@ -145,7 +145,6 @@ class LibAdsV2 : public app::AdsService {
   engine::Json data = engine::Json::object();      // "lib_ads_data.json", saved whole
   engine::Json settings = engine::Json::object();  // the ads settings document in force
   std::map<std::string, ProviderRecord> providers_data;  // by provider key
-  std::map<std::string, FormatRoadMap> road_map;         // by format; only formats with hooks
   std::set<std::string> hook_names;                      // where interstitials may show
   ProviderLibs provider_libs;                            // provider key -> module name
   std::optional<std::string> provider_mode;              // the settings' `ads_provider_mode`
@@ -189,6 +188,8 @@ class LibAdsV2 : public app::AdsService {
   const std::string& appId() const { return appId_; }
   // The maker's own banner: its picture on screen and the data it shows.
   const HouseBanner& houseBanner() const { return houseBanner_; }
+  // The road map: every format's hooks and rotation state, by format (only formats with hooks).
+  const std::map<std::string, FormatRoadMap>& road_map() const { return roadMap_; }
   // The layer of the manager's banners and the frame behind the network banner.
   const BannerFrame& bannerFrame() const { return bannerFrame_; }
 
@@ -255,6 +256,7 @@ class LibAdsV2 : public app::AdsService {
 
   app::Context& context_;
   ManagerBridges bridges_;
+  std::map<std::string, FormatRoadMap> roadMap_;  // by format; only formats with hooks
   std::string store_;
   std::string appId_;
   bool debug_ = false;  // the settings' `debug`: shorter waits, a download at every start

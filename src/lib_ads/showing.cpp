@@ -46,7 +46,7 @@ void LibAdsV2::set_preload_timer(const std::string& format, std::optional<double
 void LibAdsV2::on_preload_timer(const std::string& format, double seconds) {
   preload_timers.erase(format);
   log("preload_timer fired for: " + format + " after " + numberText(seconds) + " sec");
-  if (!initialized || !road_map.contains(format) || !can_serve_ads) return;
+  if (!initialized || !roadMap_.contains(format) || !can_serve_ads) return;
   (*can_serve_ads)[format] = true;
   if (format == kInterstitial) preload_interstitial();
   if (format == kVideo) preload_video();
@@ -60,7 +60,7 @@ bool LibAdsV2::is_interstitial_available() {
     return false;
   }
   if (!can_serve(kInterstitial)) return false;
-  return road_map.at(kInterstitial).ready();
+  return roadMap_.at(kInterstitial).ready();
 }
 
 bool LibAdsV2::show_interstitial(const std::string& hookName, bool force, bool disablePanelOnce) {
@@ -77,8 +77,8 @@ bool LibAdsV2::show_interstitial(const std::string& hookName, const Json& force,
     return false;
   }
   if (!can_serve(kInterstitial)) return false;
-  const auto found = road_map.find(kInterstitial);
-  if (found == road_map.end()) {
+  const auto found = roadMap_.find(kInterstitial);
+  if (found == roadMap_.end()) {
     log("no interstitial road_map");
     return false;
   }
@@ -118,7 +118,7 @@ bool LibAdsV2::change_scene(const std::string& hookName) {
     log("change scene - interstitials disabled");
     return false;
   }
-  if (!road_map.contains(kInterstitial) || !can_serve(kInterstitial)) {
+  if (!roadMap_.contains(kInterstitial) || !can_serve(kInterstitial)) {
     log("change scene() - interstitals not ready");
     return false;
   }
@@ -131,7 +131,7 @@ bool LibAdsV2::change_scene(const std::string& hookName) {
   }
   // The spacing is decided here whether or not the ad is ready; a refusal keeps the counter
   // at the threshold, so the next change tries again.
-  Json* hook = road_map.at(kInterstitial).current();
+  Json* hook = roadMap_.at(kInterstitial).current();
   if (!hook || !should_show_interstitial(*hook)) return false;
   change_scene_counter = 0;
   show_interstitial(hookName, Json(true));

@@ -236,7 +236,7 @@ void LibAdsV2::on_settings_updated() {
   parse_settings();
   logValue("road_map:", roadMapRecord());
   registerResultListeners();
-  if (road_map.contains(kBanner)) {
+  if (roadMap_.contains(kBanner)) {
     show_banner_border(true);
     show_zobrik_banner(true);
   }
@@ -253,12 +253,12 @@ void LibAdsV2::registerResultListeners() {
   auto listen = [&](const std::string& name, auto handler) {
     resultListeners_[name] = events.addListener(name, [this, handler](const engine::Json& event) { (this->*handler)(event); });
   };
-  if (road_map.contains(kBanner)) {
+  if (roadMap_.contains(kBanner)) {
     listen("banner_event", &LibAdsV2::on_banner_event);
   }
-  if (road_map.contains(kInterstitial)) listen("interstitial_event", &LibAdsV2::on_interstitial_event);
-  if (road_map.contains(kVideo)) listen("video_event", &LibAdsV2::on_video_event);
-  if (road_map.contains(kPanel)) listen("panel_event", &LibAdsV2::on_panel_event);
+  if (roadMap_.contains(kInterstitial)) listen("interstitial_event", &LibAdsV2::on_interstitial_event);
+  if (roadMap_.contains(kVideo)) listen("video_event", &LibAdsV2::on_video_event);
+  if (roadMap_.contains(kPanel)) listen("panel_event", &LibAdsV2::on_panel_event);
   resultListeners_["ads_response"] =
       events.addListener("ads_response", [this](const engine::Json& event) { logValue("-- ADS RESPONSE EVENT", event); });
 }
