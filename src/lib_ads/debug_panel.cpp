@@ -138,13 +138,13 @@ void LibAdsV2::set_debug_params(const Json& params) {
   app::print_r(context_.log, params);
   if (!params.is_object()) return;
   if (const auto url = params.find("download_settings_url"); url != params.end() && url->is_string()) {
-    download_settings_url = url->get<std::string>();
+    downloadSettingsUrl_ = url->get<std::string>();
   }
   if (const auto off = params.find("get_remote_settings_disabled"); off != params.end() && *off != Json(false)) {
-    remote_settings_disabled = true;
+    remoteSettingsDisabled_ = true;
   }
   if (const auto skip = params.find("skip_simulator_check"); skip != params.end() && *skip != Json(false)) {
-    skip_simulator_check = true;
+    skipSimulatorCheck_ = true;
   }
 }
 

@@ -85,8 +85,8 @@ LibAdsV2::LibAdsV2(app::Context& context, ManagerBridges bridges)
 
 LibAdsV2::~LibAdsV2() {
   engine::Timers& timers = context_.engine.timers();
-  timers.cancel(autoinit_timer);
-  timers.cancel(check_adid_timer);
+  timers.cancel(autoinitTimer_);
+  timers.cancel(checkAdidTimer_);
   timers.cancel(showAnswerTimer_);
   for (const auto& [format, handle] : preload_timers) timers.cancel(handle);
   engine::Events& events = context_.engine.events();
@@ -102,9 +102,9 @@ void LibAdsV2::load() {
   logValue("provider_libs:", map);
   if (bridges_.nativeUtils) bridges_.nativeUtils->setDebugMode(debug_);
   listenForDebugPanel();
-  context_.engine.timers().cancel(autoinit_timer);
-  autoinit_timer = context_.engine.timers().performWithDelay(kAutoStartDelayMs, [this](const engine::TimerEvent&) {
-    autoinit_timer = 0;
+  context_.engine.timers().cancel(autoinitTimer_);
+  autoinitTimer_ = context_.engine.timers().performWithDelay(kAutoStartDelayMs, [this](const engine::TimerEvent&) {
+    autoinitTimer_ = 0;
     registerSystemListener();
     init();
   });

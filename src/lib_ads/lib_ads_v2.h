@@ -158,17 +158,10 @@ class LibAdsV2 : public app::AdsService {
   bool initialized = false;
   // Formats whose warm-up has passed; absent while starting.
   std::optional<std::map<std::string, bool>> can_serve_ads;
-  // Epoch seconds of the last ad or allowed ad opportunity, and of the last suspension.
+  // Epoch seconds of the last ad or allowed ad opportunity.
   std::optional<int64_t> global_last_ad_shown;
   bool was_tried_before = false;  // the first-show rule has decided once; never reset
-  std::optional<int64_t> last_suspended;
   std::map<std::string, engine::TimerHandle> preload_timers;  // at most one per format
-  engine::TimerHandle autoinit_timer = 0;
-  engine::TimerHandle check_adid_timer = 0;
-  // Set by the debug parameters: downloads stopped, another settings address, no simulator stop.
-  bool remote_settings_disabled = false;
-  std::optional<std::string> download_settings_url;
-  bool skip_simulator_check = false;
   bool panel_disabled_on_next_show = false;
   bool rewarded_video_success = false;
   int change_scene_counter = 0;
@@ -257,6 +250,13 @@ class LibAdsV2 : public app::AdsService {
   app::Context& context_;
   ManagerBridges bridges_;
   std::map<std::string, FormatRoadMap> roadMap_;  // by format; only formats with hooks
+  std::optional<int64_t> lastSuspended_;  // epoch seconds of the last suspension
+  engine::TimerHandle autoinitTimer_ = 0;
+  engine::TimerHandle checkAdidTimer_ = 0;
+  // Set by the debug parameters: downloads stopped, another settings address, no simulator stop.
+  bool remoteSettingsDisabled_ = false;
+  std::optional<std::string> downloadSettingsUrl_;
+  bool skipSimulatorCheck_ = false;
   std::string store_;
   std::string appId_;
   bool debug_ = false;  // the settings' `debug`: shorter waits, a download at every start
