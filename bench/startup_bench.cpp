@@ -81,7 +81,7 @@ void BM_ManagerStartWithBuiltInDocument(benchmark::State& state) {
     if (!manager || manager->initialized) state.SkipWithError("the manager started too early");
     const double ms = millisecondsOf([&] { game->engine->runFor(150); });
     state.SetIterationTime(ms / 1000);
-    if (!manager || !manager->road_map.contains(lib_ads::kInterstitial)) state.SkipWithError("no road map");
+    if (!manager || !manager->road_map().contains(lib_ads::kInterstitial)) state.SkipWithError("no road map");
     game.reset();
   }
 }

@@ -30,7 +30,8 @@ class Utils {
   bool showRateDialog = false;
 
   // Placement from the visible area's top edge: calcY adds `ads_offset` (50 when absent)
-  // while ads show; calcYBottom works from the bottom; calcYHalfAds adds 25.
+  // while ads show; calcYBottom works from the bottom; calcYHalfAds adds 25 (part of the
+  // utilities' published operations; no scene of this app calls it).
   double calcY(double y) const;
   double calcYBottom(double y) const;
   double calcYHalfAds(double y) const;

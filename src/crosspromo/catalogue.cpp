@@ -76,14 +76,6 @@ bool validGame(const engine::Json& game) {
          optionalPicture(game, "url_icon_hd") && optionalPicture(game, "url_icon_xhd");
 }
 
-bool validGames(const engine::Json& games) {
-  if (!games.is_array()) return false;
-  for (const engine::Json& game : games) {
-    if (!validGame(game)) return false;
-  }
-  return true;
-}
-
 engine::Json usableGames(const engine::Json& games, std::size_t* leftOut) {
   engine::Json usable = engine::Json::array();
   std::size_t dropped = 0;
@@ -124,20 +116,34 @@ std::string versionText(double version) {
   return engine::toJson(engine::Json(version));
 }
 
-std::optional<CatalogueAnswer> readCatalogueAnswer(const engine::Json& answer) {
-  if (!answer.is_object()) return std::nullopt;
+CatalogueAnswer readCatalogueAnswer(const engine::Json& answer) {
   CatalogueAnswer read;
+  if (!answer.is_object()) {
+    read.problems.emplace_back("the answer is not an object");
+    return read;
+  }
   if (const auto version = answer.find("version"); version != answer.end()) {
-    if (!catalogueVersion(*version)) return std::nullopt;
-    read.version = *version;
+    if (catalogueVersion(*version)) {
+      read.version = *version;
+    } else {
+      read.problems.emplace_back("\"version\" is not a number in range, read as 0");
+    }
   }
   if (const auto rotate = answer.find("rotate_time"); rotate != answer.end()) {
-    if (!rotate->is_number()) return std::nullopt;
-    read.rotateTime = rotate->get<double>();
+    if (rotate->is_number()) {
+      read.rotateTime = rotate->get<double>();
+    } else {
+      read.problems.emplace_back("\"rotate_time\" is not a number, the default is taken");
+    }
   }
   if (const auto games = answer.find("games"); games != answer.end()) {
-    if (!games->is_array()) return std::nullopt;
-    read.games = usableGames(*games, &read.leftOut);
+    if (games->is_array()) {
+      read.games = usableGames(*games, &read.leftOut);
+      read.gamesUnusable = read.games.empty() && read.leftOut > 0;
+    } else {
+      read.problems.emplace_back("\"games\" is not a list");
+      read.gamesUnusable = true;
+    }
   }
   return read;
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/json.h"
 
@@ -36,8 +37,6 @@ std::optional<std::string> pictureName(std::string_view address);
 // "url_store" and "url_icon" texts, "app_name" and the density fields texts when present,
 // and every picture address ending in a safe file name.
 bool validGame(const engine::Json& game);
-// True when `games` is a list of valid games.
-bool validGames(const engine::Json& games);
 
 // What a catalogue may hold: more games than the strip rotates through or the slider's row
 // shows in any real catalogue, and few enough that reading, storing and fetching their
@@ -68,11 +67,20 @@ struct CatalogueAnswer {
   std::optional<double> rotateTime;
   engine::Json games = engine::Json::array();
   std::size_t leftOut = 0;  // entries of "games" that were not usable
+  // True when the answer offered games and none of them can be used ("games" that is not a
+  // list, or a non-empty list of bad entries): unlike an answer with no games, it gives the
+  // device nothing to wait for.
+  bool gamesUnusable = false;
+  // What in the answer was of the wrong type and read as its default, for the log.
+  std::vector<std::string> problems;
 };
-// Nothing when `answer` is not a catalogue: not an object, or a "version" that is no number in
-// range, a "rotate_time" that is no number, a "games" that is no list. A bad entry of "games"
-// only leaves that entry out.
-std::optional<CatalogueAnswer> readCatalogueAnswer(const engine::Json& answer);
+// Any JSON document is read: a field of the wrong type counts as absent (a version that is no
+// number in range as 0, a "rotate_time" that is no number as none, a "games" that is no list
+// as no usable games), and so does every field of a document that is not an object. A bad
+// entry of "games" only leaves that entry out. Taking what can be used, rather than refusing
+// the document, keeps the version and the time of the answer, so that one mistyped field does
+// not make the app ask again at every visit.
+CatalogueAnswer readCatalogueAnswer(const engine::Json& answer);
 
 // The ids of the games of a list.
 std::set<std::string> appIds(const engine::Json& games);

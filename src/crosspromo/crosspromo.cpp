@@ -137,17 +137,15 @@ void CrossPromo::listAnswered(const engine::HttpResponse& response) {
     log("data is not JSON: " + app::bodyText(response.body));
     return;
   }
+  // Whatever in the answer is of the wrong type reads as absent; the version is kept all the
+  // same, so that the slider does not ask again for an answer it has had.
   const auto read = readCatalogueAnswer(*answer);
-  // An answer of the wrong shape changes nothing on the device.
-  if (!read) {
-    log("bad answer, keeping the catalogue on the device");
-    return;
-  }
-  if (read->leftOut > 0) log("left out " + std::to_string(read->leftOut) + " of the catalogue's entries");
-  context_.load_save.Save({{"version", read->version}, {"last_update", context_.now()}}, kVersionFile);
-  if (!read->games.empty()) {
-    if (!context_.load_save.Save(read->games, kListFile)) log("the catalogue cannot be stored");
-    if (!suppressDownloads_) downloadIcons(read->games);
+  for (const std::string& problem : read.problems) log("bad answer: " + problem);
+  if (read.leftOut > 0) log("left out " + std::to_string(read.leftOut) + " of the catalogue's entries");
+  context_.load_save.Save({{"version", read.version}, {"last_update", context_.now()}}, kVersionFile);
+  if (!read.games.empty()) {
+    if (!context_.load_save.Save(read.games, kListFile)) log("the catalogue cannot be stored");
+    if (!suppressDownloads_) downloadIcons(read.games);
   }
   suppressDownloads_ = false;
   context_.utils.log("server_request:crosspromo:data", nullptr);
@@ -207,6 +205,9 @@ void CrossPromo::check() {
   if (!done && checkCount_ < kMaxChecks) return;
   context_.engine.timers().cancel(checkTimer_);
   checkTimer_ = 0;
+  // When the icons complete at the last tick, the downloaded catalogue is what the device
+  // was waiting for: it is shown rather than the shipped one it would replace at the next
+  // visit.
   if (done) {
     build();
   } else {
@@ -217,8 +218,10 @@ void CrossPromo::check() {
 void CrossPromo::showDefaults() {
   const std::string store = app::textOr(context_.zobrik_settings, "targetPlatform", "");
   auto defaults = context_.load_save.Load(std::string(kFolder) + "crossPromo_" + store + ".data", engine::Folder::Resources);
-  if (defaults && validGames(*defaults)) {
-    games_ = *defaults;
+  // The shipped list is read as a server's would be: a bad entry leaves only that entry out.
+  const engine::Json usable = defaults ? usableGames(*defaults) : engine::Json::array();
+  if (!usable.empty()) {
+    games_ = usable;
     createSlider(engine::Folder::Resources);
   } else {
     removeDots();

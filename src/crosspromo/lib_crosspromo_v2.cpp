@@ -79,7 +79,8 @@ engine::Json LibCrosspromoV2::defaultList() {
     const std::string store = app::textOr(context_.zobrik_settings, "targetPlatform", "");
     auto list = context_.utils.loadTable(std::string(kFolder) + "crosspromo_" + store + ".json",
                                          engine::Folder::Resources);
-    defaultList_ = list && validGames(*list) ? *list : engine::Json();
+    // The shipped list is read as a server's would be: a bad entry leaves only that entry out.
+    defaultList_ = list ? usableGames(*list) : engine::Json();
     defaultIds_ = appIds(*defaultList_);
   }
   return filterInstalled(*defaultList_, installed_ ? &*installed_ : nullptr);
@@ -116,8 +117,15 @@ void LibCrosspromoV2::decide() {
   const double version = catalogueVersion(record.value("version", engine::Json(0))).value_or(0);
   const double lastUpdate = app::numberOr(record, "last_update", 0);
   const double defaultRotate = positiveOr(context_.zobrik_settings, "crosspromo_rotate_time", kDefaultRotateSeconds);
+  // A stored rotation time of 0 or less is no rotation time: a timer of 0 ms would turn the
+  // banners every frame, so it reads as the default.
   rotateTime_ = positiveOr(record, "rotate_time", defaultRotate);
 
+  // A list file that holds no usable entry counts as missing: the version stored beside it
+  // belongs to a list the device cannot show, and a server asked with that version may answer
+  // "nothing new", leaving the device with nothing. Version 0 asks for the whole catalogue.
+  // The same holds when the last answer's games were all unusable: the next start asks again
+  // with version 0 (and shows the shipped list meanwhile).
   const auto cached = cachedList();
   if (!context_.utils.fileExists(kListFile) || !cached) return askServer(0);
   if (static_cast<double>(context_.now()) >= lastUpdate + kDataMaxAgeSeconds) return askServer(version);
@@ -162,26 +170,29 @@ void LibCrosspromoV2::answered(const engine::HttpResponse& response) {
     removeDots();
     return;
   }
-  if (!acceptAnswer(*answer)) {
-    // A document of the wrong shape changes nothing on the device; the strip shows what it had.
-    log("bad answer, keeping the catalogue on the device");
-    if (active_) buildStrip();
-    return;
-  }
-  if (active_) startFetching();
+  const bool nothingUsable = acceptAnswer(*answer);
+  if (!active_) return;
+  startFetching();
+  // An answer that offered games of which none can be used leaves the device with what it
+  // had: its cached list, else the shipped one. Only an answer with no games at all keeps
+  // the loading dots where nothing is cached.
+  if (nothingUsable && !strip_) buildStrip();
 }
 
-// Stores a well-formed answer; false (storing nothing) for one of the wrong shape.
+// Stores what the answer holds: its version and time always, its games when some can be
+// used. True when it offered games and none could be used.
 bool LibCrosspromoV2::acceptAnswer(const engine::Json& answer) {
   const auto read = readCatalogueAnswer(answer);
-  if (!read) return false;
-  if (read->leftOut > 0) log("left out " + std::to_string(read->leftOut) + " of the catalogue's entries");
+  for (const std::string& problem : read.problems) log("bad answer: " + problem);
+  if (read.leftOut > 0) log("left out " + std::to_string(read.leftOut) + " of the catalogue's entries");
+  // A stored rotation time of 0 or less would turn the banners every frame; it reads as the
+  // default, as a stored one does in decide().
   const double defaultRotate = positiveOr(context_.zobrik_settings, "crosspromo_rotate_time", kDefaultRotateSeconds);
-  rotateTime_ = read->rotateTime && *read->rotateTime > 0 ? *read->rotateTime : defaultRotate;
-  context_.utils.saveTable({{"version", read->version}, {"last_update", context_.now()}, {"rotate_time", rotateTime_}},
+  rotateTime_ = read.rotateTime && *read.rotateTime > 0 ? *read.rotateTime : defaultRotate;
+  context_.utils.saveTable({{"version", read.version}, {"last_update", context_.now()}, {"rotate_time", rotateTime_}},
                            kVersionFile);
-  if (!read->games.empty()) context_.utils.saveTable(read->games, kListFile);
-  return true;
+  if (!read.games.empty()) context_.utils.saveTable(read.games, kListFile);
+  return read.gamesUnusable;
 }
 
 void LibCrosspromoV2::startFetching() {

@@ -75,7 +75,7 @@ Engine::Engine(EngineOptions options)
   const bool platformLines = options_.headless || platform::reportsPlatformLinesInWindow();
   native_ = std::make_unique<Native>(*graphics_, options_.device,
                                      platformLines ? options_.platformOut : nullptr,
-                                     !options_.headless);
+                                     !options_.headless, options_.platformOut);
   native_->alerts().setVisibleArea(visibleAreaOf(box));
   http_ = std::make_unique<Http>(options_.caFile);
   stage_->insert(sceneLayer_);

@@ -186,18 +186,26 @@ bool Alerts::answer(int button) {
   return true;
 }
 
-Native::Native(Graphics& graphics, DeviceInfo device, std::ostream* platformOut, bool openForReal)
+Native::Native(Graphics& graphics, DeviceInfo device, std::ostream* platformOut, bool openForReal,
+               std::ostream* refusedOut)
     : device_(std::move(device)),
       platform_(platformOut),
       alerts_(graphics, platform_),
-      openForReal_(openForReal) {}
+      openForReal_(openForReal),
+      refusedOut_(refusedOut) {}
 
 bool Native::openURL(const std::string& url) {
   const bool allowed = url.starts_with("http://") || url.starts_with("https://") ||
                        url.starts_with("mailto:");
   platform_.line("openURL " + url);
   if (!allowed) {
-    warn("refusing to open " + url);
+    if (!platform_.enabled() && refusedOut_) PlatformLog(refusedOut_).line("openURL " + url);
+    const auto colon = url.find(':');
+    if (colon != std::string::npos && colon > 0) {
+      warn("this machine has no handler for \"" + url.substr(0, colon + 1) + "\" links, not opening " + url);
+    } else {
+      warn("refusing to open " + url);
+    }
     return false;
   }
   if (!openForReal_) return true;

@@ -95,7 +95,10 @@ class Alerts {
 
 class Native {
  public:
-  Native(Graphics& graphics, DeviceInfo device, std::ostream* platformOut, bool openForReal);
+  // `refusedOut` takes the "PLATFORM: openURL" line of an address this machine cannot open
+  // when `platformOut` takes no lines (a window), so that the address is never lost unsaid.
+  Native(Graphics& graphics, DeviceInfo device, std::ostream* platformOut, bool openForReal,
+         std::ostream* refusedOut = nullptr);
 
   const DeviceInfo& device() const { return device_; }
   DeviceInfo& device() { return device_; }
@@ -103,7 +106,9 @@ class Native {
   const PlatformLog& platform() const { return platform_; }
 
   // Opens an address in the system browser (in a window), or only reports it (headless).
-  // Only http, https and mailto addresses are opened.
+  // Only http, https and mailto addresses are opened; for any other (a store's "zune:" or
+  // "ms-windows-store:" link) the line is printed and the log says this machine has no
+  // handler for its scheme.
   bool openURL(const std::string& url);
   // Hands a file the app made for the person (a photo) to them where the platform keeps such
   // files apart from the app: a download in the browser; nothing on the desktop.
@@ -122,6 +127,7 @@ class Native {
   PlatformLog platform_;
   Alerts alerts_;
   bool openForReal_;
+  std::ostream* refusedOut_;
 };
 
 }  // namespace engine

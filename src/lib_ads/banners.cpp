@@ -42,8 +42,8 @@ bool LibAdsV2::show_banner(const app::ShowBannerOptions& options) {
 
 void LibAdsV2::hide_banner(const app::HideBannerOptions& options) {
   if (!options.keepState) keep_banner_hidden = true;
-  const auto found = road_map.find(kBanner);
-  if (found == road_map.end()) return;
+  const auto found = roadMap_.find(kBanner);
+  if (found == roadMap_.end()) return;
   for (const Json& hook : found->second.hooks) {
     const auto record = providers_data.find(providerOf(hook));
     if (record == providers_data.end() || !record->second.lib) continue;
@@ -67,25 +67,58 @@ void LibAdsV2::show_admob_banner(bool on) {
 }
 
 std::string LibAdsV2::bannerEdge() const {
-  const auto found = road_map.find(kBanner);
-  if (found == road_map.end() || found->second.hooks.empty()) return "top";
+  const auto found = roadMap_.find(kBanner);
+  if (found == roadMap_.end() || found->second.hooks.empty()) return "top";
   return app::textOr(found->second.hooks.front(), "yAlign", "top");
+}
+
+BannerFrame::~BannerFrame() {
+  if (layer_) layer_->removeSelf();
 }
 
 // The frame and the house banner live in one layer above the scenes, kept below the sandbox's
 // test ads so that the network banner is drawn on its frame.
-engine::Group& LibAdsV2::bannerLayer() {
-  if (bannerLayer_ && !bannerLayer_->isRemoved()) return *bannerLayer_;
-  bannerLayer_ = engine::Group::create();
-  bannerLayer_->name = kBannerLayerName;
-  engine::Group& stage = context_.engine.stage();
+engine::Group& BannerFrame::layer(engine::Group& stage) {
+  if (layer_ && !layer_->isRemoved()) return *layer_;
+  layer_ = engine::Group::create();
+  layer_->name = kBannerLayerName;
   size_t index = stage.numChildren();
   for (size_t i = 0; i < stage.numChildren(); ++i) {
     if (stage.child(i)->name == kSandboxLayerName) index = i;
   }
-  stage.insert(index, bannerLayer_);
-  return *bannerLayer_;
+  stage.insert(index, layer_);
+  return *layer_;
 }
+
+void BannerFrame::hide(bool remove) {
+  if (!frame_) return;
+  frame_->isVisible = false;
+  if (remove) {
+    frame_->removeSelf();
+    frame_.reset();
+  }
+}
+
+void BannerFrame::show(engine::Group& stage, bool bottom, double top, double bottomEdge, double offset) {
+  if (!frame_) {
+    frame_ = graphics_.newImage(&layer(stage), kBannerFrameImage, kBannerFrameWidth, kBannerFrameHeight);
+    frame_->anchorX = 0.5f;
+    frame_->anchorY = 0;
+    frame_->x = engine::Letterbox::kCanvasWidth / 2;
+    // The frame keeps touches away from the scene beneath it.
+    frame_->swallowsTouches = true;
+  }
+  if (bottom) {
+    frame_->rotation = 180;
+    frame_->y = static_cast<float>(bottomEdge - offset);
+  } else {
+    frame_->rotation = 0;
+    frame_->y = static_cast<float>(top + offset);
+  }
+  frame_->isVisible = true;
+}
+
+engine::Group& LibAdsV2::bannerLayer() { return bannerFrame_.layer(context_.engine.stage()); }
 
 void LibAdsV2::show_banner_border(bool show, bool remove) {
   if (banners_disabled || !ad_unit_enabled(kBanner)) {
@@ -93,40 +126,19 @@ void LibAdsV2::show_banner_border(bool show, bool remove) {
     return;
   }
   if (!show) {
-    if (!banner_bg) return;
-    banner_bg->isVisible = false;
-    if (remove) {
-      banner_bg->removeSelf();
-      banner_bg.reset();
-    }
+    bannerFrame_.hide(remove);
     return;
   }
   if (keep_banner_hidden) return;
-  if (!banner_bg) {
-    banner_bg = context_.engine.graphics().newImage(&bannerLayer(), kBannerFrameImage, kBannerFrameWidth,
-                                                    kBannerFrameHeight);
-    banner_bg->anchorX = 0.5f;
-    banner_bg->anchorY = 0;
-    banner_bg->x = engine::Letterbox::kCanvasWidth / 2;
-    // The frame keeps touches away from the scene beneath it.
-    banner_bg->swallowsTouches = true;
-  }
   const app::VisibleArea& visible = context_.metrics.visible;
-  const double offset = LANDSCAPE_BANNER_OFFSET(context_.zobrik_settings);
-  if (bannerEdge() == "bottom") {
-    banner_bg->rotation = 180;
-    banner_bg->y = static_cast<float>(visible.bottom() - offset);
-  } else {
-    banner_bg->rotation = 0;
-    banner_bg->y = static_cast<float>(visible.top + offset);
-  }
-  banner_bg->isVisible = true;
+  bannerFrame_.show(context_.engine.stage(), bannerEdge() == "bottom", visible.top, visible.bottom(),
+                    LANDSCAPE_BANNER_OFFSET(context_.zobrik_settings));
 }
 
 void LibAdsV2::on_banner_event(const Json& event) {
   logValue("-- BANNER EVENT", event);
   if (event.value("action", Json()) != Json("show")) return;
-  FormatRoadMap& map = road_map.at(kBanner);
+  FormatRoadMap& map = roadMap_.at(kBanner);
   Json* hook = map.current();
   if (!hook) return;
   const bool success = app::isTrue(event, "success");
@@ -139,7 +151,7 @@ void LibAdsV2::on_banner_event(const Json& event) {
   }
   map.starting_id.reset();
   // The house banner gives way to the network's for the rest of the run.
-  remove_zobrik_banner();
+  houseBanner_.remove();
   zobrik_banner_disabled = true;
   PRELOAD_TIMES[kBanner] = kBannerWarmUpAfterSuccess;
 }

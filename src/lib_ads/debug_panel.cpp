@@ -138,19 +138,33 @@ void LibAdsV2::set_debug_params(const Json& params) {
   app::print_r(context_.log, params);
   if (!params.is_object()) return;
   if (const auto url = params.find("download_settings_url"); url != params.end() && url->is_string()) {
-    download_settings_url = url->get<std::string>();
+    downloadSettingsUrl_ = url->get<std::string>();
   }
   if (const auto off = params.find("get_remote_settings_disabled"); off != params.end() && *off != Json(false)) {
-    remote_settings_disabled = true;
+    remoteSettingsDisabled_ = true;
   }
-  if (params.contains("skip_simulator_check")) skip_simulator_check = true;
+  if (const auto skip = params.find("skip_simulator_check"); skip != params.end() && *skip != Json(false)) {
+    skipSimulatorCheck_ = true;
+  }
 }
 
 void LibAdsV2::listenForDebugPanel() {
-  if (!debug_ || debugPanelKey_ != 0) return;
-  debugPanelKey_ = context_.engine.events().addKeyListener([this](const engine::KeyEvent& key) {
+  if (!debug_) return;
+  debugPanelSwitch_.listen(bannerLayer(), [this](float x, float y) { return test(x, y); });
+}
+
+DebugPanelSwitch::~DebugPanelSwitch() {
+  context_.engine.timers().cancel(press_);
+  context_.engine.events().removeListener(key_);
+  if (panel_) panel_->removeSelf();
+}
+
+void DebugPanelSwitch::listen(engine::Group& cornerLayer, Build build) {
+  if (key_ != 0) return;
+  build_ = std::move(build);
+  key_ = context_.engine.events().addKeyListener([this](const engine::KeyEvent& key) {
     if (key.keyName != kDebugPanelKey) return false;
-    if (key.phase == "down") toggleDebugPanel();
+    if (key.phase == "down") toggle();
     return true;
   });
   // A long press in the visible top-left corner does the same in the desktop window. The
@@ -165,31 +179,32 @@ void LibAdsV2::listenForDebugPanel() {
   corner->addTouchListener([this](engine::TouchEvent& event) {
     if (event.phase != engine::TouchPhase::Began) return false;
     const int64_t touch = event.id;
-    context_.engine.timers().cancel(debugPanelPress_);
-    debugPanelPress_ = context_.engine.timers().performWithDelay(kLongPressMs, [this, touch](const engine::TimerEvent&) {
-      debugPanelPress_ = 0;
-      if (context_.engine.touches().isDown(touch)) toggleDebugPanel();
+    context_.engine.timers().cancel(press_);
+    press_ = context_.engine.timers().performWithDelay(kLongPressMs, [this, touch](const engine::TimerEvent&) {
+      press_ = 0;
+      if (context_.engine.touches().isDown(touch)) toggle();
     });
     return false;
   });
-  bannerLayer().insert(corner);
+  cornerLayer.insert(corner);
 }
 
-void LibAdsV2::toggleDebugPanel() {
-  if (debugPanel_ && !debugPanel_->isRemoved()) {
-    debugPanel_->removeSelf();
-    debugPanel_.reset();
+void DebugPanelSwitch::toggle() {
+  if (panel_ && !panel_->isRemoved()) {
+    panel_->removeSelf();
+    panel_.reset();
     return;
   }
+  if (!build_) return;
   // The column is taller than a small visible area: it is shrunk to fit, centred.
   const app::VisibleArea& visible = context_.metrics.visible;
   const double height = kPanelHeight + 2 * kPanelBackdropMargin;
   const auto scale = static_cast<float>(std::min(1.0, visible.height() / height));
   const double top = visible.top + (visible.height() - height * scale) / 2;
-  debugPanel_ = test(engine::Letterbox::kCanvasWidth / 2,
-                     static_cast<float>(top + (kPanelBackdropMargin + DebugButtonLook::kHeight / 2) * scale));
-  debugPanel_->xScale = debugPanel_->yScale = scale;
-  context_.engine.stage().insert(debugPanel_);
+  panel_ = build_(engine::Letterbox::kCanvasWidth / 2,
+                  static_cast<float>(top + (kPanelBackdropMargin + DebugButtonLook::kHeight / 2) * scale));
+  panel_->xScale = panel_->yScale = scale;
+  context_.engine.stage().insert(panel_);
 }
 
 }  // namespace lib_ads

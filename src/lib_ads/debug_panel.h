@@ -8,9 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/events.h"
 #include "engine/graphics.h"
 #include "engine/group.h"
 #include "engine/text.h"
+#include "engine/timers.h"
+
+namespace app {
+class Context;
+}
 
 namespace lib_ads {
 
@@ -28,5 +34,29 @@ struct DebugButtonLook {
 // `label` receives the button's text so that a caller can change it.
 engine::GroupPtr makeDebugButton(engine::Graphics& graphics, float y, const std::string& text,
                                  std::function<void()> act, std::shared_ptr<engine::Text>* label = nullptr);
+
+// What opens and closes the panel in a debug run: the key "d", and a press held for a second
+// in the visible top-left corner. It owns the listener, the press's timer and the open panel.
+class DebugPanelSwitch {
+ public:
+  // Builds a panel at (x, y), as LibAdsV2::test does.
+  using Build = std::function<engine::GroupPtr(float x, float y)>;
+
+  explicit DebugPanelSwitch(app::Context& context) : context_(context) {}
+  ~DebugPanelSwitch();
+  DebugPanelSwitch(const DebugPanelSwitch&) = delete;
+  DebugPanelSwitch& operator=(const DebugPanelSwitch&) = delete;
+
+  // Starts listening (once); the corner goes into `cornerLayer`.
+  void listen(engine::Group& cornerLayer, Build build);
+  void toggle();
+
+ private:
+  app::Context& context_;
+  Build build_;
+  engine::ListenerId key_ = 0;
+  engine::TimerHandle press_ = 0;  // a long press in the corner on its way
+  engine::GroupPtr panel_;
+};
 
 }  // namespace lib_ads

@@ -57,6 +57,121 @@ std::string bannerImageBaseName(const Json& data, const std::string& orientation
   return bannerImageFile(data, orientation, "");
 }
 
+HouseBanner::HouseBanner(app::Context& context, std::string store, std::string appId, Host host)
+    : context_(context), store_(std::move(store)), appId_(std::move(appId)), host_(std::move(host)) {}
+
+HouseBanner::~HouseBanner() { context_.engine.http().cancel(imageDownload_); }
+
+void HouseBanner::remove() {
+  if (image_) image_->removeSelf();
+  image_.reset();
+}
+
+void HouseBanner::holdData() {
+  if (data_) return;
+  Json found = builtinBannerData(store_);
+  if (context_.persistence.fileExists(kBannerDataFile)) {
+    found = context_.persistence.loadTable(kBannerDataFile).value_or(Json());
+  }
+  if (is_valid_banner_data(found)) data_ = found;
+}
+
+void HouseBanner::requestData() {
+  downloadTried_ = false;
+  // One request at a time: its answer places the banner for every step that asked.
+  if (requestPending_ || !host_.downloader) return;
+  const std::string orientation = app::textOr(context_.zobrik_settings, "orientation", "portrait");
+  const std::string url = app::makerUrl(context_.zobrik_settings, app::MakerServer::Ads, kBannerDataPath) +
+                          "?app=" + engine::queryValue(appId_) + "&store=" + engine::queryValue(store_) +
+                          "&orientation=" + engine::queryValue(orientation) + "&suffix=" + engine::queryValue(context_.metrics.suffix);
+  requestPending_ = true;
+  host_.downloader->get(url, [this](const engine::HttpResponse& response) { onData(response); });
+}
+
+void HouseBanner::onData(const engine::HttpResponse& response) {
+  requestPending_ = false;
+  const std::optional<Json> answer =
+      response.ok && response.status == 200 ? bannerDataFromAnswer(response.body) : std::nullopt;
+  if (answer) {
+    host_.dataRenewed();
+    context_.persistence.saveTable(*answer, kBannerDataFile);
+    data_ = answer;
+  } else {
+    host_.log("house banner data error: " + (response.ok ? "status " + std::to_string(response.status) : response.error));
+  }
+  place();
+}
+
+void HouseBanner::place() {
+  if (!data_) return;
+  // The callers' wish may have changed while the data was on its way.
+  if (!host_.wanted()) return;
+  const std::string orientation = app::textOr(context_.zobrik_settings, "orientation", "portrait");
+  const std::string file = bannerImageFile(*data_, orientation, context_.metrics.suffix);
+  const std::string base = bannerImageBaseName(*data_, orientation);
+  const engine::Files& files = context_.engine.files();
+  std::string shown;
+  if (files.exists(std::string(kBannerResourceFolder) + file, engine::Folder::Resources)) {
+    shown = std::string(kBannerResourceFolder) + base;
+  } else if (files.exists(file, engine::Folder::Documents)) {
+    shown = files.path(base, engine::Folder::Documents).string();
+  } else {
+    if (downloadTried_) {
+      host_.log("ZOBRIK image download already tried");
+      return;
+    }
+    downloadImage(file);
+    return;
+  }
+  remove();
+  const BannerSize size = houseBannerSize(orientation);
+  image_ = context_.engine.graphics().newImage(&host_.layer(), shown, size.width, size.height);
+  image_->x = engine::Letterbox::kCanvasWidth / 2;
+  const app::VisibleArea& visible = context_.metrics.visible;
+  const bool bottom = host_.edge() == "bottom";
+  image_->anchorY = bottom ? 1 : 0;
+  image_->y = static_cast<float>(bottom ? visible.bottom() : visible.top);
+  image_->addTouchListener([this](engine::TouchEvent& event) {
+    if (event.phase == engine::TouchPhase::Began) touched();
+    return true;
+  });
+}
+
+// The picture is written under its staged name beside its final one and takes that name only
+// when it is a picture: an error page or a truncated file never replaces anything, and a kill
+// before the check leaves only a staged file, which the next start removes.
+void HouseBanner::downloadImage(const std::string& file) {
+  downloadTried_ = true;
+  const auto name = engine::safeFileName(file);
+  if (!name || imageDownload_ != 0) return;
+  const engine::Files& files = context_.engine.files();
+  const std::filesystem::path target = files.path(*name);
+  const std::filesystem::path incoming = engine::stagedPathFor(target);
+  engine::HttpRequest request;
+  request.url = app::makerUrl(context_.zobrik_settings, app::MakerServer::Ads,
+                              std::string(kBannerImageFolder) + engine::queryValue(*name));
+  request.timeoutMs = kBannerDataTimeoutMs;
+  imageDownload_ = context_.engine.http().download(
+      request, incoming, [this, incoming, target](const engine::HttpResponse& response) {
+        imageDownload_ = 0;
+        if (!response.ok || response.file.empty() || !engine::acceptPictureFile(response.file, target)) {
+          host_.log("house banner image download error: " + response.url);
+        }
+        std::error_code ignored;
+        std::filesystem::remove(incoming, ignored);  // a failed transfer's file, if any
+        place();
+      });
+}
+
+void HouseBanner::touched() {
+  if (!data_) return;
+  context_.utils.logEvent("crosspromo_banner", store_, appId_);
+  const std::string url = (store_ == "windows" ? "zune:" : "https://") + (*data_)["url"].get<std::string>();
+  // Every link that leaves the app waits for a grown-up's answer.
+  safety::ParentalGate gate(context_);
+  gate.show_dialog({.success_callback = [&context = context_, url] { context.engine.native().openURL(url); }});
+}
+
 bool LibAdsV2::show_zobrik_banner(bool load) {
   if (!ad_unit_enabled(kBanner) || banners_disabled) {
     log("show_zobrik_banner - banners disabled");
@@ -66,130 +181,20 @@ bool LibAdsV2::show_zobrik_banner(bool load) {
     log("show_zobrik_banner - zobrik banner disabled");
     return false;
   }
-  remove_zobrik_banner();
+  houseBanner_.remove();
   if (keep_banner_hidden || !load) return false;
-  if (!zobrik_banner_data) holdHouseBannerData();
+  houseBanner_.holdData();
   const auto last = data.find("last_banner_update");
   const double lastUpdate = last != data.end() && last->is_number() ? last->get<double>()
                                                                      : static_cast<double>(now() - kNoBannerUpdateAge);
-  const bool fresh = !zobrik_banner_data || static_cast<double>(now()) - lastUpdate > BANNER_DATA_MAX_AGE || debug_;
+  const bool fresh = !houseBanner_.data() || static_cast<double>(now()) - lastUpdate > BANNER_DATA_MAX_AGE || debug_;
   if (!fresh) {
-    place_zobrik_banner();
+    houseBanner_.place();
     return true;
   }
   if (store_.empty() || appId_.empty()) return false;
-  request_zobrik_banner_data();
+  houseBanner_.requestData();
   return true;
-}
-
-void LibAdsV2::remove_zobrik_banner() {
-  if (zobrik_banner) zobrik_banner->removeSelf();
-  zobrik_banner.reset();
-}
-
-void LibAdsV2::holdHouseBannerData() {
-  Json found = builtinBannerData(store_);
-  if (context_.persistence.fileExists(kBannerDataFile)) {
-    found = context_.persistence.loadTable(kBannerDataFile).value_or(Json());
-  }
-  if (is_valid_banner_data(found)) zobrik_banner_data = found;
-}
-
-void LibAdsV2::request_zobrik_banner_data() {
-  zobrik_banner_download_tried = false;
-  // One request at a time: its answer places the banner for every step that asked.
-  if (zobrikBannerRequestPending_ || !bridges_.downloader) return;
-  const std::string orientation = app::textOr(context_.zobrik_settings, "orientation", "portrait");
-  const std::string url = app::makerUrl(context_.zobrik_settings, app::MakerServer::Ads, kBannerDataPath) +
-                          "?app=" + engine::queryValue(appId_) + "&store=" + engine::queryValue(store_) +
-                          "&orientation=" + engine::queryValue(orientation) + "&suffix=" + engine::queryValue(context_.metrics.suffix);
-  zobrikBannerRequestPending_ = true;
-  bridges_.downloader->get(url, [this](const engine::HttpResponse& response) { on_zobrik_banner_data(response); });
-}
-
-void LibAdsV2::on_zobrik_banner_data(const engine::HttpResponse& response) {
-  zobrikBannerRequestPending_ = false;
-  const std::optional<Json> answer =
-      response.ok && response.status == 200 ? bannerDataFromAnswer(response.body) : std::nullopt;
-  if (answer) {
-    data["last_banner_update"] = now();
-    saveData();
-    context_.persistence.saveTable(*answer, kBannerDataFile);
-    zobrik_banner_data = answer;
-  } else {
-    log("house banner data error: " + (response.ok ? "status " + std::to_string(response.status) : response.error));
-  }
-  place_zobrik_banner();
-}
-
-void LibAdsV2::place_zobrik_banner() {
-  if (!zobrik_banner_data) return;
-  // The callers' wish may have changed while the data was on its way.
-  if (zobrik_banner_disabled || keep_banner_hidden) return;
-  const std::string orientation = app::textOr(context_.zobrik_settings, "orientation", "portrait");
-  const std::string file = bannerImageFile(*zobrik_banner_data, orientation, context_.metrics.suffix);
-  const std::string base = bannerImageBaseName(*zobrik_banner_data, orientation);
-  const engine::Files& files = context_.engine.files();
-  std::string shown;
-  if (files.exists(std::string(kBannerResourceFolder) + file, engine::Folder::Resources)) {
-    shown = std::string(kBannerResourceFolder) + base;
-  } else if (files.exists(file, engine::Folder::Documents)) {
-    shown = files.path(base, engine::Folder::Documents).string();
-  } else {
-    if (zobrik_banner_download_tried) {
-      log("ZOBRIK image download already tried");
-      return;
-    }
-    download_zobrik_banner_image(file);
-    return;
-  }
-  remove_zobrik_banner();
-  const BannerSize size = houseBannerSize(orientation);
-  zobrik_banner = context_.engine.graphics().newImage(&bannerLayer(), shown, size.width, size.height);
-  zobrik_banner->x = engine::Letterbox::kCanvasWidth / 2;
-  const app::VisibleArea& visible = context_.metrics.visible;
-  const bool bottom = bannerEdge() == "bottom";
-  zobrik_banner->anchorY = bottom ? 1 : 0;
-  zobrik_banner->y = static_cast<float>(bottom ? visible.bottom() : visible.top);
-  zobrik_banner->addTouchListener([this](engine::TouchEvent& event) {
-    if (event.phase == engine::TouchPhase::Began) on_zobrik_banner_touch();
-    return true;
-  });
-}
-
-// The picture is written under its staged name beside its final one and takes that name only
-// when it is a picture: an error page or a truncated file never replaces anything, and a kill
-// before the check leaves only a staged file, which the next start removes.
-void LibAdsV2::download_zobrik_banner_image(const std::string& file) {
-  zobrik_banner_download_tried = true;
-  const auto name = engine::safeFileName(file);
-  if (!name || zobrikImageDownload_ != 0) return;
-  const engine::Files& files = context_.engine.files();
-  const std::filesystem::path target = files.path(*name);
-  const std::filesystem::path incoming = engine::stagedPathFor(target);
-  engine::HttpRequest request;
-  request.url = app::makerUrl(context_.zobrik_settings, app::MakerServer::Ads,
-                              std::string(kBannerImageFolder) + engine::queryValue(*name));
-  request.timeoutMs = kBannerDataTimeoutMs;
-  zobrikImageDownload_ = context_.engine.http().download(
-      request, incoming, [this, incoming, target](const engine::HttpResponse& response) {
-        zobrikImageDownload_ = 0;
-        if (!response.ok || response.file.empty() || !engine::acceptPictureFile(response.file, target)) {
-          log("house banner image download error: " + response.url);
-        }
-        std::error_code ignored;
-        std::filesystem::remove(incoming, ignored);  // a failed transfer's file, if any
-        place_zobrik_banner();
-      });
-}
-
-void LibAdsV2::on_zobrik_banner_touch() {
-  if (!zobrik_banner_data) return;
-  context_.utils.logEvent("crosspromo_banner", store_, appId_);
-  const std::string url = (store_ == "windows" ? "zune:" : "https://") + (*zobrik_banner_data)["url"].get<std::string>();
-  // Every link that leaves the app waits for a grown-up's answer.
-  safety::ParentalGate gate(context_);
-  gate.show_dialog({.success_callback = [&context = context_, url] { context.engine.native().openURL(url); }});
 }
 
 }  // namespace lib_ads

@@ -90,6 +90,9 @@ std::optional<std::string> LibAdsUtils::load_adid() {
     debug("ADID not saved");
     return std::nullopt;
   }
+  // An empty text or a value that is not a text is no advertising id: taken as one, it would
+  // go out with every request and the manager would never ask the device again. It counts as
+  // not saved, so the id is fetched anew and the file rewritten.
   const auto adid = saved->find("adid");
   if (adid == saved->end() || !adid->is_string() || adid->get<std::string>().empty()) {
     debug("ADID not saved");

@@ -51,10 +51,26 @@ std::string numberText(double value) {
 }
 
 LibAdsV2::LibAdsV2(app::Context& context, ManagerBridges bridges)
-    : lib_ads_utils(context), context_(context), bridges_(std::move(bridges)) {
+    : lib_ads_utils(context),
+      context_(context),
+      bridges_(std::move(bridges)),
+      store_(app::textOr(context.zobrik_settings, "targetPlatform", "")),
+      appId_(app::textOr(context.zobrik_settings, "more_games_app_id", "")),
+      adsSound_(context, [this](std::string_view message) { log(message); }),
+      bannerFrame_(context.engine.graphics()),
+      houseBanner_(context, store_, appId_,
+                   {.downloader = bridges_.downloader.get(),
+                    .layer = [this]() -> engine::Group& { return bannerLayer(); },
+                    .edge = [this] { return bannerEdge(); },
+                    .wanted = [this] { return !zobrik_banner_disabled && !keep_banner_hidden; },
+                    .dataRenewed =
+                        [this] {
+                          data["last_banner_update"] = now();
+                          saveData();
+                        },
+                    .log = [this](std::string_view message) { log(message); }}),
+      debugPanelSwitch_(context) {
   const engine::Json& s = context.zobrik_settings;
-  store_ = app::textOr(s, "targetPlatform", "");
-  appId_ = app::textOr(s, "more_games_app_id", "");
   provider_mode = textSetting(s, "ads_provider_mode");
   banners_disabled = app::isTrue(s, "banners_disabled");
   show_rewarded = app::isTrue(s, "force_show_rewarded");
@@ -69,19 +85,14 @@ LibAdsV2::LibAdsV2(app::Context& context, ManagerBridges bridges)
 
 LibAdsV2::~LibAdsV2() {
   engine::Timers& timers = context_.engine.timers();
-  timers.cancel(autoinit_timer);
-  timers.cancel(check_adid_timer);
-  timers.cancel(soundRestoreTimer_);
-  timers.cancel(debugPanelPress_);
+  timers.cancel(autoinitTimer_);
+  timers.cancel(checkAdidTimer_);
+  timers.cancel(showAnswerTimer_);
   for (const auto& [format, handle] : preload_timers) timers.cancel(handle);
   engine::Events& events = context_.engine.events();
   events.removeListener(systemListener_);
   for (const auto& [name, id] : resultListeners_) events.removeListener(id);
   if (bridges_.downloader) bridges_.downloader->cancelAll();
-  context_.engine.http().cancel(zobrikImageDownload_);
-  if (bannerLayer_) bannerLayer_->removeSelf();
-  events.removeListener(debugPanelKey_);
-  if (debugPanel_) debugPanel_->removeSelf();
 }
 
 void LibAdsV2::load() {
@@ -91,9 +102,9 @@ void LibAdsV2::load() {
   logValue("provider_libs:", map);
   if (bridges_.nativeUtils) bridges_.nativeUtils->setDebugMode(debug_);
   listenForDebugPanel();
-  context_.engine.timers().cancel(autoinit_timer);
-  autoinit_timer = context_.engine.timers().performWithDelay(kAutoStartDelayMs, [this](const engine::TimerEvent&) {
-    autoinit_timer = 0;
+  context_.engine.timers().cancel(autoinitTimer_);
+  autoinitTimer_ = context_.engine.timers().performWithDelay(kAutoStartDelayMs, [this](const engine::TimerEvent&) {
+    autoinitTimer_ = 0;
     registerSystemListener();
     init();
   });
@@ -109,7 +120,7 @@ void LibAdsV2::logValue(std::string_view header, const engine::Json& value) cons
 
 engine::Json LibAdsV2::roadMapRecord() const {
   engine::Json record = engine::Json::object();
-  for (const auto& [format, map] : road_map) record[format] = map.toJson();
+  for (const auto& [format, map] : roadMap_) record[format] = map.toJson();
   return record;
 }
 
@@ -120,7 +131,7 @@ bool LibAdsV2::showAds() const { return app::isTrue(context_.zobrik_settings, "s
 void LibAdsV2::saveData() { context_.persistence.saveTable(data, kDataFile); }
 
 bool LibAdsV2::ad_unit_enabled(const std::string& format) const {
-  if (!road_map.contains(format)) return false;
+  if (!roadMap_.contains(format)) return false;
   return showAds() || (format == kVideo && show_rewarded);
 }
 

@@ -14,6 +14,15 @@
 // view limits), ads_sound.cpp (the sound around full-screen ads), banners.cpp (banner
 // operations and the banner frame), house_banner.cpp (the maker's own banner), panels.cpp
 // (panel operations), debug_panel.cpp (the on-screen panel and the debug parameters).
+//
+// Names. Where the rest of the system sees a name, it is the system's own, spelt exactly as
+// the system spells it: the operations the app and the providers call (`show_interstitial`,
+// `show_banner`, `load_kidoz_panel`, ...), the manager's state the debug panel and the logs
+// speak of (`road_map`, `providers_data`, `hook_names`), the hook names, event names, file
+// names and log texts. Everything else follows one style: functions in camelCase
+// (`bannerEdge`), constants as kConstants (`kAutoStartDelayMs`), private members with a
+// trailing underscore (`houseBanner_`). Parts of the manager that own their state are classes
+// of their own (HouseBanner, ...), reached through the manager.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +41,11 @@
 #include "engine/text.h"
 #include "engine/json.h"
 #include "engine/timers.h"
+#include "lib_ads/ads_sound.h"
+#include "lib_ads/banner_frame.h"
 #include "lib_ads/bridges/native_utils.h"
+#include "lib_ads/debug_panel.h"
+#include "lib_ads/house_banner.h"
 #include "lib_ads/lib_ads_utils.h"
 #include "lib_ads/provider_library.h"
 #include "lib_ads/road_map.h"
@@ -117,6 +130,8 @@ class LibAdsV2 : public app::AdsService {
   bool show_zobrik_banner(bool load);
   bool show_panel(bool hide = false, bool keepState = false);
   void hide_panel(bool keepState = false);
+  // The panel operations under their older names, kept because they are part of the manager's
+  // published operations (no code of this app calls them).
   bool load_kidoz_panel(bool hide = false, bool keepState = false) { return show_panel(hide, keepState); }
   void hide_kidoz_panel(bool keepState = false) { hide_panel(keepState); }
 
@@ -130,7 +145,6 @@ class LibAdsV2 : public app::AdsService {
   engine::Json data = engine::Json::object();      // "lib_ads_data.json", saved whole
   engine::Json settings = engine::Json::object();  // the ads settings document in force
   std::map<std::string, ProviderRecord> providers_data;  // by provider key
-  std::map<std::string, FormatRoadMap> road_map;         // by format; only formats with hooks
   std::set<std::string> hook_names;                      // where interstitials may show
   ProviderLibs provider_libs;                            // provider key -> module name
   std::optional<std::string> provider_mode;              // the settings' `ads_provider_mode`
@@ -144,22 +158,10 @@ class LibAdsV2 : public app::AdsService {
   bool initialized = false;
   // Formats whose warm-up has passed; absent while starting.
   std::optional<std::map<std::string, bool>> can_serve_ads;
-  // Epoch seconds of the last ad or allowed ad opportunity, and of the last suspension.
+  // Epoch seconds of the last ad or allowed ad opportunity.
   std::optional<int64_t> global_last_ad_shown;
   bool was_tried_before = false;  // the first-show rule has decided once; never reset
-  std::optional<int64_t> last_suspended;
   std::map<std::string, engine::TimerHandle> preload_timers;  // at most one per format
-  engine::TimerHandle autoinit_timer = 0;
-  engine::TimerHandle check_adid_timer = 0;
-  // Set by the debug parameters: downloads stopped, another settings address, no simulator stop.
-  bool remote_settings_disabled = false;
-  std::optional<std::string> download_settings_url;
-  bool skip_simulator_check = false;
-  // The banner frame and the house banner while they exist; the house banner's data when held.
-  std::shared_ptr<engine::Image> banner_bg;
-  std::shared_ptr<engine::Image> zobrik_banner;
-  std::optional<engine::Json> zobrik_banner_data;
-  bool zobrik_banner_download_tried = false;
   bool panel_disabled_on_next_show = false;
   bool rewarded_video_success = false;
   int change_scene_counter = 0;
@@ -177,6 +179,12 @@ class LibAdsV2 : public app::AdsService {
   // The store key and the catalogue id the manager works for.
   const std::string& store() const { return store_; }
   const std::string& appId() const { return appId_; }
+  // The maker's own banner: its picture on screen and the data it shows.
+  const HouseBanner& houseBanner() const { return houseBanner_; }
+  // The road map: every format's hooks and rotation state, by format (only formats with hooks).
+  const std::map<std::string, FormatRoadMap>& road_map() const { return roadMap_; }
+  // The layer of the manager's banners and the frame behind the network banner.
+  const BannerFrame& bannerFrame() const { return bannerFrame_; }
 
  private:
   // startup.cpp
@@ -214,29 +222,20 @@ class LibAdsV2 : public app::AdsService {
   void on_interstitial_event(const engine::Json& event);
   void on_video_event(const engine::Json& event);
   void on_preload_timer(const std::string& format, double seconds);
+  void interstitialClosed();
+  void awaitShowAnswer(const std::string& provider);
 
   // videos.cpp
   void endVideoPlayback(bool success);
   bool withinViewLimits(const engine::Json& hook, const std::string& viewHookName);
-
-  // ads_sound.cpp
-  void restoreSound();
 
   // banners.cpp, house_banner.cpp, panels.cpp, debug_panel.cpp
   void on_banner_event(const engine::Json& event);
   void on_panel_event(const engine::Json& event);
   engine::Group& bannerLayer();
   std::string bannerEdge() const;  // the first banner hook's "yAlign"
-  void holdHouseBannerData();
-  void request_zobrik_banner_data();
-  void on_zobrik_banner_data(const engine::HttpResponse& response);
-  void place_zobrik_banner();
-  void remove_zobrik_banner();
-  void download_zobrik_banner_image(const std::string& file);
-  void on_zobrik_banner_touch();
   void reset_times();
   void listenForDebugPanel();
-  void toggleDebugPanel();
   void listenForVideoResults(const std::shared_ptr<engine::Text>& button);
 
   // The whole road map, every format's record with its rotation state, as print_r shows it.
@@ -250,6 +249,14 @@ class LibAdsV2 : public app::AdsService {
 
   app::Context& context_;
   ManagerBridges bridges_;
+  std::map<std::string, FormatRoadMap> roadMap_;  // by format; only formats with hooks
+  std::optional<int64_t> lastSuspended_;  // epoch seconds of the last suspension
+  engine::TimerHandle autoinitTimer_ = 0;
+  engine::TimerHandle checkAdidTimer_ = 0;
+  // Set by the debug parameters: downloads stopped, another settings address, no simulator stop.
+  bool remoteSettingsDisabled_ = false;
+  std::optional<std::string> downloadSettingsUrl_;
+  bool skipSimulatorCheck_ = false;
   std::string store_;
   std::string appId_;
   bool debug_ = false;  // the settings' `debug`: shorter waits, a download at every start
@@ -262,16 +269,15 @@ class LibAdsV2 : public app::AdsService {
   // A full-screen ad handed to a provider and not closed yet: a close, a display or an end
   // reported without one is a stray answer and changes nothing.
   bool interstitialOpen_ = false;
+  bool interstitialDisplayed_ = false;  // the open one said "displayed"
+  engine::TimerHandle showAnswerTimer_ = 0;  // a show not answered yet
   // ClosedUnended: the video was closed before its playback ended; the end may still come.
   enum class VideoShow { None, Playing, Ended, ClosedUnended };
   VideoShow videoShow_ = VideoShow::None;
-  engine::TimerHandle soundRestoreTimer_ = 0;
-  engine::GroupPtr bannerLayer_;  // above the scenes, below the sandbox's ads
-  bool zobrikBannerRequestPending_ = false;
-  engine::HttpId zobrikImageDownload_ = 0;
-  engine::ListenerId debugPanelKey_ = 0;  // debug runs: the key that opens the panel
-  engine::GroupPtr debugPanel_;
-  engine::TimerHandle debugPanelPress_ = 0;  // a long press in the corner on its way
+  AdsSound adsSound_;
+  BannerFrame bannerFrame_;  // before the house banner, whose picture lies in its layer
+  HouseBanner houseBanner_;  // after the bridges, the store and the id it is made with
+  DebugPanelSwitch debugPanelSwitch_;  // debug runs: what opens the panel
 };
 
 // Formats a number as the log shows it: whole numbers without a decimal point.

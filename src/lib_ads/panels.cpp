@@ -21,7 +21,7 @@ bool LibAdsV2::show_panel(bool hide, bool keepState) {
     return false;
   }
   if (!can_serve(kPanel)) return false;
-  FormatRoadMap& map = road_map.at(kPanel);
+  FormatRoadMap& map = roadMap_.at(kPanel);
   const Json* hook = map.current();
   if (hook && map.ready() && typeOf(*hook) == "panel" && is_provider_ready(providerOf(*hook))) {
     ProviderLibrary& library = *providers_data.at(providerOf(*hook)).lib;
@@ -36,8 +36,8 @@ bool LibAdsV2::show_panel(bool hide, bool keepState) {
 
 void LibAdsV2::hide_panel(bool keepState) {
   if (!keepState) keep_panel_hidden = true;
-  const auto found = road_map.find(kPanel);
-  if (found == road_map.end()) return;
+  const auto found = roadMap_.find(kPanel);
+  if (found == roadMap_.end()) return;
   for (const Json& hook : found->second.hooks) {
     const auto record = providers_data.find(providerOf(hook));
     if (record != providers_data.end() && record->second.lib && record->second.lib->offers(ProviderOp::HidePanel)) {
@@ -49,7 +49,7 @@ void LibAdsV2::hide_panel(bool keepState) {
 void LibAdsV2::on_panel_event(const Json& event) {
   logValue("-- PANEL EVENT", event);
   if (event.value("action", Json()) != Json("preload")) return;
-  FormatRoadMap& map = road_map.at(kPanel);
+  FormatRoadMap& map = roadMap_.at(kPanel);
   Json* hook = map.current();
   if (!hook) return;
   const bool success = app::isTrue(event, "success");

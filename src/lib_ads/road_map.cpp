@@ -66,6 +66,11 @@ Json* FormatRoadMap::current() {
   return &hooks[static_cast<size_t>(counter - 1)];
 }
 
+const Json* FormatRoadMap::current() const {
+  if (counter < 1 || counter > static_cast<int>(hooks.size())) return nullptr;
+  return &hooks[static_cast<size_t>(counter - 1)];
+}
+
 bool FormatRoadMap::ready() const {
   if (counter < 1 || counter > static_cast<int>(hooks.size())) return false;
   return app::isTrue(hooks[static_cast<size_t>(counter - 1)], "success");
@@ -96,7 +101,7 @@ std::string formatOfType(const std::string& type) {
 
 void LibAdsV2::parse_settings() {
   providers_data.clear();
-  road_map.clear();
+  roadMap_.clear();
   hook_names.clear();
 
   is_eu = settings.contains("eu") && textForm(settings["eu"]) == "1";
@@ -227,7 +232,7 @@ void LibAdsV2::buildFormatRecords(std::map<std::string, std::vector<Json>> hooks
     std::stable_sort(list.begin(), list.end(), [](const Json& a, const Json& b) {
       return numericField(a, "pr").value_or(0) < numericField(b, "pr").value_or(0);
     });
-    FormatRoadMap& map = road_map[format];
+    FormatRoadMap& map = roadMap_[format];
     map.hooks = std::move(list);
     map.counter = 0;
     reset_road_map(format);
@@ -235,8 +240,8 @@ void LibAdsV2::buildFormatRecords(std::map<std::string, std::vector<Json>> hooks
 }
 
 void LibAdsV2::reset_road_map(const std::string& format) {
-  const auto found = road_map.find(format);
-  if (found == road_map.end()) return;
+  const auto found = roadMap_.find(format);
+  if (found == roadMap_.end()) return;
   FormatRoadMap& map = found->second;
   for (Json& hook : map.hooks) hook["displayed"] = 0;
   map.counter = 0;

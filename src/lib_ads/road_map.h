@@ -22,6 +22,7 @@ struct FormatRoadMap {
 
   // The hook at the current position, when there is one.
   engine::Json* current();
+  const engine::Json* current() const;
   // True when the hook at the current position loaded successfully.
   bool ready() const;
   // The record as the debug log and the debug panel show it.

@@ -12,6 +12,11 @@ namespace {
 
 constexpr double kBannerReturnSeconds = 1;
 constexpr const char* kHouseAds = "zobrik";
+// How long a provider that took a show may stay silent. Some take the show and then have
+// nothing to put up (an expired ad, nothing loaded, a creative that fails to draw) and say
+// nothing; waiting for their "closed" would leave the banner hidden and the interstitials
+// unloaded for the rest of the run.
+constexpr double kShowAnswerMs = 10000;
 
 std::string actionOf(const Json& event) { return event.contains("action") ? textForm(event["action"]) : ""; }
 
@@ -41,7 +46,7 @@ void LibAdsV2::set_preload_timer(const std::string& format, std::optional<double
 void LibAdsV2::on_preload_timer(const std::string& format, double seconds) {
   preload_timers.erase(format);
   log("preload_timer fired for: " + format + " after " + numberText(seconds) + " sec");
-  if (!initialized || !road_map.contains(format) || !can_serve_ads) return;
+  if (!initialized || !roadMap_.contains(format) || !can_serve_ads) return;
   (*can_serve_ads)[format] = true;
   if (format == kInterstitial) preload_interstitial();
   if (format == kVideo) preload_video();
@@ -55,7 +60,7 @@ bool LibAdsV2::is_interstitial_available() {
     return false;
   }
   if (!can_serve(kInterstitial)) return false;
-  return road_map.at(kInterstitial).ready();
+  return roadMap_.at(kInterstitial).ready();
 }
 
 bool LibAdsV2::show_interstitial(const std::string& hookName, bool force, bool disablePanelOnce) {
@@ -72,8 +77,8 @@ bool LibAdsV2::show_interstitial(const std::string& hookName, const Json& force,
     return false;
   }
   if (!can_serve(kInterstitial)) return false;
-  const auto found = road_map.find(kInterstitial);
-  if (found == road_map.end()) {
+  const auto found = roadMap_.find(kInterstitial);
+  if (found == roadMap_.end()) {
     log("no interstitial road_map");
     return false;
   }
@@ -96,12 +101,15 @@ bool LibAdsV2::show_interstitial(const std::string& hookName, const Json& force,
   hide_panel(true);
   panel_disabled_on_next_show = disablePanelOnce;
   interstitialOpen_ = true;
+  interstitialDisplayed_ = false;
   if (*op == ProviderOp::ShowVideo) {
     library.show_video(hook);
   } else {
     library.show_interstitial(hook);
   }
   show_bookkeeping(map);
+  // Started after the provider's call: an answer given inside it has already settled the show.
+  if (interstitialOpen_ && !interstitialDisplayed_) awaitShowAnswer(provider);
   return true;
 }
 
@@ -110,7 +118,7 @@ bool LibAdsV2::change_scene(const std::string& hookName) {
     log("change scene - interstitials disabled");
     return false;
   }
-  if (!road_map.contains(kInterstitial) || !can_serve(kInterstitial)) {
+  if (!roadMap_.contains(kInterstitial) || !can_serve(kInterstitial)) {
     log("change scene() - interstitals not ready");
     return false;
   }
@@ -123,7 +131,7 @@ bool LibAdsV2::change_scene(const std::string& hookName) {
   }
   // The spacing is decided here whether or not the ad is ready; a refusal keeps the counter
   // at the threshold, so the next change tries again.
-  Json* hook = road_map.at(kInterstitial).current();
+  Json* hook = roadMap_.at(kInterstitial).current();
   if (!hook || !should_show_interstitial(*hook)) return false;
   change_scene_counter = 0;
   show_interstitial(hookName, Json(true));
@@ -140,17 +148,16 @@ void LibAdsV2::on_interstitial_event(const Json& event) {
       log("interstitial closed without one open, ignoring event");
       return;
     }
-    interstitialOpen_ = false;
-    global_last_ad_shown = now();
-    set_preload_timer(kBanner, kBannerReturnSeconds);
-    set_preload_timer(kInterstitial, NEXT_PRELOAD_DELAY[kInterstitial]);
-    context_.engine.events().dispatch("interstitialClose", Json{{"name", "interstitialClose"}});
-    on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
+    interstitialClosed();
   } else if (action == "displayed") {
     if (!interstitialOpen_) {
       log("interstitial displayed without one shown, ignoring event");
       return;
     }
+    // On screen: from now on only the player ends it, however long that takes.
+    interstitialDisplayed_ = true;
+    context_.engine.timers().cancel(showAnswerTimer_);
+    showAnswerTimer_ = 0;
     // House ads do not mute the app.
     if (textForm(event.value("provider", Json(""))) != kHouseAds) {
       on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", false}});
@@ -158,6 +165,31 @@ void LibAdsV2::on_interstitial_event(const Json& event) {
   } else {
     log("interstitial event not handled: " + action);  // "clicked", "is_loaded", or unknown
   }
+}
+
+void LibAdsV2::interstitialClosed() {
+  context_.engine.timers().cancel(showAnswerTimer_);
+  showAnswerTimer_ = 0;
+  interstitialOpen_ = false;
+  interstitialDisplayed_ = false;
+  global_last_ad_shown = now();
+  set_preload_timer(kBanner, kBannerReturnSeconds);
+  set_preload_timer(kInterstitial, NEXT_PRELOAD_DELAY[kInterstitial]);
+  context_.engine.events().dispatch("interstitialClose", Json{{"name", "interstitialClose"}});
+  on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
+}
+
+// A show that neither displays nor closes within kShowAnswerMs counts as closed: the banner
+// comes back and the next interstitial is loaded. A "closed" that comes later is a stray one.
+void LibAdsV2::awaitShowAnswer(const std::string& provider) {
+  engine::Timers& timers = context_.engine.timers();
+  timers.cancel(showAnswerTimer_);
+  showAnswerTimer_ = timers.performWithDelay(kShowAnswerMs, [this, provider](const engine::TimerEvent&) {
+    showAnswerTimer_ = 0;
+    if (!interstitialOpen_ || interstitialDisplayed_) return;
+    log("interstitial show not answered by " + provider + ", taken as closed");
+    interstitialClosed();
+  });
 }
 
 void LibAdsV2::remove_ads() {

@@ -44,7 +44,7 @@ void LibAdsV2::init() {
     dispatchInit("ads_disabled", "ads_disabled");
     return;
   }
-  if (context_.engine.native().device().simulator && !skip_simulator_check) {
+  if (context_.engine.native().device().simulator && !skipSimulatorCheck_) {
     context_.log.always(kSimulatorWarning);
     dispatchInit("ads_disabled", "is_simulator");
     return;
@@ -68,8 +68,8 @@ void LibAdsV2::obtain_advertising_id() {
     return;
   }
   bridges_.nativeUtils->requestAdvertisingId();
-  context_.engine.timers().cancel(check_adid_timer);
-  check_adid_timer = context_.engine.timers().performWithDelay(
+  context_.engine.timers().cancel(checkAdidTimer_);
+  checkAdidTimer_ = context_.engine.timers().performWithDelay(
       kAdvertisingIdPollMs, [this](const engine::TimerEvent& tick) { pollAdvertisingId(tick.count); },
       kAdvertisingIdPolls);
 }
@@ -79,8 +79,8 @@ void LibAdsV2::pollAdvertisingId(int poll) {
   const bool hasId = id && !id->empty();
   log(std::to_string(poll) + ". Advertising ID Zobrik: " + (hasId ? *id : "nil"));
   if (!hasId && poll < kAdvertisingIdPolls) return;
-  context_.engine.timers().cancel(check_adid_timer);
-  check_adid_timer = 0;
+  context_.engine.timers().cancel(checkAdidTimer_);
+  checkAdidTimer_ = 0;
   if (hasId) {
     lib_ads_utils.save_adid(*id, false);
   } else if (const std::optional<std::string> uuid = bridges_.nativeUtils->makeUuid(); uuid && !uuid->empty()) {
@@ -91,7 +91,7 @@ void LibAdsV2::pollAdvertisingId(int poll) {
 }
 
 void LibAdsV2::start_with_settings() {
-  last_suspended = now();
+  lastSuspended_ = now();
   global_last_ad_shown = now();
   cancel_timers();
   can_serve_ads.reset();
@@ -106,10 +106,10 @@ void LibAdsV2::start_with_settings() {
 
 void LibAdsV2::cancel_timers() {
   engine::Timers& timers = context_.engine.timers();
-  timers.cancel(autoinit_timer);
-  autoinit_timer = 0;
-  timers.cancel(check_adid_timer);
-  check_adid_timer = 0;
+  timers.cancel(autoinitTimer_);
+  autoinitTimer_ = 0;
+  timers.cancel(checkAdidTimer_);
+  checkAdidTimer_ = 0;
   for (const auto& [format, handle] : preload_timers) {
     log("cancel preload timer: " + format);
     timers.cancel(handle);
@@ -151,7 +151,7 @@ bool LibAdsV2::should_update_settings() {
     const double hours = numericField(settings, "uh").value_or(0);
     if (!debug_ && since < kSecondsPerHour * hours) update = false;
   }
-  if (remote_settings_disabled) {
+  if (remoteSettingsDisabled_) {
     log("get_remote_settings FORCE DISABLED !!!");
     update = false;
   }
@@ -168,7 +168,7 @@ std::optional<std::string> LibAdsV2::settingsUrl() {
   log("Settings version: " + textForm(version));
   if (store_.empty() || appId_.empty()) return std::nullopt;
   const engine::DeviceInfo& device = context_.engine.native().device();
-  std::string url = download_settings_url.value_or(
+  std::string url = downloadSettingsUrl_.value_or(
       app::makerUrl(context_.zobrik_settings, app::MakerServer::Ads, kSettingsPath));
   url += "?app=" + engine::queryValue(appId_) + "&store=" + engine::queryValue(store_) + "&version=" + engine::queryValue(textForm(version)) +
          "&app_version=" + engine::queryValue(app::textOr(context_.zobrik_settings, "app_version", "")) +
@@ -236,7 +236,7 @@ void LibAdsV2::on_settings_updated() {
   parse_settings();
   logValue("road_map:", roadMapRecord());
   registerResultListeners();
-  if (road_map.contains(kBanner)) {
+  if (roadMap_.contains(kBanner)) {
     show_banner_border(true);
     show_zobrik_banner(true);
   }
@@ -253,12 +253,12 @@ void LibAdsV2::registerResultListeners() {
   auto listen = [&](const std::string& name, auto handler) {
     resultListeners_[name] = events.addListener(name, [this, handler](const engine::Json& event) { (this->*handler)(event); });
   };
-  if (road_map.contains(kBanner)) {
+  if (roadMap_.contains(kBanner)) {
     listen("banner_event", &LibAdsV2::on_banner_event);
   }
-  if (road_map.contains(kInterstitial)) listen("interstitial_event", &LibAdsV2::on_interstitial_event);
-  if (road_map.contains(kVideo)) listen("video_event", &LibAdsV2::on_video_event);
-  if (road_map.contains(kPanel)) listen("panel_event", &LibAdsV2::on_panel_event);
+  if (roadMap_.contains(kInterstitial)) listen("interstitial_event", &LibAdsV2::on_interstitial_event);
+  if (roadMap_.contains(kVideo)) listen("video_event", &LibAdsV2::on_video_event);
+  if (roadMap_.contains(kPanel)) listen("panel_event", &LibAdsV2::on_panel_event);
   resultListeners_["ads_response"] =
       events.addListener("ads_response", [this](const engine::Json& event) { logValue("-- ADS RESPONSE EVENT", event); });
 }
@@ -286,9 +286,9 @@ void LibAdsV2::on_system_event(engine::SystemEvent event) {
   }
   switch (event) {
     case engine::SystemEvent::ApplicationExit: cancel_timers(); break;
-    case engine::SystemEvent::ApplicationSuspend: last_suspended = now(); break;
+    case engine::SystemEvent::ApplicationSuspend: lastSuspended_ = now(); break;
     case engine::SystemEvent::ApplicationResume:
-      if (adsOn() && now() - last_suspended.value_or(0) > MAX_SUSPEND_TIME) restartAfterSuspend();
+      if (adsOn() && now() - lastSuspended_.value_or(0) > MAX_SUSPEND_TIME) restartAfterSuspend();
       break;
     case engine::SystemEvent::ApplicationStart: break;
   }

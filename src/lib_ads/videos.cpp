@@ -42,8 +42,8 @@ std::vector<double> viewTimes(const Json& history) {
 
 void LibAdsV2::show_video(const std::optional<std::string>& viewHookName) {
   if (!can_serve(kVideo)) return;
-  const auto found = road_map.find(kVideo);
-  if (found == road_map.end()) return;
+  const auto found = roadMap_.find(kVideo);
+  if (found == roadMap_.end()) return;
   FormatRoadMap& map = found->second;
   Json* hook = map.current();
   if (!hook || !map.ready() || !is_provider_ready(providerOf(*hook)) || typeOf(*hook) != "rewarded_video") return;
@@ -66,12 +66,12 @@ void LibAdsV2::show_video(const std::optional<std::string>& viewHookName) {
 
 bool LibAdsV2::is_video_ready(const std::optional<std::string>& viewHookName, bool checkOnly) {
   bool ready = false;
-  const auto found = road_map.find(kVideo);
-  Json* hook = found == road_map.end() ? nullptr : found->second.current();
+  const auto found = roadMap_.find(kVideo);
+  Json* hook = found == roadMap_.end() ? nullptr : found->second.current();
   ProviderLibrary* library = nullptr;
   if (!can_serve(kVideo)) {
     log("is_video_ready - cant serve video");
-  } else if (found == road_map.end()) {
+  } else if (found == roadMap_.end()) {
     log("is_video_ready - bad video roadmap");
   } else if (!hook) {
     log("is_video_ready - bad hook_settings");
@@ -99,7 +99,9 @@ bool LibAdsV2::is_video_ready(const std::optional<std::string>& viewHookName, bo
 }
 
 // A view counts for the day while it is less than 86400 s old and for the hour while it is
-// less than 3600 s old, so a limit of three a day frees a view 24 hours after it was shown.
+// less than 3600 s old, so a limit of three a day frees a view 24 hours after it was shown:
+// one exactly 86400 s old is dropped from the history. Keeping it one second longer would
+// make "three a day" mean three in a day and a second.
 bool LibAdsV2::withinViewLimits(const Json& hook, const std::string& viewHookName) {
   const auto limits = hook.find(viewHookName);
   if (limits == hook.end() || !limits->is_object()) return true;
@@ -144,7 +146,7 @@ void LibAdsV2::on_video_event(const Json& event) {
   logValue("-- VIDEO EVENT", event);
   const std::string action = actionOf(event);
   if (action == "preload") {
-    const FormatRoadMap* map = road_map.contains(kVideo) ? &road_map.at(kVideo) : nullptr;
+    const FormatRoadMap* map = roadMap_.contains(kVideo) ? &roadMap_.at(kVideo) : nullptr;
     const bool counted = map && map->counter > 0 && map->listen_to && event.contains("provider") &&
                          textForm(event["provider"]) == *map->listen_to;
     on_load_result(kVideo, event);

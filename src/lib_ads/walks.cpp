@@ -75,8 +75,8 @@ void LibAdsV2::preload_video() { preload(kVideo); }
 
 void LibAdsV2::preload(const std::string& format) {
   // A started manager whose plan has no hooks of the format says so, rather than that ads are off.
-  const auto found = road_map.find(format);
-  if (initialized && found == road_map.end()) {
+  const auto found = roadMap_.find(format);
+  if (initialized && found == roadMap_.end()) {
     log("no " + format + " road_map");
     return;
   }
@@ -146,8 +146,8 @@ bool LibAdsV2::eligibleForPreload(FormatRoadMap& map, int position, const std::s
 }
 
 void LibAdsV2::on_load_result(const std::string& format, const Json& event) {
-  const auto found = road_map.find(format);
-  if (found == road_map.end()) return;
+  const auto found = roadMap_.find(format);
+  if (found == roadMap_.end()) return;
   FormatRoadMap& map = found->second;
   const WalkWords& words = wordsFor(format);
   if (map.counter <= 0) {
@@ -200,8 +200,8 @@ void LibAdsV2::show_bookkeeping(FormatRoadMap& map) {
 // Banners and panels: one position that moves when asked to advance or when none is current;
 // no caps, no skip queue, no shared counts. False when the walk came full circle.
 bool LibAdsV2::rotate(const std::string& format, bool advance) {
-  const auto found = road_map.find(format);
-  if (found == road_map.end()) return false;
+  const auto found = roadMap_.find(format);
+  if (found == roadMap_.end()) return false;
   FormatRoadMap& map = found->second;
   const bool banner = format == kBanner;
   const int count = static_cast<int>(map.hooks.size());
@@ -237,7 +237,7 @@ bool LibAdsV2::rotate(const std::string& format, bool advance) {
 }
 
 void LibAdsV2::preload_panel(bool advance) {
-  if (!road_map.contains(kPanel)) {
+  if (!roadMap_.contains(kPanel)) {
     log("no panel road_map");
     return;
   }

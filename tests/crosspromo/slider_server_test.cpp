@@ -69,11 +69,20 @@ TEST_P(SliderBadAnswers, LeaveTheShippedCatalogueInForce) {
 INSTANTIATE_TEST_SUITE_P(Kit, SliderBadAnswers,
                          testing::Values(BadList{"not_json", "", "body=garbage", "data is not JSON: <html><body>Service"},
                                          BadList{"wrong_types", "wrongtypes", "", "bad answer"},
-                                         BadList{"version_out_of_range", "hugeversion", "", "bad answer"},
                                          BadList{"picture_named_by_a_path", "pathname", "", "left out 1 of the catalogue's entries"},
                                          BadList{"picture_not_a_picture", "notpicture", "",
                                                  "new_icons/icon_cookie.png: not a PNG or JPEG picture (content type image/png)"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A version the app could not send back as the same number is stored as 0; the answer's
+// games are taken all the same.
+TEST_F(SliderServer, AVersionOutOfRangeIsStoredAsZeroAndItsGamesTaken) {
+  startWithKit("amazon", kit, "hugeversion");
+  game->wait(600);
+  EXPECT_EQ(game->context.load_save.Load("crossPromoVersion.data").value()["version"], 0);
+  EXPECT_EQ(game->context.load_save.Load("crossPromo.data").value().size(), 5u);
+  EXPECT_EQ(shownNames().size(), 5u);
+}
 
 TEST_F(SliderServer, AnEntryWithoutATextAppIdIsLeftOutAlone) {
   startWithKit("amazon", kit, "badentry");

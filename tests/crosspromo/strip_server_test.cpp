@@ -56,7 +56,7 @@ struct BadAnswer {
   const char* name;
   const char* variant;  // the kit's variant, or "" with a fault
   const char* fault;
-  bool accepted;    // a catalogue whose bad part (an entry, a picture) alone is refused
+  int storedVersion;  // the version the answer leaves on the device; -1: the file is unchanged
   bool stripBuilt;  // false for an answer that is not JSON: the dots go, no strip this run
 };
 
@@ -84,8 +84,8 @@ TEST_P(StripBadAnswers, LeaveTheCachedCatalogueInForce) {
   startBad();
   expectShown({"pancake", "cupcake", "pizza", "lolly"});
   EXPECT_FALSE(crosspromo_test::anyFileNamed(documents.path(), "v2_banner_cookie"));
-  if (GetParam().accepted) {
-    EXPECT_EQ(engine::parseJson(fileText("crosspromo_version.json")).value()["version"], 12);
+  if (GetParam().storedVersion >= 0) {
+    EXPECT_EQ(engine::parseJson(fileText("crosspromo_version.json")).value()["version"], GetParam().storedVersion);
   } else {
     EXPECT_EQ(fileText("crosspromo.json"), cached);
     EXPECT_EQ(fileText("crosspromo_version.json"), version);
@@ -101,13 +101,22 @@ TEST_P(StripBadAnswers, LeaveTheShippedCatalogueInForceOnAFirstStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, StripBadAnswers,
-                         testing::Values(BadAnswer{"not_json", "", "body=garbage", false, false},
-                                         BadAnswer{"cut_short", "", "body=truncate", false, true},
-                                         BadAnswer{"wrong_types", "wrongtypes", "", false, true},
-                                         BadAnswer{"version_out_of_range", "hugeversion", "", false, true},
-                                         BadAnswer{"picture_named_by_a_path", "pathname", "", true, true},
-                                         BadAnswer{"picture_not_a_picture", "notpicture", "", true, true}),
+                         testing::Values(BadAnswer{"not_json", "", "body=garbage", -1, false},
+                                         BadAnswer{"cut_short", "", "body=truncate", -1, true},
+                                         // every field mistyped: the version reads as 0, the games as none
+                                         BadAnswer{"wrong_types", "wrongtypes", "", 0, true},
+                                         BadAnswer{"picture_named_by_a_path", "pathname", "", 12, true},
+                                         BadAnswer{"picture_not_a_picture", "notpicture", "", 12, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A version the app could not send back as the same number is stored as 0 (the next ask is
+// for the whole catalogue); the answer's games are taken all the same.
+TEST_F(StripServer, AVersionOutOfRangeIsStoredAsZeroAndItsGamesTaken) {
+  startWithKit("play", kit, "hugeversion");
+  EXPECT_EQ(engine::parseJson(fileText("crosspromo_version.json")).value()["version"], 0);
+  EXPECT_EQ(engine::parseJson(fileText("crosspromo.json")).value().size(), 5u);
+  EXPECT_EQ(shownIds(), (std::vector<std::string>{"pancake", "cupcake", "pizza", "lolly", "cookie"}));
+}
 
 TEST_F(StripServer, AnEntryWithoutATextStoreAddressIsLeftOutAlone) {
   startWithKit("play", kit, "badentry");

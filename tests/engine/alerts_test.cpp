@@ -2,7 +2,10 @@
 // answer(), and modal: its shade takes every other touch.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "draw_fixture.h"
+#include "engine/native.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
 
@@ -221,6 +224,28 @@ TEST_F(DrawAlerts, PanelIsDrawnAboveAShadedScene) {
   EXPECT_GT(pixel(160, 240).r, 200);  // the panel is light
   alerts().answer(1);
   EXPECT_THAT(pixel(20, 20), isColour(kWhite));
+}
+
+// A store link of the "windows" edition has no handler on the desktop: in a window, where no
+// other "PLATFORM: " line is printed, its line is printed all the same and the log names the
+// scheme, so a tap on it never passes unsaid. An address that is opened prints nothing there.
+TEST_F(DrawAlerts, AStoreLinkWithoutAHandlerIsStillReportedInAWindow) {
+  start(640, 960);
+  std::ostringstream refused;
+  engine::Native window(engine().graphics(), {}, nullptr, false, &refused);
+  for (const char* link : {"zune:navigate?appid=9", "ms-windows-store://pdp/?ProductId=9"}) {
+    SCOPED_TRACE(link);
+    refused.str("");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(window.openURL(link));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refused.str(), std::string("PLATFORM: openURL ") + link + "\n");
+    const std::string scheme = std::string(link).substr(0, std::string(link).find(':') + 1);
+    EXPECT_NE(said.find("this machine has no handler for \"" + scheme + "\" links"), std::string::npos) << said;
+  }
+  refused.str("");
+  EXPECT_TRUE(window.openURL("https://example.test/"));
+  EXPECT_EQ(refused.str(), "");
 }
 
 }  // namespace

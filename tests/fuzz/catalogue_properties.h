@@ -26,14 +26,13 @@ inline std::optional<std::string> checkCatalogue(std::string_view text) {
   const auto parsed = engine::parseJson(text);
   if (!parsed) return std::nullopt;
   const auto read = crosspromo::readCatalogueAnswer(*parsed);
-  if (!read) return std::nullopt;
 
-  const engine::Json& games = read->games;
+  const engine::Json& games = read.games;
   if (!games.is_array()) return "the games are not a list";
   if (games.size() > crosspromo::kMaxGames) return "kept " + std::to_string(games.size()) + " games";
   const auto given = parsed->find("games");
-  const size_t offered = given == parsed->end() ? 0 : given->size();
-  if (games.size() + read->leftOut != offered) return "lost games without counting them as left out";
+  const size_t offered = parsed->is_object() && given != parsed->end() && given->is_array() ? given->size() : 0;
+  if (games.size() + read.leftOut != offered) return "lost games without counting them as left out";
   for (const engine::Json& game : games) {
     if (!crosspromo::validGame(game)) return "kept an unusable game: " + engine::toJson(game).substr(0, 200);
     for (const char* suffix : {"", "-hd", "-xhd"}) {
@@ -46,17 +45,17 @@ inline std::optional<std::string> checkCatalogue(std::string_view text) {
     }
   }
 
-  const auto version = crosspromo::catalogueVersion(read->version);
-  if (!version) return "kept a version out of range: " + engine::toJson(read->version);
+  const auto version = crosspromo::catalogueVersion(read.version);
+  if (!version) return "kept a version out of range: " + engine::toJson(read.version);
   const auto sent = engine::parseJson(crosspromo::versionText(*version));
   if (!sent || !sent->is_number() || sent->get<double>() != *version) {
-    return "the version " + engine::toJson(read->version) + " is sent as " + crosspromo::versionText(*version);
+    return "the version " + engine::toJson(read.version) + " is sent as " + crosspromo::versionText(*version);
   }
 
   const auto stored = engine::parseJson(engine::toJson(games));
   if (!stored || crosspromo::usableGames(*stored) != games) return "the stored games read back as something else";
-  const auto again = crosspromo::readCatalogueAnswer({{"version", read->version}, {"games", games}});
-  if (!again || again->games != games || again->leftOut != 0) return "a second reading changed the catalogue";
+  const auto again = crosspromo::readCatalogueAnswer({{"version", read.version}, {"games", games}});
+  if (again.games != games || again.leftOut != 0 || !again.problems.empty()) return "a second reading changed the catalogue";
 
   std::set<std::string> installed;
   for (const engine::Json& game : games) {

@@ -288,7 +288,7 @@ TEST_F(HouseAdsTest, ServerFailuresBecomeNoAdsWithTheirTexts) {
   EXPECT_EQ(load()["info"], "Creative request failed");
   kit_.setFault("house/images/*", "status=503");
   EXPECT_EQ(load(kBerrytopHook)["info"], "asset status: 503");
-  EXPECT_TRUE(load({{"url_params", "x"}}).is_null());  // no pid: nothing happens
+  EXPECT_EQ(load({{"url_params", "x"}})["info"], "no id");  // no pid: answered at once, no request
   std::vector<std::string> noads;
   for (const Json& e : analytics_) {
     if (e["action"] == "interstitial_noads") noads.push_back(e["action"]);
@@ -389,7 +389,7 @@ TEST_F(HouseAdsTest, ItsDebugPanelDrivesItsOperations) {
   for (size_t i = 0; i < panel->numChildren(); ++i) {
     auto button = std::dynamic_pointer_cast<engine::Group>(panel->child(i));
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->x, 75);
+    EXPECT_EQ(button->x, 85);
     EXPECT_EQ(button->y, rows[i]);
     std::string label;
     for (size_t j = 0; j < button->numChildren(); ++j) {
@@ -489,6 +489,52 @@ TEST_F(HouseAdsTest, TemplatesThatCostTooMuchAreRefusedAtLoad) {
     game_->wait(50);
     game_->engine->events().removeListener(listener);
     for (const Json& e : own) EXPECT_NE(e["status"], "displayed");
+  }
+}
+
+// A hook without a text id asks the server nothing and is answered as a failure at once.
+TEST_F(HouseAdsTest, AHookWithoutAnIdIsAnsweredAsAFailure) {
+  start();
+  ads_->init({});
+  game_->wait(100);
+  for (const Json& hook : {Json{{"pid", ""}}, Json{{"pid", 3}}, Json::object()}) {
+    SCOPED_TRACE(hook.dump());
+    const size_t creatives = kitLog_.requests("creative").size();
+    const Json preload = load(hook);
+    ASSERT_TRUE(preload.is_object());
+    EXPECT_EQ(preload["success"], false);
+    EXPECT_EQ(preload["info"], "no id");
+    EXPECT_EQ(kitLog_.requests("creative").size(), creatives);
+  }
+}
+
+// A template without a layout object has nothing to draw: it is refused at load, before a
+// picture is fetched, so that no show is taken that could never be displayed.
+TEST_F(HouseAdsTest, TemplatesWithoutALayoutAreRefusedAtLoad) {
+  const struct {
+    const char* name;
+    Json record;
+  } cases[] = {
+      {"no_layout", {{"version", 1}}},
+      {"layout_list", {{"version", 1}, {"layout", Json::array()}}},
+      {"layout_text", {{"version", 1}, {"layout", "card"}}},
+  };
+  Json document = house_test::readJson(house() / "creatives.json");
+  for (const auto& c : cases) std::ofstream(house() / "templates" / (std::string(c.name) + ".v1.json")) << c.record.dump();
+  start();
+  ads_->init({});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    document["creatives"][0]["template"] = c.name;
+    document["creatives"][0]["tpl_version"] = 1;
+    writeCreatives(document);
+    const size_t images = kitLog_.requests("image").size();
+    const Json preload = load();
+    EXPECT_EQ(preload["success"], false);
+    EXPECT_EQ(preload["info"], "Creative data error") << preload.dump();
+    EXPECT_EQ(preload["_event"]["details"], "the template has no layout");
+    EXPECT_EQ(kitLog_.requests("image").size(), images);
+    EXPECT_FALSE(ads_->is_interstitial_loaded());
   }
 }
 

@@ -299,6 +299,28 @@ TEST(HouseLayout, EveryCustomParamIsAPropertyOfTheObject) {
   EXPECT_EQ(r.name, "banner");
 }
 
+// A rectangle's outline is one of its properties: "strokeWidth" and a stroke colour list take
+// effect on rectangles; on an object without an outline they are only kept by name.
+TEST(HouseLayout, ARectanglesOutlineComesFromCustomParams) {
+  const Layout layout = layOut(
+      {{"items",
+        {{"r", {{"type", "rect"}, {"z", 1}, {"custom_params", {{"strokeWidth", 3}, {"strokeColor", {1, 0, 0}}}}}},
+         {"s", {{"type", "rect"}, {"z", 2}, {"custom_params", {{"stroke", {0, 0, 1, 0.5}}}}}},
+         {"t", {{"type", "rect"}, {"z", 3}, {"custom_params", {{"strokeWidth", -2}, {"strokeColor", "red"}}}}}}}});
+  const Node& r = itemAt(layout, 1);
+  ASSERT_TRUE(r.strokeWidth && r.stroke);
+  EXPECT_EQ(*r.strokeWidth, 3);
+  EXPECT_EQ(r.stroke->r, 1);
+  EXPECT_EQ(r.stroke->g, 0);
+  const Node& s = itemAt(layout, 2);
+  ASSERT_TRUE(s.stroke);
+  EXPECT_EQ(s.stroke->b, 1);
+  EXPECT_EQ(s.stroke->a, 0.5f);
+  const Node& t = itemAt(layout, 3);
+  EXPECT_FALSE(t.strokeWidth);
+  EXPECT_FALSE(t.stroke);
+}
+
 // Whatever the server sends, the layout neither throws nor places anything at a non-number.
 TEST(HouseLayout, RandomTemplatesLayOutSafely) {
   std::mt19937 random(1234);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "house_fixture.h"
+#include "engine/shapes.h"
 #include "lib_ads/house/creative_view.h"
 
 namespace {
@@ -178,6 +179,24 @@ TEST(HouseView, TheBackKeyIsSwallowedForASecondThenCloses) {
   EXPECT_EQ(appKeys, 1);
   game.pressBack();
   EXPECT_EQ(shown.closes, std::vector<std::string>{"closed"});
+}
+
+// The outline a template gives a rectangle is drawn with it.
+TEST(HouseView, ARectangleTakesItsOutlineFromTheTemplate) {
+  RunningGame game;
+  const Json templateRecord = {
+      {"version", 1},
+      {"layout", {{"items", {{"frame", {{"type", "rect"}, {"z", 1}, {"w", 40}, {"h", 20},
+                                        {"custom_params", {{"strokeWidth", 4}, {"strokeColor", {0, 1, 0}}}}}}}}}}};
+  auto view = CreativeView::create(game.context, kitCreative("snowpaw"), templateRecord,
+                                   house_test::visibleScreen(*game.engine));
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(view->object()->items.contains("1"));
+  auto rect = std::dynamic_pointer_cast<engine::Rect>(view->object()->items.at("1").object);
+  ASSERT_TRUE(rect);
+  EXPECT_EQ(rect->strokeWidth, 4);
+  EXPECT_EQ(rect->stroke.g, 1);
+  EXPECT_EQ(rect->stroke.r, 0);
 }
 
 TEST(HouseView, ATemplateWithoutItemsShowsOnlyItsLayersAndTheBackKeyClosesIt) {

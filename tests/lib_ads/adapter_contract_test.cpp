@@ -2,7 +2,9 @@
 // bad bridge input, the bridge choice, the command form and the system events.
 #include <gtest/gtest.h>
 
+#include "engine/shapes.h"
 #include "lib_ads/adapter_fixture.h"
+#include "lib_ads/debug_panel.h"
 
 namespace lib_ads_test {
 namespace {
@@ -261,7 +263,27 @@ TEST(AdapterPanel, HoldsAdmobsButtonsInTheirGroups) {
   const float expected[] = {15, 65, 90, 140, 165, 215, 240, 265, 315, 340, 365};
   for (size_t i = 0; i < panel->numChildren(); ++i) {
     EXPECT_EQ(panel->child(i)->y, expected[i]) << i;
-    EXPECT_EQ(panel->child(i)->x, 75);
+    EXPECT_EQ(panel->child(i)->x, 85);
+  }
+}
+
+// The adapters' panels and the manager's follow one rule: buttons of the manager's size,
+// each clear of the next.
+TEST(AdapterPanel, ButtonsHaveTheManagersSizeAndNeverOverlap) {
+  AdmobFixture f;
+  engine::GroupPtr panel = f.admob->test(10, 20);
+  ASSERT_GT(panel->numChildren(), 1u);
+  for (size_t i = 0; i < panel->numChildren(); ++i) {
+    SCOPED_TRACE(i);
+    auto button = std::dynamic_pointer_cast<engine::Group>(panel->child(i));
+    ASSERT_TRUE(button);
+    auto face = std::dynamic_pointer_cast<engine::Rect>(button->child(0));
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->width(), lib_ads::DebugButtonLook::kWidth);
+    EXPECT_EQ(face->height(), lib_ads::DebugButtonLook::kHeight);
+    if (i > 0) {
+      EXPECT_GE(button->y - panel->child(i - 1)->y, face->height());
+    }
   }
 }
 

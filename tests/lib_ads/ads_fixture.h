@@ -135,7 +135,7 @@ class AdsFixture {
 
   void wait(double ms) { engine->runFor(ms); }
   lib_ads::ScriptedProvider& provider(const std::string& key) { return *providers.at(key); }
-  lib_ads::FormatRoadMap& interstitials() { return ads->road_map.at(lib_ads::kInterstitial); }
+  const lib_ads::FormatRoadMap& interstitials() const { return ads->road_map().at(lib_ads::kInterstitial); }
   std::string logText() const { return log.str(); }
   bool logged(const std::string& message) const { return log.str().find("): " + message + "\n") != std::string::npos; }
   void clearLog() { log.str(""); }

@@ -85,7 +85,7 @@ TEST_F(BannerRotation, ASuccessfulBannerSwitchesTheHouseBannerOffAndShortensLate
   answer("admob", true);
   EXPECT_TRUE(ads.ads->zobrik_banner_disabled);
   EXPECT_EQ(ads.ads->PRELOAD_TIMES.at(lib_ads::kBanner), 5);
-  EXPECT_FALSE(ads.ads->road_map.at(lib_ads::kBanner).starting_id.has_value());
+  EXPECT_FALSE(ads.ads->road_map().at(lib_ads::kBanner).starting_id.has_value());
 }
 
 TEST_F(BannerRotation, KeepStateRespectsACallersHide) {

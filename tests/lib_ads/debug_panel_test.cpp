@@ -146,18 +146,23 @@ TEST_F(DebugPanelOnEveryFormat, EveryOtherButtonDrivesItsOperation) {
 TEST_F(DebugPanelOnEveryFormat, PrintRoadmapShowsEachFormatsRotationState) {
   auto panel = openPanel();
   press(60);  // an interstitial shown: the format now has a last provider shown
-  lib_ads::FormatRoadMap& interstitials = ads.interstitials();
-  interstitials.skipped = {1};
-  interstitials.mode = "skipped";
-  interstitials.listen_to = "admob";
   ads.clearLog();
   press(450);
   const std::string printed = ads.logText();
-  for (const char* line : {"[interstitial] => ", "    [listen_to] => admob", "    [last_provider_shown] => admob",
-                           "    [mode] => skipped", "    [skipped] => ", "    [counter] => 0", "[banner] => ",
-                           "[video] => ", "[panel] => ", "        [1] => "}) {
+  for (const char* line : {"[interstitial] => ", "    [last_provider_shown] => admob", "[banner] => ", "[video] => ",
+                           "[panel] => "}) {
     EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
   }
+  // Each format's record as printed holds its rotation state, whatever it is.
+  lib_ads::FormatRoadMap rotating = ads.interstitials();
+  rotating.skipped = {1};
+  rotating.mode = "skipped";
+  rotating.listen_to = "admob";
+  const Json record = rotating.toJson();
+  EXPECT_EQ(record["skipped"], Json::array({1}));
+  EXPECT_EQ(record["mode"], "skipped");
+  EXPECT_EQ(record["listen_to"], "admob");
+  EXPECT_EQ(record["last_provider_shown"], "admob");
 }
 
 // A started manager whose plan lacks a format says so when asked to load it, rather than that
@@ -290,13 +295,24 @@ TEST(DebugParams, OnlyADebugRunTakesThem) {
   }
 }
 
+// As with the downloads, any value but false skips the check; false (or no such key) keeps it.
 TEST(DebugParams, TheSimulatorCheckCanBeSkipped) {
-  for (const bool skip : {false, true}) {
-    SCOPED_TRACE(skip);
+  const struct {
+    const char* name;
+    Json params;
+    bool starts;
+  } cases[] = {
+      {"no parameters", nullptr, false},
+      {"true", {{"skip_simulator_check", true}}, true},
+      {"a number", {{"skip_simulator_check", 1}}, true},
+      {"false keeps the check", {{"skip_simulator_check", false}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     AdsFixture ads({.debug = true, .platform = "simulator"});
-    if (skip) ads.ads->set_debug_params({{"skip_simulator_check", true}});
+    if (!c.params.is_null()) ads.ads->set_debug_params(c.params);
     ads.loadAndStart();
-    EXPECT_EQ(ads.ads->initialized, skip);
+    EXPECT_EQ(ads.ads->initialized, c.starts);
   }
 }
 

@@ -53,9 +53,9 @@ TEST_F(HouseBannerKit, TheDataThenThePictureOnceAndAlreadyTriedAfter) {
   EXPECT_EQ(asked[0]["query"], "app=frostella&store=itunes&orientation=portrait&suffix=-hd");
   ASSERT_EQ(requestsFor(kit, std::string("cooking_games/banners/") + kPicture).size(), 1u);
   EXPECT_TRUE(pictureSaved());
-  ASSERT_NE(ads.ads->zobrik_banner, nullptr);
-  EXPECT_TRUE(ads.ads->zobrik_banner->loaded()) << "the \"-hd\" file found from its base name";
-  EXPECT_EQ(ads.ads->zobrik_banner_data->value("name", ""), "frostella_more_games");
+  ASSERT_NE(ads.ads->houseBanner().image(), nullptr);
+  EXPECT_TRUE(ads.ads->houseBanner().image()->loaded()) << "the \"-hd\" file found from its base name";
+  EXPECT_EQ(ads.ads->houseBanner().data()->value("name", ""), "frostella_more_games");
 
   // Within the day: no new data request; a lost picture is not fetched a second time.
   ads.context.engine.files().remove(kPicture);
@@ -64,7 +64,7 @@ TEST_F(HouseBannerKit, TheDataThenThePictureOnceAndAlreadyTriedAfter) {
   EXPECT_EQ(requestsFor(kit, kDataPath).size(), 1u);
   EXPECT_EQ(requestsFor(kit, std::string("cooking_games/banners/") + kPicture).size(), 1u);
   EXPECT_TRUE(ads.logged("ZOBRIK image download already tried"));
-  EXPECT_EQ(ads.ads->zobrik_banner, nullptr);
+  EXPECT_EQ(ads.ads->houseBanner().image(), nullptr);
 
   // Fresh data clears the mark, so the picture is fetched once more.
   ads.ads->data["last_banner_update"] = ads.context.now() - lib_ads::BANNER_DATA_MAX_AGE - 1;
@@ -72,7 +72,7 @@ TEST_F(HouseBannerKit, TheDataThenThePictureOnceAndAlreadyTriedAfter) {
   ads.wait(100);
   EXPECT_EQ(requestsFor(kit, kDataPath).size(), 2u);
   EXPECT_EQ(requestsFor(kit, std::string("cooking_games/banners/") + kPicture).size(), 2u);
-  EXPECT_NE(ads.ads->zobrik_banner, nullptr);
+  EXPECT_NE(ads.ads->houseBanner().image(), nullptr);
 }
 
 TEST_F(HouseBannerKit, ADownloadThatIsNotAPictureLeavesNothingBehind) {
@@ -81,7 +81,7 @@ TEST_F(HouseBannerKit, ADownloadThatIsNotAPictureLeavesNothingBehind) {
   EXPECT_EQ(requestsFor(kit, std::string("cooking_games/banners/") + kPicture).size(), 1u);
   EXPECT_FALSE(pictureSaved());
   EXPECT_FALSE(ads.context.engine.files().exists(std::string("incoming_") + kPicture));
-  EXPECT_EQ(ads.ads->zobrik_banner, nullptr);
+  EXPECT_EQ(ads.ads->houseBanner().image(), nullptr);
   EXPECT_TRUE(ads.logged("ZOBRIK image download already tried")) << "placed again after the download, once";
 }
 

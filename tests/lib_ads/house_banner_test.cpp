@@ -53,18 +53,18 @@ TEST_F(HouseBanner, TheDataIsAskedForOnceADayAndTheHeldDataServesMeanwhile) {
   start();
   ASSERT_EQ(bannerRequests(), 1);
   EXPECT_TRUE(ads.downloader->urls.back().ends_with(kBannerQuery)) << ads.downloader->urls.back();
-  EXPECT_EQ(ads.ads->zobrik_banner, nullptr) << "nothing is shown before the answer";
+  EXPECT_EQ(ads.ads->houseBanner().image(), nullptr) << "nothing is shown before the answer";
   const Json answer{{"name", "house_banner"}, {"url", "www.frostella.app/games"}};
   ads.downloader->answer(answer.dump());
-  ASSERT_NE(ads.ads->zobrik_banner, nullptr) << "the built-in picture from the resources";
-  EXPECT_TRUE(ads.ads->zobrik_banner->loaded());
+  ASSERT_NE(ads.ads->houseBanner().image(), nullptr) << "the built-in picture from the resources";
+  EXPECT_TRUE(ads.ads->houseBanner().image()->loaded());
   EXPECT_EQ(*savedData(), answer);
   EXPECT_EQ(ads.context.persistence.loadTable("lib_ads_data.json")->at("last_banner_update"), ads.context.now());
 
   ads.wait(60000);
   EXPECT_TRUE(ads.ads->show_zobrik_banner(true));
   EXPECT_EQ(bannerRequests(), 1) << "within a day the held data is placed at once";
-  EXPECT_NE(ads.ads->zobrik_banner, nullptr);
+  EXPECT_NE(ads.ads->houseBanner().image(), nullptr);
 
   ads.ads->data["last_banner_update"] = ads.context.now() - lib_ads::BANNER_DATA_MAX_AGE - 1;
   ads.ads->show_zobrik_banner(true);
@@ -96,10 +96,10 @@ TEST_F(HouseBanner, AnAnswerThatIsNotValidDataLeavesTheHeldDataAlone) {
     ads.ads->show_zobrik_banner(true);
     ASSERT_EQ(ads.downloader->pending.size(), 1u);
     bad.transferFails ? ads.downloader->failTransfer() : ads.downloader->answer(bad.body, bad.status);
-    EXPECT_EQ(ads.ads->zobrik_banner_data, kHeldData);
+    EXPECT_EQ(ads.ads->houseBanner().data(), kHeldData);
     EXPECT_EQ(*savedData(), kHeldData);
     EXPECT_FALSE(ads.ads->data.contains("last_banner_update"));
-    EXPECT_NE(ads.ads->zobrik_banner, nullptr) << "placed with what is held";
+    EXPECT_NE(ads.ads->houseBanner().image(), nullptr) << "placed with what is held";
   }
 }
 
@@ -119,8 +119,8 @@ TEST_P(HousePlacement, TheBannerAndItsFrameSitOnTheEdgeOfTheFirstBannerHook) {
   HouseRun run(houseSetup({"parental_gate=false", std::string("orientation=") + p.orientation}));
   run.start(p.yAlign);
   run.ads.downloader->failTransfer();  // the built-in data, held
-  const auto& banner = run.ads.ads->zobrik_banner;
-  const auto& frame = run.ads.ads->banner_bg;
+  const auto& banner = run.ads.ads->houseBanner().image();
+  const auto& frame = run.ads.ads->bannerFrame().frame();
   ASSERT_NE(banner, nullptr);
   ASSERT_NE(frame, nullptr);
   const app::VisibleArea& area = run.visible();
@@ -152,7 +152,7 @@ TEST_F(HouseBanner, ATapSendsTheEventAndOpensTheLinkWithoutAGateWhenTheEditionHa
   ads.context.persistence.saveTable(kHeldData, lib_ads::kBannerDataFile);
   start();
   ads.downloader->failTransfer();
-  ASSERT_NE(ads.ads->zobrik_banner, nullptr);
+  ASSERT_NE(ads.ads->houseBanner().image(), nullptr);
   ads.engine.tap({160, static_cast<float>(visible().top) + 20});
   ads.wait(20);
   EXPECT_NE(ads.engine.platformLines().find("openURL https://www.frostella.app/kept"), std::string::npos)
@@ -185,7 +185,7 @@ TEST(HouseBannerLink, TheWindowsStoreOpensAZuneLink) {
     ads.ads->zobrik_banner_disabled = false;
     ads.loadAndStart();
     ads.downloader->failTransfer();
-    ASSERT_NE(ads.ads->zobrik_banner, nullptr);
+    ASSERT_NE(ads.ads->houseBanner().image(), nullptr);
     ads.engine.tap({160, static_cast<float>(run.visible().top) + 20});
     ads.wait(20);
     EXPECT_NE(ads.engine.platformLines().find(c.opened), std::string::npos) << ads.engine.platformLines();
@@ -215,11 +215,11 @@ TEST_F(HouseBannerGated, TheLinkWaitsForTheParentalGate) {
 TEST_F(HouseBanner, CallersAndANetworkBannerSwitchItOff) {
   start();
   ads.downloader->failTransfer();
-  ASSERT_NE(ads.ads->zobrik_banner, nullptr);
+  ASSERT_NE(ads.ads->houseBanner().image(), nullptr);
 
   ads.ads->hide_banner();
-  EXPECT_EQ(ads.ads->zobrik_banner, nullptr) << "hiding removes the house banner";
-  EXPECT_FALSE(ads.ads->banner_bg->isVisible);
+  EXPECT_EQ(ads.ads->houseBanner().image(), nullptr) << "hiding removes the house banner";
+  EXPECT_FALSE(ads.ads->bannerFrame().frame()->isVisible);
   EXPECT_FALSE(ads.ads->show_zobrik_banner(true)) << "a caller wants no banner";
 
   // Data arriving after a hide places nothing.
@@ -228,17 +228,17 @@ TEST_F(HouseBanner, CallersAndANetworkBannerSwitchItOff) {
   ads.ads->show_zobrik_banner(true);
   ads.ads->hide_banner();
   ads.downloader->failTransfer();
-  EXPECT_EQ(ads.ads->zobrik_banner, nullptr);
+  EXPECT_EQ(ads.ads->houseBanner().image(), nullptr);
 
   ads.ads->show_banner();
   ads.ads->show_zobrik_banner(true);
   ads.downloader->failTransfer();
-  ASSERT_NE(ads.ads->zobrik_banner, nullptr);
+  ASSERT_NE(ads.ads->houseBanner().image(), nullptr);
   ads.wait(1100);
   ASSERT_TRUE(ads.provider("admob").loadPending());
   ads.provider("admob").answerLoad(true);
   ads.wait(20);
-  EXPECT_EQ(ads.ads->zobrik_banner, nullptr) << "the network banner took its place";
+  EXPECT_EQ(ads.ads->houseBanner().image(), nullptr) << "the network banner took its place";
   EXPECT_FALSE(ads.ads->show_zobrik_banner(true));
   EXPECT_TRUE(ads.logged("show_zobrik_banner - zobrik banner disabled"));
 }

@@ -70,10 +70,10 @@ TEST_P(HousePictures, TheHouseBannerOnItsFrameAtBothEdges) {
   for (const std::string edge : {"top", "bottom"}) {
     SCOPED_TRACE(edge);
     HouseOverMenu run(GetParam(), edge);
-    ASSERT_NE(run.manager->zobrik_banner, nullptr);
+    ASSERT_NE(run.manager->houseBanner().image(), nullptr);
     run.save("house-banner-" + edge + "-" + size() + ".png");
     const app::VisibleArea& area = run.game.context.metrics.visible;
-    const engine::Bounds box = run.manager->zobrik_banner->contentBounds();
+    const engine::Bounds box = run.manager->houseBanner().image()->contentBounds();
     if (edge == "top") {
       EXPECT_FLOAT_EQ(box.yMin, static_cast<float>(area.top));
     } else {

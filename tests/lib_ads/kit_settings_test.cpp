@@ -60,7 +60,7 @@ TEST(AgainstTheKit, AFreshStartDownloadsCachesAndAppliesThenTheNextStartAsksNoth
   ads.wait(100);
   EXPECT_EQ(settingsRequests(kit).size(), 1u);
   EXPECT_TRUE(ads.logged("remote settings file loaded"));
-  EXPECT_TRUE(ads.ads->road_map.contains(lib_ads::kInterstitial));
+  EXPECT_TRUE(ads.ads->road_map().contains(lib_ads::kInterstitial));
 }
 
 struct FaultCase {
@@ -105,7 +105,7 @@ TEST(AgainstTheKit, FaultsChangeNothingTheyShouldNot) {
     EXPECT_EQ(ads.context.persistence.loadTable("lib_ads_data.json")->contains("last_update"), c.checked) << c.name;
     EXPECT_EQ(*ads.context.persistence.loadTable("lib_ads_settings.json"), onFileBefore) << c.name;
     EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS, 45) << c.name;
-    EXPECT_TRUE(ads.ads->road_map.contains(lib_ads::kInterstitial)) << c.name << ": the manager plays on";
+    EXPECT_TRUE(ads.ads->road_map().contains(lib_ads::kInterstitial)) << c.name << ": the manager plays on";
   }
 }
 
@@ -117,7 +117,7 @@ TEST(AgainstTheKit, ACertificateTheAuthorityDidNotSignIsRefused) {
   EXPECT_TRUE(ads.logged("Remote settings download error!"));
   EXPECT_FALSE(ads.context.persistence.fileExists("lib_ads_settings.json"));
   EXPECT_FALSE(ads.context.persistence.loadTable("lib_ads_data.json")->contains("last_update"));
-  EXPECT_TRUE(ads.ads->road_map.contains(lib_ads::kInterstitial)) << "the built-in document applies";
+  EXPECT_TRUE(ads.ads->road_map().contains(lib_ads::kInterstitial)) << "the built-in document applies";
 }
 
 }  // namespace

@@ -26,8 +26,12 @@ class AgreeingBridge : public RecordingBridge {
  public:
   bool loaded = true;
 
+  // Called after each call is recorded, as a bridge that reports from inside a call would.
+  std::function<void(std::string_view)> onCall;
+
   Json call(std::string_view operation, const Json& values) override {
     record(operation, values);
+    if (onCall) onCall(operation);
     if (operation.starts_with("is") || operation.starts_with("get")) return loaded;
     return nullptr;
   }

@@ -240,7 +240,8 @@ TEST(AppodealAnswers, AFailedPluginCacheSaysNoAndShowsNothing) {
   EXPECT_EQ(f.actions().back(), "banner_event show false");
 }
 
-// A call without the ids it needs makes no bridge call and posts nothing.
+// A call without the ids it needs makes no bridge call; a load is answered as a failure on
+// the next turn (so the manager's walk goes on), a show posts nothing.
 struct MissingIds {
   const char* name;
   const char* key;
@@ -248,6 +249,7 @@ struct MissingIds {
   Json hook;
   const char* bridgeOperation;
   std::vector<std::string> analytics;
+  std::vector<std::string> answers;
 };
 
 class CallsWithoutTheirIds : public testing::TestWithParam<MissingIds> {};
@@ -261,6 +263,8 @@ TEST_P(CallsWithoutTheirIds, DoNothing) {
   EXPECT_EQ(f.bridge().count(c.bridgeOperation), 0);
   EXPECT_EQ(f.analytics, c.analytics);
   EXPECT_TRUE(f.managerEvents.empty());
+  f.wait(100);
+  EXPECT_EQ(f.actions(), c.answers);
 }
 
 const auto showRewarded = [](lib_ads::Adapter& a, const Json& hook) { a.show_rewarded_video(hook); };
@@ -271,14 +275,32 @@ const auto showVideo = [](lib_ads::Adapter& a, const Json& hook) { a.show_video(
 INSTANTIATE_TEST_SUITE_P(
     Networks, CallsWithoutTheirIds,
     testing::Values(
-        MissingIds{"MobvistaRewardedShowWithoutRewardId", "mobvista", showRewarded, {{"sid", "u"}}, "show_video", {}},
-        MissingIds{"SuperawesomeInterstitialWithoutPid", "superawesome", loadInterstitial, {{"sid", "s"}}, "load_interstitial", {}},
-        MissingIds{"AdcolonyInterstitialWithoutZone", "adcolony", loadInterstitial, {{"pid", "p"}}, "load_interstitial", {}},
-        MissingIds{"SmaatoInterstitialWithoutSpace", "smaato", loadInterstitial, {{"pid", "p"}}, "load_interstitial", {}},
+        MissingIds{"MobvistaRewardedShowWithoutRewardId", "mobvista", showRewarded, {{"sid", "u"}}, "show_video", {}, {}},
+        MissingIds{"SuperawesomeInterstitialWithoutPid", "superawesome", loadInterstitial, {{"sid", "s"}}, "load_interstitial", {},
+                   {"interstitial_event preload false"}},
+        MissingIds{"AdcolonyInterstitialWithoutZone", "adcolony", loadInterstitial, {{"pid", "p"}}, "load_interstitial", {},
+                   {"interstitial_event preload false"}},
+        MissingIds{"SmaatoInterstitialWithoutSpace", "smaato", loadInterstitial, {{"pid", "p"}, {"sid", ""}}, "load_interstitial",
+                   {}, {"interstitial_event preload false"}},
         // Unity Ads counts the load and the show even without a zone.
-        MissingIds{"UnityVideoLoadWithoutZone", "unityads", loadVideo, {{"pid", "p"}}, "load_skippable_video", {"interstitial_load"}},
-        MissingIds{"UnityVideoShowWithoutZone", "unityads", showVideo, {{"pid", "p"}}, "show_skippable_video", {"interstitial_show"}}),
+        MissingIds{"UnityVideoLoadWithoutZone", "unityads", loadVideo, {{"pid", "p"}}, "load_skippable_video", {"interstitial_load"},
+                   {"interstitial_event preload false"}},
+        MissingIds{"UnityVideoShowWithoutZone", "unityads", showVideo, {{"pid", "p"}}, "show_skippable_video", {"interstitial_show"},
+                   {}}),
     [](const testing::TestParamInfo<MissingIds>& info) { return info.param.name; });
+
+// A report the bridge makes from inside its init is heard: the listener is there first.
+TEST(FyberInit, HearsAReportFromInsideTheInitCall) {
+  NetworkFixture f({.key = "fyber", .plugins = Plugins::Agreeing});
+  f.bridge().onCall = [&f](std::string_view operation) {
+    if (operation != "init") return;
+    f.context.engine.events().dispatch("FyberEvent", {{"name", "FyberEvent"}, {"provider", "fyber"},
+                                                      {"type", "interstitial"}, {"status", "init_report"}});
+  };
+  f.adapter->init(kNetworkInit);
+  EXPECT_EQ(f.bridge().count("init"), 1);
+  EXPECT_TRUE(f.logHas("init_report")) << f.log.str();
+}
 
 TEST(SuperawesomeInit, AsksForTheParentalGateWhenTheSettingsWantIt) {
   NetworkFixture gate({.key = "superawesome", .plugins = Plugins::Agreeing, .settings = {{"parental_gate", true}}});

@@ -100,6 +100,41 @@ TEST_P(EveryNetwork, WalksInitLoadAndShowAgainstItsSandboxBridge) {
   }
 }
 
+// A hook whose ids are empty makes no call to the network, but each load that needs an id
+// (some networks take theirs at init only) is answered as a failure at once, so that the
+// manager's walk moves on to the next provider.
+TEST_P(EveryNetwork, AnswersALoadWithEmptyIdsAsAFailure) {
+  NetworkFixture f({.key = GetParam()});
+  ASSERT_TRUE(f.adapter);
+  const lib_ads::NetworkRow& row = f.adapter->row();
+  f.adapter->init(kNetworkInit);
+  f.wait(1100);
+  f.clear();
+  const Json empty = {{"pid", ""}, {"sid", ""}, {"tid", ""}, {"yAlign", "bottom"}};
+  auto needsAnId = [](const lib_ads::Call& call) {
+    return std::any_of(call.needs.begin(), call.needs.end(), [](lib_ads::Need need) { return need != lib_ads::Need::Bridge; });
+  };
+  const struct {
+    Format format;
+    const lib_ads::Call& call;
+    std::function<void()> load;
+    const char* answer;
+  } loads[] = {
+      {Format::Interstitial, row.load_interstitial, [&] { f.adapter->load_interstitial(empty); }, "interstitial_event preload false"},
+      {Format::InterstitialVideo, row.load_video, [&] { f.adapter->load_video(empty); }, "interstitial_event preload false"},
+      {Format::RewardedVideo, row.load_rewarded_video, [&] { f.adapter->load_rewarded_video(empty); }, "video_event preload false"},
+      {Format::Banner, row.load_banner, [&] { f.adapter->load_banner(empty); }, "banner_event show false"},
+  };
+  for (const auto& load : loads) {
+    if (!row.offers(load.format) || !needsAnId(load.call)) continue;
+    SCOPED_TRACE(load.answer);
+    load.load();
+    f.wait(100);
+    EXPECT_EQ(f.actions(), std::vector<std::string>{load.answer});
+    f.clear();
+  }
+}
+
 // The translations every network's adapter must make (tests/lib_ads/data/translations.json):
 // one row per pair of bridge type and status.
 struct Pair {

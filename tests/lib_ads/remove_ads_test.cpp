@@ -57,7 +57,7 @@ TEST_F(RemoveAds, StopsEveryAd) {
   }
   EXPECT_TRUE(ads->ads->preload_timers.empty());
   // The road map stays, but nothing can be served any more.
-  EXPECT_TRUE(ads->ads->road_map.contains(lib_ads::kInterstitial));
+  EXPECT_TRUE(ads->ads->road_map().contains(lib_ads::kInterstitial));
   const int loadsBefore = loads();
   EXPECT_FALSE(ads->ads->show_interstitial("step_4", true));
   EXPECT_FALSE(ads->ads->is_video_ready());
@@ -73,8 +73,8 @@ TEST_F(RemoveAds, WithForcedVideosOnlyVideosComeBack) {
   EXPECT_TRUE(ads->logged("RESTARTING LIBRARY DUE ENABLED REWARDED VIDEOS"));
   EXPECT_TRUE(ads->ads->initialized);
   EXPECT_TRUE(ads->ads->interstitials_disabled);
-  ASSERT_EQ(ads->ads->road_map.size(), 1u);
-  EXPECT_TRUE(ads->ads->road_map.contains(lib_ads::kVideo));
+  ASSERT_EQ(ads->ads->road_map().size(), 1u);
+  EXPECT_TRUE(ads->ads->road_map().contains(lib_ads::kVideo));
   EXPECT_TRUE(ads->ads->is_provider_ready("applovin"));
   EXPECT_FALSE(ads->ads->providers_data.contains("admob"));
 

@@ -86,15 +86,15 @@ TEST(RoadMapBuild, TheFourRemovalRules) {
     AdsFixture ads(c.setup);
     startOn(ads, c.document);
     EXPECT_TRUE(ads.logged(c.logLine)) << c.name << "\n" << ads.logText();
-    EXPECT_TRUE(ads.ads->road_map.empty()) << c.name;
+    EXPECT_TRUE(ads.ads->road_map().empty()) << c.name;
   }
 }
 
 TEST(RoadMapBuild, RewardedVideosStayWithoutAdsWhenForced) {
   AdsFixture ads(AdsSetup{.settings = {"showAds=false", "force_show_rewarded=true"}});
   startOn(ads, documentWith("play", Json::array({entry("admob", "rewarded_video", 1), entry("applovin", "interstitial", 2)})));
-  ASSERT_EQ(ads.ads->road_map.size(), 1u);
-  EXPECT_TRUE(ads.ads->road_map.contains(lib_ads::kVideo));
+  ASSERT_EQ(ads.ads->road_map().size(), 1u);
+  EXPECT_TRUE(ads.ads->road_map().contains(lib_ads::kVideo));
   EXPECT_TRUE(ads.ads->ad_unit_enabled(lib_ads::kVideo));
   EXPECT_TRUE(ads.ads->interstitials_disabled);
 }
@@ -110,11 +110,11 @@ TEST(RoadMapBuild, FormatsPriorityAndParameters) {
                                           entry("inmobi", "native", 1),
                                       })));
   EXPECT_EQ(providersOf(ads.interstitials()), (std::vector<std::string>{"applovin", "admob"}));
-  const Json& banner = ads.ads->road_map.at(lib_ads::kBanner).hooks.at(0);
+  const Json& banner = ads.ads->road_map().at(lib_ads::kBanner).hooks.at(0);
   EXPECT_EQ(banner["yAlign"], "bottom") << "false is replaced";
   EXPECT_EQ(banner["size"], "small") << "a value of the entry's own stays";
-  EXPECT_EQ(ads.ads->road_map.at(lib_ads::kVideo).hooks.size(), 1u);
-  EXPECT_FALSE(ads.ads->road_map.contains(lib_ads::kPanel));
+  EXPECT_EQ(ads.ads->road_map().at(lib_ads::kVideo).hooks.size(), 1u);
+  EXPECT_FALSE(ads.ads->road_map().contains(lib_ads::kPanel));
   EXPECT_TRUE(ads.logged("removing adunit type due to no hooks: panel"));
   // A "native" entry serves no format, but its library is loaded and initialised.
   EXPECT_TRUE(ads.ads->is_provider_ready("inmobi"));
@@ -270,7 +270,7 @@ TEST(RoadMapBuild, EntriesOfOddTypesAreHandledWithoutHarm) {
                                           Json{{"p", 7}, {"pid", nullptr}, {"pr", "2"}, {"ty", {{"x", 1}}}},
                                           entry("applovin", "banner", 3, {{"par", "[1,2]"}}),
                                       })));
-  ASSERT_TRUE(ads.ads->road_map.contains(lib_ads::kInterstitial));
+  ASSERT_TRUE(ads.ads->road_map().contains(lib_ads::kInterstitial));
   EXPECT_EQ(ads.interstitials().hooks.size(), 1u);
   EXPECT_TRUE(ads.logged("removing hook due to no provider lib: {\"x\":1} / 7"));
   ads.wait(17100);
@@ -282,7 +282,7 @@ TEST(RoadMapBuild, WithoutHookNamesEveryInterstitialOperationReturnsAtOnce) {
   Json document = lib_ads::builtinSettings();
   document["h"] = "";
   startOn(ads, document);
-  EXPECT_TRUE(ads.ads->road_map.empty());
+  EXPECT_TRUE(ads.ads->road_map().empty());
   EXPECT_FALSE(ads.ads->show_interstitial("step_4"));
   EXPECT_TRUE(ads.logged("show_interstitial - interstitials disabled"));
   ads.ads->preload_interstitial();

@@ -114,6 +114,40 @@ TEST_F(Showing, AClosedAdBringsTheBannerBackAfterASecondAndLoadsTheNextAfterFive
   EXPECT_EQ(calls("applovin", ProviderOp::LoadInterstitial), 1);
 }
 
+// A network that takes the show and then has nothing to put up says nothing: ten seconds
+// later the show counts as closed, so the banner and the next interstitial are not lost.
+TEST_F(Showing, AShowNobodyAnswersCountsAsClosedAfterTenSeconds) {
+  ads.provider("admob").answerShows = false;
+  ASSERT_TRUE(ads.ads->show_interstitial("step_4"));
+  const int bannersBefore = calls("admob", ProviderOp::LoadBanner);
+  ads.wait(9900);
+  EXPECT_EQ(closes, 0);
+  ads.wait(200);
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(ads.logged("interstitial show not answered by admob, taken as closed"));
+  ads.wait(1000);
+  EXPECT_EQ(calls("admob", ProviderOp::LoadBanner), bannersBefore + 1);
+  ads.wait(4000);
+  EXPECT_EQ(calls("applovin", ProviderOp::LoadInterstitial), 1);
+  // A close that comes after all is a stray one.
+  ads.provider("admob").closeShown();
+  ads.wait(kFrameMs);
+  EXPECT_EQ(closes, 1);
+}
+
+// An ad on screen stays until the player closes it, however long that takes.
+TEST_F(Showing, ADisplayedAdIsWaitedForPastTheTenSeconds) {
+  ads.provider("admob").closeAfterShow = false;
+  ASSERT_TRUE(ads.ads->show_interstitial("step_4"));
+  const int bannersBefore = calls("admob", ProviderOp::LoadBanner);
+  ads.wait(60000);
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(calls("admob", ProviderOp::LoadBanner), bannersBefore);
+  ads.provider("admob").closeShown();
+  ads.wait(kFrameMs);
+  EXPECT_EQ(closes, 1);
+}
+
 TEST_F(Showing, ChangeSceneAsksAtTheSeventhCall) {
   for (int call = 1; call <= 6; ++call) EXPECT_FALSE(ads.ads->change_scene("step_4")) << call;
   EXPECT_TRUE(ads.logged("Change scene 6 / 7"));

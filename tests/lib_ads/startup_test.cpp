@@ -96,7 +96,7 @@ TEST(Refresh, WhenADownloadIsMade) {
     ads.loadAndStart();
     EXPECT_EQ(ads.downloader->urls.size(), c.downloads ? 1u : 0u) << c.name;
     // Without a download the cached document applies at once.
-    EXPECT_EQ(ads.ads->road_map.contains(lib_ads::kInterstitial), !c.downloads) << c.name;
+    EXPECT_EQ(ads.ads->road_map().contains(lib_ads::kInterstitial), !c.downloads) << c.name;
   }
 }
 
@@ -130,7 +130,7 @@ TEST(Refresh, AnAddressThatIsNotHttpIsNeverRequested) {
   EXPECT_TRUE(ads.downloader->urls.empty());
   EXPECT_TRUE(ads.logged("not an http or https address, nothing sent"));
   EXPECT_TRUE(ads.logged("Remote settings download error!"));
-  EXPECT_TRUE(ads.ads->road_map.contains(lib_ads::kInterstitial));
+  EXPECT_TRUE(ads.ads->road_map().contains(lib_ads::kInterstitial));
 }
 
 struct AnswerCase {
@@ -175,7 +175,7 @@ TEST(Refresh, WhatEachAnswerChanges) {
     EXPECT_EQ(onFile["tba"] == "30", c.applied) << c.name;
     EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS, c.applied ? 30 : 60) << c.name;
     // The manager plays on with what it has.
-    ASSERT_TRUE(ads.ads->road_map.contains(lib_ads::kInterstitial)) << c.name;
+    ASSERT_TRUE(ads.ads->road_map().contains(lib_ads::kInterstitial)) << c.name;
     EXPECT_EQ(ads.interstitials().hooks.size(), c.applied ? 1u : 8u) << c.name;
   }
 }
@@ -267,7 +267,7 @@ TEST(Init, ABannerOnlyListWithBannersDisabledStillInitialises) {
   ads.context.persistence.saveTable({{"last_update", ads.context.now()}}, "lib_ads_data.json");
   InitEvents events(ads);
   ads.loadAndStart();
-  EXPECT_TRUE(ads.ads->road_map.empty());
+  EXPECT_TRUE(ads.ads->road_map().empty());
   EXPECT_TRUE(ads.logged("removing hook due to disabled banners: banner / admob"));
   ASSERT_EQ(events.seen.size(), 1u);
   EXPECT_EQ(events.seen[0]["result"], "initialized");
@@ -372,7 +372,7 @@ TEST(SystemEvents, ASettingsAnswerArrivingAfterARestartStillApplies) {
   Json fresh = documentWith("play", Json::array({entry("admob", "interstitial", 1)}));
   fresh["tba"] = "30";
   ads.downloader->answer(fresh.dump());  // the first start's answer
-  ASSERT_TRUE(ads.ads->road_map.contains(lib_ads::kInterstitial));
+  ASSERT_TRUE(ads.ads->road_map().contains(lib_ads::kInterstitial));
   EXPECT_EQ(ads.interstitials().hooks.size(), 1u);
   EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS, 30);
   ASSERT_EQ(events.seen.size(), 1u);

@@ -67,8 +67,10 @@ TEST_F(VideoReadiness, ANoFromTheLibraryLoadsAgainUnlessOnlyChecking) {
 }
 
 TEST_F(VideoReadiness, TheLibraryAnswersNotTheLoadResult) {
+  admob().loadAnswers = {false};  // the load fails, yet the library has a video ready
   ads.wait(kVideoWarmUpMs);
-  ads.ads->road_map.at(lib_ads::kVideo).current()->at("success") = false;
+  ASSERT_TRUE(ads.ads->road_map().at(lib_ads::kVideo).current());
+  EXPECT_EQ(ads.ads->road_map().at(lib_ads::kVideo).current()->value("success", Json()), false);
   EXPECT_TRUE(ads.ads->is_video_ready());
   admob().offered.erase(ProviderOp::IsRewardedVideoReady);
   EXPECT_FALSE(ads.ads->is_video_ready());

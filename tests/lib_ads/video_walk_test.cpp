@@ -21,7 +21,7 @@ class VideoWalk : public testing::Test {
     ads.context.persistence.saveTable({{"last_update", ads.context.now()}}, "lib_ads_data.json");
     ads.loadAndStart();
   }
-  lib_ads::FormatRoadMap& videos() { return ads.ads->road_map.at(lib_ads::kVideo); }
+  const lib_ads::FormatRoadMap& videos() const { return ads.ads->road_map().at(lib_ads::kVideo); }
 
   AdsFixture ads;
   std::vector<Json> heard;

@@ -41,7 +41,7 @@ TEST_F(WorkedExample, TheBuiltInPlanWalksAsDescribed) {
   ads.startWithoutNetwork();
 
   // Only the interstitial format, with its eight hooks by priority.
-  ASSERT_EQ(ads.ads->road_map.size(), 1u);
+  ASSERT_EQ(ads.ads->road_map().size(), 1u);
   EXPECT_EQ(hookProviders(), (std::vector<std::string>{"zobrik", "applovin", "zobrik", "unityads", "superawesome",
                                                         "superawesome", "admob", "ironsource"}));
   const Json& house = ads.interstitials().hooks[0];
@@ -164,7 +164,7 @@ TEST_F(WorkedExample, OwnPlanStartsWithoutDownloadWithinTheRefreshInterval) {
   ads.loadAndStart();
   EXPECT_TRUE(ads.downloader->urls.empty());
   EXPECT_TRUE(ads.logged("Should update settings: false"));
-  EXPECT_TRUE(ads.ads->road_map.contains(lib_ads::kInterstitial));
+  EXPECT_TRUE(ads.ads->road_map().contains(lib_ads::kInterstitial));
 }
 
 TEST_F(OwnPlan, HooksSharingAMidReachTheirCapTogether) {

@@ -31,12 +31,6 @@ bool SandboxBridge::offers(std::string_view operation) const {
   return vocabulary_.operations.contains(std::string(operation));
 }
 
-std::vector<std::string> SandboxBridge::operationsCalled() const {
-  std::vector<std::string> names;
-  for (const Record& record : calls_) names.push_back(record.operation);
-  return names;
-}
-
 engine::Json SandboxBridge::call(std::string_view operation, const engine::Json& values) {
   calls_.push_back({std::string(operation), values});
   auto found = vocabulary_.operations.find(std::string(operation));
@@ -59,7 +53,6 @@ engine::Json SandboxBridge::call(std::string_view operation, const engine::Json&
     case O::HideBanner: views_.setBannerVisible(false); break;
     case O::DestroyBanner:
       views_.removeBanner();
-      bannerLoaded_ = false;
       break;
     case O::LoadVideo: load(Kind::Video, values); break;
     case O::ShowVideo: showVideo(); break;
@@ -132,7 +125,6 @@ void SandboxBridge::answerLoad(Kind kind, std::string edge) {
   if (kind == Kind::Interstitial) interstitialLoaded_ = filled;
   if (kind == Kind::Video) videoLoaded_ = filled;
   if (kind == Kind::Banner) {
-    bannerLoaded_ = filled;
     // A banner that loads is on screen at once, at its edge; one without fill goes away.
     if (filled) {
       views_.showBanner(edge, [this] {

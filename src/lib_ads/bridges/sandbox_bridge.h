@@ -33,11 +33,8 @@ class SandboxBridge : public app::NativeBridge {
   void ask(std::string_view operation, const engine::Json& values, Answer answer) override;
 
   const std::vector<Record>& calls() const { return calls_; }
-  // The operations called so far, in order, without their values.
-  std::vector<std::string> operationsCalled() const;
   bool interstitialLoaded() const { return interstitialLoaded_; }
   bool videoLoaded() const { return videoLoaded_; }
-  bool bannerLoaded() const { return bannerLoaded_; }
   TestAdViews& views() { return views_; }
   const BridgeVocabulary& vocabulary() const { return vocabulary_; }
   SandboxNetwork& behaviour() { return behaviour_; }
@@ -64,7 +61,6 @@ class SandboxBridge : public app::NativeBridge {
   engine::Json testDevices_ = engine::Json::array();
   bool interstitialLoaded_ = false;
   bool videoLoaded_ = false;
-  bool bannerLoaded_ = false;
   engine::TimerHandle loadTimers_[3] = {0, 0, 0};
   engine::TimerHandle viewerTimer_ = 0;
   std::vector<engine::TimerHandle> answerTimers_;

@@ -58,6 +58,7 @@ void ScriptedProvider::answerLoad(bool success) {
 
 void ScriptedProvider::show(ProviderOp op, const engine::Json& hook, const char* eventName) {
   record(op, hook);
+  if (!answerShows) return;
   shownEvent_ = eventName;
   post(eventName, "displayed", std::nullopt);
   if (closeAfterShow) closeShown();

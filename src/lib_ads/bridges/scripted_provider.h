@@ -31,6 +31,9 @@ class ScriptedProvider : public ProviderLibrary {
   std::optional<bool> fill;
   // A shown interstitial or video reports "displayed" and then "closed" by itself.
   bool closeAfterShow = true;
+  // False: a show is taken and nothing is ever reported, as a network with nothing to put up
+  // may do.
+  bool answerShows = true;
   bool rewardedVideoReady = false;
 
   std::vector<Call> calls;

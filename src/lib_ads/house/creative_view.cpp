@@ -142,6 +142,10 @@ DisplayObjectPtr CreativeView::makeObject(const Node& node) {
       }
       auto rect = std::make_shared<engine::Rect>(node.width, node.height);
       rect->fill = fill;
+      if (node.strokeWidth) rect->strokeWidth = *node.strokeWidth;
+      if (node.stroke) rect->stroke = *node.stroke;
+      // An outline colour alone draws as the engine's one-point line.
+      if (node.stroke && !node.strokeWidth) rect->strokeWidth = 1;
       return rect;
     }
     case NodeKind::Image: {

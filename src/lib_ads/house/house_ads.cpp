@@ -200,7 +200,12 @@ void HouseAds::load_interstitial(const Json& hook) {
     postManagerEvent("preload", false, nullptr, {{"info", "not initialized"}});
     return;
   }
-  if (!hasText(hook, "pid")) return;
+  // The house-ads server has no creative for an empty id; the load is answered at once so
+  // that the manager's walk moves on.
+  if (!hasText(hook, "pid")) {
+    postManagerEvent("preload", false, nullptr, {{"info", "no id"}});
+    return;
+  }
   analytics("interstitial_load");
   if (!interstitial_) interstitial_ = makeController(hook["pid"].get<std::string>());
   if (interstitial_->is_ready()) {

@@ -207,6 +207,12 @@ std::optional<Json> InterstitialController::affordableTemplate(const std::string
     why = "the template cannot be read";
     return std::nullopt;
   }
+  // Without a layout there is nothing to draw: refused here, where the manager can fill the
+  // slot elsewhere, rather than at the show, where nothing would answer it.
+  if (const auto layout = record->find("layout"); layout == record->end() || !layout->is_object()) {
+    why = "the template has no layout";
+    return std::nullopt;
+  }
   if (auto over = templateOverBudget(*record, creative_data_, setup_.screen, context_.engine.graphics().contentScale())) {
     why = *over;
     return std::nullopt;

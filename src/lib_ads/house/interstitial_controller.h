@@ -50,7 +50,6 @@ class InterstitialController {
   const std::string request_url;
 
   bool is_ready() const { return is_ready_; }
-  const engine::Json& creative_data() const { return creative_data_; }
   const engine::Json& request_id() const { return request_id_; }
   const std::shared_ptr<CreativeView>& view() const { return view_; }
   bool loading() const { return download_request_ != 0; }

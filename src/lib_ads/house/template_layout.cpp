@@ -401,7 +401,9 @@ class Builder {
                                          field(effect, "params").is_object() ? effect["params"] : Json::object());
   }
 
-  // The display properties a template may set; other names are not properties of an object.
+  // The properties a template may set on an object, where the object has them: the placement
+  // of every object, the fill colour, and a rectangle's outline. Every entry is also kept
+  // under its own name in `properties`; names no object has change nothing on screen.
   void applyCustomParams(int object, const Json& params) {
     if (!params.is_object()) return;
     Node& n = node(object);
@@ -421,6 +423,9 @@ class Builder {
         if (key == "anchorY") n.anchorY = v;
         if (key == "width" && !n.isGroup()) n.width = v;
         if (key == "height" && !n.isGroup()) n.height = v;
+        if (key == "strokeWidth" && n.kind == NodeKind::Rect && v >= 0) n.strokeWidth = v;
+      } else if (value.is_array() && (key == "strokeColor" || key == "stroke")) {
+        if (const auto color = readColor(value); color && n.kind == NodeKind::Rect) n.stroke = color;
       } else if (value.is_boolean()) {
         if (key == "isVisible") n.isVisible = value.get<bool>();
         if (key == "isHitTestable") n.isHitTestable = value.get<bool>();

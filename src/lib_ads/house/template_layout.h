@@ -67,6 +67,9 @@ struct Node {
   int frame = 0;     // Star: the frame of the sheet
   std::string text;  // CountText
   float fontSize = 0;
+  // Rectangles: the outline ("strokeWidth", and "strokeColor" or "stroke" as a colour list).
+  std::optional<float> strokeWidth;
+  std::optional<engine::Color> stroke;
   // Every entry of the item's `custom_params` but "color", under its own name; those that name
   // a field above are also set there.
   engine::Json properties = engine::Json::object();

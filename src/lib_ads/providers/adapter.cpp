@@ -108,6 +108,25 @@ bool Adapter::settingTrue(std::string_view key) const { return app::isTrue(env_.
 
 app::CommandLibrary* Adapter::commandLibrary() const { return env_.zobrikLib ? env_.zobrikLib() : nullptr; }
 
+// No network takes an empty or missing id, so the call is not made; but a load the manager
+// asked for must be answered, or that format's walk would rest on it. The failure comes on the
+// next turn of the event loop, as a network's would, and only while the adapter lives.
+bool Adapter::answeredWithoutId(const Call& call, const engine::Json& hook, const std::string& event,
+                                const std::string& action) {
+  std::vector<Need> ids;
+  for (Need need : call.needs) {
+    if (need == Need::Pid || need == Need::Sid || need == Need::Tid) ids.push_back(need);
+  }
+  if (ids.empty() || needsMet(ids, hook)) return false;
+  if (call.analyticsFirst) analytics(call.analytics);  // counted for every attempt, as perform() does
+  log("no id for the network in the hook, answered as noads");
+  env_.context.engine.timers().performWithDelay(
+      0, [this, alive = std::weak_ptr<int>(lifetime_), event, action](const engine::TimerEvent&) {
+        if (!alive.expired()) postManagerEvent(event, action, false, nullptr, {{"info", "no id"}});
+      });
+  return true;
+}
+
 void Adapter::listen() {
   if (row_.bridgeEvent.empty()) return;  // a plugin that calls the adapter's listener itself
   engine::Events& events = env_.context.engine.events();
@@ -122,12 +141,15 @@ void Adapter::init(const engine::Json& params) {
   if (!needsMet(row_.initNeeds, params)) return;
   analytics("init");
   initialized_ = true;
-  for (const Call& call : row_.initCalls) perform(call, params);
+  // The listener goes first: a bridge may report from inside its init (a cached ad, a
+  // failure), and that report must be heard.
   if (!row_.listenerNeedsBridge || bridge_) listen();
+  for (const Call& call : row_.initCalls) perform(call, params);
 }
 
 void Adapter::load_interstitial(const engine::Json& hook) {
   log("load_interstitial");
+  if (answeredWithoutId(row_.load_interstitial, hook, kInterstitialEvent, "preload")) return;
   if (perform(row_.load_interstitial, hook)) expectations_[kInterstitialEvent].loadPending = true;
 }
 
@@ -138,6 +160,7 @@ void Adapter::show_interstitial(const engine::Json& hook) {
 
 void Adapter::load_video(const engine::Json& hook) {
   log("load_video");
+  if (answeredWithoutId(row_.load_video, hook, kInterstitialEvent, "preload")) return;
   if (perform(row_.load_video, hook)) expectations_[kInterstitialEvent].loadPending = true;
 }
 
@@ -148,6 +171,7 @@ void Adapter::show_video(const engine::Json& hook) {
 
 void Adapter::load_rewarded_video(const engine::Json& hook) {
   log("load_rewarded_video");
+  if (answeredWithoutId(row_.load_rewarded_video, hook, kVideoEvent, "preload")) return;
   // A load through the native library forgets what the cache knew.
   if (commandForm() && needsMet(row_.load_rewarded_video.needs, hook)) rewardedVideoPreloaded_ = false;
   if (perform(row_.load_rewarded_video, hook)) expectations_[kVideoEvent].loadPending = true;
@@ -195,6 +219,7 @@ void Adapter::is_rewarded_video_ready_check_async() {
 
 void Adapter::load_banner(const engine::Json& hook) {
   log("load_banner");
+  if (answeredWithoutId(row_.load_banner, hook, kBannerEvent, "show")) return;
   if (perform(row_.load_banner, hook)) expectations_[kBannerEvent].loadPending = true;
 }
 

@@ -103,6 +103,10 @@ class Adapter : public ProviderLibrary {
   // The call's values in order, read from `source` and the settings.
   engine::Json valuesOf(const std::vector<Value>& values, const engine::Json& source) const;
   bool needsMet(const std::vector<Need>& needs, const engine::Json& source) const;
+  // True when `call` needs an id `hook` lacks: the call is not made and a failed `action`
+  // of `event` is posted instead.
+  bool answeredWithoutId(const Call& call, const engine::Json& hook, const std::string& event,
+                         const std::string& action);
   // Whether the call would reach the network: its bridge offers the operation, or the
   // native library takes its command.
   bool reaches(const Call& call) const;
@@ -125,7 +129,6 @@ class Adapter : public ProviderLibrary {
   bool commandForm() const { return !bridge_ && commandLibrary() && !row_.commandObject.empty(); }
   const std::string& edition() const { return edition_; }
   bool settingTrue(std::string_view key) const;
-  void setRewardedVideoPreloaded(bool ready) { rewardedVideoPreloaded_ = ready; }
   void listen();
   // Whether a manager event answers a call the adapter made (a load waiting for its answer,
   // a show not yet ended); keeps the bookkeeping. Made-up answers ask it too.

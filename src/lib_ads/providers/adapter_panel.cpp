@@ -8,10 +8,12 @@ namespace lib_ads {
 
 namespace {
 
-constexpr float kButtonWidth = 150;
-constexpr float kButtonHeight = 30;
-constexpr float kLabelSize = 12;
-constexpr float kColumnX = 75;
+// The manager's debug buttons' size and label (DebugButtonLook): the rows stand 25 points
+// apart, so a button is a little lower than that and never overlaps the next.
+constexpr float kButtonWidth = 170;
+constexpr float kButtonHeight = 23;
+constexpr float kLabelSize = 11;
+constexpr float kColumnX = kButtonWidth / 2;
 constexpr float kFirstY = 15;
 constexpr float kStep = 25;       // from one button to the next
 constexpr float kGroupGap = 25;   // more between groups

@@ -11,6 +11,9 @@ NetworkRow rowWithInitReport() {
   return row;
 }
 
+// A zone id is a word without spaces; the spaces around one come from a document written by
+// hand ("z1, z2"), and passing " z2" on would only make the network refuse that zone. So the
+// pieces are trimmed, and a piece of spaces alone counts as empty.
 void addZone(engine::Json& zones, std::string zone) {
   const auto first = zone.find_first_not_of(' ');
   const auto last = zone.find_last_not_of(' ');

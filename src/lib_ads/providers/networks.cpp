@@ -39,9 +39,15 @@ TranslationTable admobTranslation() {
   });
 }
 
-TranslationTable admobTranslationWithVideoClick() {
+TranslationTable admobTranslationWithVideoClickAndBanners() {
   TranslationTable table = admobTranslation();
-  table.dropType(kBanner).renameStatus(kRewarded, "left_app", "clicked");
+  table.renameStatus(kRewarded, "left_app", "clicked");
+  return table;
+}
+
+TranslationTable admobTranslationWithVideoClick() {
+  TranslationTable table = admobTranslationWithVideoClickAndBanners();
+  table.dropType(kBanner);
   return table;
 }
 

@@ -193,6 +193,8 @@ NetworkRow superawesomeRow();
 // without banners, with the click of a rewarded video under the word "clicked".
 TranslationTable admobTranslation();
 TranslationTable admobTranslationWithVideoClick();
+// The same with AdMob's banner answers kept.
+TranslationTable admobTranslationWithVideoClickAndBanners();
 
 // A row with its identity and formats, everything else at the defaults; the bridge events
 // dumped under "<KEY> ADS EVENT:", and `SetDebugMode` called without asking first.

@@ -155,7 +155,9 @@ NetworkRow mobvistaRow() {
                                  .reply = Reply::AtOnce};
   row.show_rewarded_video = {.show = {.operation = "show_video", .values = {V::Tid, V::Sid}, .needs = {Need::Tid, Need::Sid},
                                       .analytics = "rewarded_show"}};
-  row.translation = admobTranslationWithVideoClick();
+  // The network's listener knows banners although the adapter asks for none: a banner answer
+  // is counted in analytics and answers no call.
+  row.translation = admobTranslationWithVideoClickAndBanners();
   row.videoPanelLabels = {"Load Video", "Show Video"};
   row.videoReadyLabel = "Video Ready";
   row.is_video_ready = {.operation = "is_video_loaded", .values = {V::Sid}, .reply = Reply::AtOnce};
@@ -242,7 +244,8 @@ NetworkRow superawesomeRow() {
   row.show_rewarded_video = {.show = {.operation = "show_video", .values = {V::Pid}, .needs = {Need::Pid},
                                       .analytics = "rewarded_show"},
                              .notReadyLog = "Rewarded not ready ", .notReadyValue = V::Pid};
-  row.translation = admobTranslationWithVideoClick();
+  // As Mobvista's: banner answers are counted and answer no call.
+  row.translation = admobTranslationWithVideoClickAndBanners();
   row.translation.renameStatus(kInterstitial, "opened", "displayed").drop(kRewarded, "show_video_aborted").withoutCache();
   row.extraPanelButtons = {{
       {"Parental gate on", {.operation = "set_parental_gate_mode", .values = {V::True}}},

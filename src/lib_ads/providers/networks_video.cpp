@@ -124,6 +124,9 @@ NetworkRow kidozRow() {
   const auto R = kVideoEvent;
   const auto P = kPanelEvent;
   const char* const panel = "panelView";
+  // Kidoz's rewarded video speaks the words of its interstitial ("loaded", "failed",
+  // "displayed", "closed") plus "reward" for a playback watched to its end; no other words of
+  // its bridge are known, so the table holds these and ignores the rest.
   row.translation = TranslationTable({
       {kInterstitial, "loaded", I, "preload", true, false, C::None, "interstitial_loaded"},
       {kInterstitial, "failed", I, "preload", false, false, C::None, "interstitial_noads"},

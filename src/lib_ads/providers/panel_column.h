@@ -1,6 +1,7 @@
-// The debug panel every ad provider offers as `test(x, y)`: a column of buttons 150 x 30 points
-// with 12-point labels, centred at x = 75, the first at y = 15 and each next one 25 points
-// lower, with 25 points more between groups of buttons. Nothing in a release build opens it.
+// The debug panel every ad provider offers as `test(x, y)`: a column of buttons 170 x 23 points
+// (the manager's own panel's size) with 11-point labels, centred at x = 85, the first at
+// y = 15 and each next one 25 points lower, with 25 points more between groups of buttons.
+// Nothing in a release build opens it.
 #pragma once
 
 #include <functional>
