@@ -6,7 +6,7 @@
 #include "app/record.h"
 #include "lib_ads/house/cipher.h"
 #include "lib_ads/house/requests.h"
-#include "lib_ads/providers/panel_column.h"
+#include "lib_ads/panel_column.h"
 
 namespace house {
 
