@@ -36,16 +36,14 @@ endfunction()
 function(frostella_layer_sources root layer platform out)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${root}/src/${layer}/*.cpp")
   if(layer STREQUAL "engine")
-    # The engine's platform twins: one folder per platform below src/engine/platform/.
+    # The engine's platform twins: one folder per platform below src/engine/platform/, the
+    # same file names in each (http.cpp, thrown_trace.cpp, platform.cpp).
     list(FILTER sources EXCLUDE REGEX "/src/engine/platform/")
-    list(FILTER sources EXCLUDE REGEX "/src/engine/(http|thrown_trace)\\.cpp$")
-    if(platform STREQUAL "desktop")
-      list(APPEND sources "${root}/src/engine/http.cpp" "${root}/src/engine/thrown_trace.cpp"
-        "${root}/src/engine/platform/desktop.cpp")
-    else()
-      file(GLOB platform_sources CONFIGURE_DEPENDS "${root}/src/engine/platform/${platform}/*.cpp")
-      list(APPEND sources ${platform_sources})
+    if(NOT IS_DIRECTORY "${root}/src/engine/platform/${platform}")
+      message(FATAL_ERROR "no platform \"${platform}\" (src/engine/platform/${platform}/)")
     endif()
+    file(GLOB platform_sources CONFIGURE_DEPENDS "${root}/src/engine/platform/${platform}/*.cpp")
+    list(APPEND sources ${platform_sources})
   elseif(layer STREQUAL "frostella")
     list(FILTER sources EXCLUDE REGEX "/main(_web)?\\.cpp$")
   endif()

@@ -7,10 +7,8 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 set(tree "${WORK}/tree")
 file(COPY "${CMAKE_CURRENT_LIST_DIR}/project/CMakeLists.txt" DESTINATION "${tree}")
-# The engine's desktop platform files are named by the rules; here they stand empty.
-foreach(empty engine/http.cpp engine/thrown_trace.cpp engine/platform/desktop.cpp)
-  file(WRITE "${tree}/src/${empty}" "")
-endforeach()
+# The rules take the engine's platform files from its platform folder; here it stands empty.
+file(MAKE_DIRECTORY "${tree}/src/engine/platform/desktop")
 file(WRITE "${tree}/src/engine/clock.h" "#pragma once\nint ticks();\n")
 file(WRITE "${tree}/src/app/start.h" "#pragma once\nint start();\n")
 file(WRITE "${tree}/src/app/start.cpp" "#include \"app/start.h\"\n#include \"engine/clock.h\"\nint start() { return ticks(); }\n")
