@@ -33,7 +33,7 @@
 #include "safety/parental_gate.h"
 #include "scenes/game/catalogue.h"
 #include "scenes/game/workshop.h"
-#include "scenes/menu.h"
+#include "scenes/menu/menu.h"
 #include "scenes/services.h"
 #include "ui/ui_effects.h"
 

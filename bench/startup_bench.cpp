@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game_bench_fixture.h"
-#include "lib_ads/desktop_manager.h"
+#include "lib_ads/bridges/desktop_manager.h"
 
 namespace {
 

@@ -1,16 +1,23 @@
-// HTTP GET requests and downloads on libcurl's multi interface.
+// HTTP GET requests and downloads, one contract over two platforms: libcurl's multi interface
+// on the desktop (platform/desktop/http.cpp) and the browser's fetch() in the browser build
+// (platform/web/http.cpp). Their shared bookkeeping (ids, cancel, delivery order, the running
+// transfers' timeouts) is engine/http_transfers.h, whose contract both builds test.
 //
-// Nothing here blocks the frame: transfers run inside libcurl, `poll()` is called once a frame
-// on the event thread and every finished transfer's callback runs there, between frames, like
-// any other event. Certificates are always verified (the system's authorities plus the run's
-// `caFile`); every request has a connect timeout, a total timeout and a body size cap; redirects
-// are followed only to http and https addresses, from an https address only to https, and only
-// to the servers the run allows (allowOnly).
+// Nothing here blocks the frame: transfers run inside libcurl or the browser, `poll()` is
+// called once a frame on the event thread and every finished transfer's callback runs there,
+// between frames, like any other event. Every request has a total timeout and a body size cap,
+// and goes only to the servers the run allows (allowOnly). On the desktop certificates are
+// always verified (the system's authorities plus the run's `caFile`), every request also has a
+// connect timeout, and redirects are followed one checked step at a time: only to http and
+// https addresses, from an https address only to https, and only to allowed servers. The
+// browser verifies with its own authorities (`caFile` is kept but unused) and refuses every
+// redirect, since it would connect before saying where the redirect leads.
 //
-// In headless runs the engine calls `waitForAll()` before it polls in a frame: every transfer
-// started before that frame has then finished (or timed out) and is delivered in it, so that an
-// answer arrives at the same virtual time on every run. Callbacks that finish in one poll run in
-// the order their requests were made.
+// In headless desktop runs the engine calls `waitForAll()` before it polls in a frame: every
+// transfer started before that frame has then finished (or timed out) and is delivered in it,
+// so that an answer arrives at the same virtual time on every run; the browser cannot wait
+// inside a frame, so there both waits return at once and answers come between frames as they
+// arrive. Callbacks that finish in one poll run in the order their requests were made.
 #pragma once
 
 #include <cstddef>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/context.h"
+#include "lib_ads/bridges/native_utils.h"
 #include "lib_ads/bridges/scripted_provider.h"
 #include "lib_ads/lib_ads_v2.h"
 #include "support/headless_engine.h"

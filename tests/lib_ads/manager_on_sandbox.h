@@ -11,7 +11,7 @@
 
 #include "lib_ads/ads_fixture.h"
 #include "lib_ads/bridges/ads_sandbox.h"
-#include "lib_ads/providers/adapter_factories.h"
+#include "lib_ads/bridges/desktop_manager.h"
 #include "support/headless_engine.h"
 
 namespace lib_ads_test {
@@ -31,7 +31,7 @@ class ManagerOnSandbox {
         return std::make_unique<lib_ads::ScriptedProvider>(engine->events(), key);
       };
     }
-    for (auto& [module, factory] : lib_ads::adapterFactories(context, [this] { return &manager->lib_ads_utils; })) {
+    for (auto& [module, factory] : lib_ads::providerFactories(context, [this] { return &manager->lib_ads_utils; })) {
       bridges.providerFactories[module] = std::move(factory);
     }
     bridges.nativeUtils = std::make_unique<lib_ads::ScriptedNativeUtils>();

@@ -10,7 +10,7 @@
 #include "app/startup.h"
 #include "safety/parental_gate.h"
 #include "scenes/game/workshop.h"
-#include "scenes/menu.h"
+#include "scenes/menu/menu.h"
 #include "scenes/services.h"
 #include "support/headless_engine.h"
 #include "ui/ui_effects.h"

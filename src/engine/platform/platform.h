@@ -1,7 +1,7 @@
 // What differs between the platforms the engine runs on: the desktop (a window, or headless)
-// and the browser. The build picks one implementation: platform/desktop.cpp, or the files of
-// platform/web/ for the browser. Nothing above the engine sees this header's choices; the
-// engine asks here and stays the same on every platform.
+// and the browser. The build picks one implementation: the files of platform/desktop/, or those
+// of platform/web/ for the browser (cmake/layers.cmake chooses). Nothing above the engine sees
+// this header's choices; the engine asks here and stays the same on every platform.
 #pragma once
 
 #include <filesystem>

@@ -1,9 +1,6 @@
-// The maker's native utilities bridge, as the ads manager uses it: a debug switch, an
-// advertising id fetched in the background and handed out when asked, and random UUIDs.
-//
-// On a device this is a native plugin; here the desktop stands in for it (the id arrives after
-// a delay a run can set with `--set advertising_id_delay_ms=N`, or never with "never"), and
-// tests drive a scriptable one.
+// Stand-ins for the maker's native utilities bridge (lib_ads/native_utils.h): the desktop's,
+// whose id arrives after a delay a run can set with `--set advertising_id_delay_ms=N` (or
+// never, with "never"), and a scriptable one for tests.
 #pragma once
 
 #include <optional>
@@ -11,21 +8,9 @@
 
 #include "engine/json.h"
 #include "engine/timers.h"
+#include "lib_ads/native_utils.h"
 
 namespace lib_ads {
-
-class NativeUtilsBridge {
- public:
-  virtual ~NativeUtilsBridge() = default;
-
-  virtual void setDebugMode(bool on) = 0;
-  // Starts fetching the advertising id; it is handed out by advertisingId() once there.
-  virtual void requestAdvertisingId() = 0;
-  // The stored id, or nothing while there is none.
-  virtual std::optional<std::string> advertisingId() const = 0;
-  // A random UUID text, or nothing when none can be made.
-  virtual std::optional<std::string> makeUuid() = 0;
-};
 
 // A version-4 UUID ("xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx") from the system's random source.
 std::string randomUuid();

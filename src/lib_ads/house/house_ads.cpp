@@ -7,7 +7,7 @@
 #include "lib_ads/house/cipher.h"
 #include "lib_ads/house/requests.h"
 #include "lib_ads/house/template_layout.h"
-#include "lib_ads/providers/panel_column.h"
+#include "lib_ads/panel_column.h"
 
 namespace house {
 

@@ -28,7 +28,7 @@
 #include "engine/json.h"
 #include "lib_ads/provider_library.h"
 #include "lib_ads/providers/networks.h"
-#include "lib_ads/providers/panel_column.h"
+#include "lib_ads/panel_column.h"
 
 namespace lib_ads {
 

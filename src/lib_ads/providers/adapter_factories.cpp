@@ -1,6 +1,5 @@
 #include "lib_ads/providers/adapter_factories.h"
 
-#include "lib_ads/house/lib_ads_zobrik.h"
 #include "lib_ads/lib_zobrik_win.h"
 #include "lib_ads/providers/lib_ads_adcolony.h"
 #include "lib_ads/providers/lib_ads_admob.h"
@@ -82,8 +81,6 @@ ProviderFactories adapterFactories(app::Context& context, std::function<const Li
       return std::unique_ptr<ProviderLibrary>(make(adapterEnvironment(context, utils)));
     };
   }
-  // The house ads need no bridge: their provider talks to the house-ads server itself.
-  factories[moduleNameOf(house::kProviderKey)] = [&context, utils] { return makeLibAdsZobrik(context, utils); };
   return factories;
 }
 

@@ -20,7 +20,8 @@ AdapterEnvironment adapterEnvironment(app::Context& context, std::function<const
 // The adapter of one provider key, or null when there is none.
 std::unique_ptr<Adapter> makeAdapter(const std::string& providerKey, AdapterEnvironment environment);
 
-// The factories of every network adapter.
+// The factories of every network adapter (the house ads' factory is the house's own:
+// bridges/desktop_manager.h puts the two together).
 ProviderFactories adapterFactories(app::Context& context, std::function<const LibAdsUtils*()> utils);
 
 }  // namespace lib_ads

@@ -2,9 +2,8 @@
 
 #include <SDL_image.h>
 
-#include <chrono>
+#include <utility>
 
-#include "engine/threads.h"
 #include "scenes/game/catalogue.h"
 #include "scenes/puzzle/pieces.h"
 #include "scenes/puzzle/puzzle.h"
@@ -42,9 +41,7 @@ WorkshopPreload::WorkshopPreload(app::Context& context) : context_(context) {
   for (std::string& file : firstPictures(context_)) {
     if (!graphics.hasTexture(file)) files_.push_back(std::move(file));
   }
-  // Without a thread to read on, reading ahead would only move the stall into the menu's frames.
-  if (files_.empty() || !context_.engine.canDraw() || !engine::hasWorkerThreads()) return;
-  readNext();
+  if (files_.empty() || !context_.engine.canDraw() || !readNext()) return;
   frameListener_ = context_.engine.events().addFrameListener([this](const engine::FrameEvent&) { onFrame(); });
 }
 
@@ -52,23 +49,33 @@ WorkshopPreload::~WorkshopPreload() {
   if (frameListener_) context_.engine.events().removeListener(frameListener_);
 }
 
-void WorkshopPreload::readNext() {
+bool WorkshopPreload::readNext() {
   engine::Graphics& graphics = context_.engine.graphics();
   while (next_ < files_.size() && graphics.hasTexture(files_[next_])) ++next_;
-  if (next_ >= files_.size()) return;
-  readingFile_ = files_[next_++];
-  reading_ = std::async(std::launch::async, [path = graphics.pictureFile(readingFile_)] {
-    return engine::SurfacePtr(IMG_Load(path.c_str()));
-  });
+  if (next_ >= files_.size()) return false;
+  struct Read {
+    std::string file;
+    engine::SurfacePtr surface;
+  };
+  auto read = std::make_shared<Read>();
+  read->file = files_[next_];
+  const bool started = jobs_.submitAhead(
+      [read, path = graphics.pictureFile(read->file)] { read->surface.reset(IMG_Load(path.c_str())); },
+      [this, read] {
+        engine::Graphics& cache = context_.engine.graphics();
+        // A file that cannot be read is left to the workshop, which says so as it always does.
+        if (read->surface) {
+          cache.keepTexture(read->file, engine::Texture::fromSurface(cache.renderer(), read->surface.get()));
+        }
+        read->surface.reset();
+        readNext();
+      });
+  if (started) ++next_;
+  return started;
 }
 
 void WorkshopPreload::onFrame() {
-  if (!reading_.valid() || reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  const engine::SurfacePtr surface = reading_.get();
-  engine::Graphics& graphics = context_.engine.graphics();
-  // A file that cannot be read is left to the workshop, which says so as it always does.
-  if (surface) graphics.keepTexture(readingFile_, engine::Texture::fromSurface(graphics.renderer(), surface.get()));
-  readNext();
+  jobs_.deliver();
   if (done()) {
     context_.engine.events().removeListener(frameListener_);
     frameListener_ = 0;

@@ -2,20 +2,22 @@
 // the workshop (and its puzzle's first opening) does not stall on reading them (the
 // background alone takes some 20 ms).
 //
-// The files are decoded on a thread of their own, one after another; each frame hands the
-// decoded ones to the picture cache, where the workshop then finds them. Pictures already
+// The files are decoded by the engine's job runner, one after another, as work ahead (where
+// the platform has no thread to decode on, nothing is read ahead, since that would only move
+// the stall into the menu's frames); each frame hands the decoded ones to the picture cache,
+// where the workshop then finds them. Pictures already
 // cached are skipped, so only the first menu of a run reads anything. Destroying the preload
 // waits for the one picture being decoded and drops the rest.
 #pragma once
 
 #include <SDL.h>
 
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/context.h"
+#include "engine/job_runner.h"
 #include "engine/surface.h"
 
 namespace scenes::game {
@@ -32,19 +34,20 @@ class WorkshopPreload {
   WorkshopPreload& operator=(const WorkshopPreload&) = delete;
 
   // Whether every picture is in the cache.
-  bool done() const { return next_ >= files_.size() && !reading_.valid(); }
+  bool done() const { return next_ >= files_.size() && !jobs_.busy(); }
 
  private:
-  // Hands the picture read to the cache and starts reading the next one.
+  // Hands the picture read to the cache, which starts reading the next one.
   void onFrame();
-  void readNext();
+  // Starts reading the next picture not cached yet; whether one was started.
+  bool readNext();
 
   app::Context& context_;
   std::vector<std::string> files_;
   size_t next_ = 0;
-  std::string readingFile_;
-  std::future<engine::SurfacePtr> reading_;  // its picture is freed with it, read or not
   engine::ListenerId frameListener_ = 0;
+  // Last, so that it is gone (the picture being decoded finished, the rest dropped) first.
+  engine::JobRunner jobs_;
 };
 
 }  // namespace scenes::game

@@ -15,6 +15,7 @@
 
 #include "engine/files.h"
 #include "engine/http_address.h"
+#include "engine/http_transfers.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -89,13 +90,9 @@ long elapsedMs(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
-// One transfer from its start until its callback has run or it was cancelled.
-struct Transfer {
-  HttpId id = 0;
-  HttpRequest request;
-  Http::Done done;
+// What libcurl needs of one transfer beside the shared bookkeeping.
+struct Transfer : HttpTransfer {
   CURL* easy = nullptr;
-  HttpResponse response;
   size_t bodyBytes = 0;
   bool overCap = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -104,13 +101,12 @@ struct Transfer {
   long redirects = 0;
   std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
   // Downloads only.
-  std::filesystem::path target;
   std::filesystem::path partFile;
   std::FILE* out = nullptr;
   bool writeFailed = false;
   std::string redirectError;  // set when a redirect was refused
 
-  ~Transfer() {
+  ~Transfer() override {
     if (out) std::fclose(out);
     if (easy) curl_easy_cleanup(easy);
   }
@@ -123,11 +119,9 @@ struct Http::Impl {
   std::string caInfo;
   std::string caPath;
   CURLM* multi = nullptr;
-  HttpId nextId = 1;
-  // Started and not yet finished inside libcurl.
-  std::map<HttpId, std::unique_ptr<Transfer>> running;
-  // Finished (or failed before starting); callbacks run from the next poll(), in id order.
-  std::map<HttpId, std::unique_ptr<Transfer>> finished;
+  // Running: started and not yet finished inside libcurl. Finished (or failed before
+  // starting): callbacks run from the next poll(), in id order.
+  HttpTransfers transfers{[this](HttpTransfer& t, bool running) { stop(static_cast<Transfer&>(t), running); }};
   std::optional<ServerList> allowed;
 
   HttpId start(const HttpRequest& request, Done done, const std::filesystem::path* target);
@@ -138,7 +132,7 @@ struct Http::Impl {
   void complete(Transfer& t, CURLcode code);
   void finishDownload(Transfer& t);
   void discardPartFile(Transfer& t);
-  long longestTimeoutMs() const;
+  void stop(Transfer& t, bool running);
   std::string refusal(std::string_view url) const;
   bool followRedirect(Transfer& t, CURLcode code);
 };
@@ -213,35 +207,19 @@ HttpId Http::download(const HttpRequest& request, const std::filesystem::path& t
 }
 
 HttpId Http::Impl::start(const HttpRequest& request, Done done, const std::filesystem::path* target) {
-  auto t = std::make_unique<Transfer>();
-  t->id = nextId++;
-  t->request = request;
-  t->done = std::move(done);
-  t->response.url = request.url;
-  if (target) t->target = *target;
-  const HttpId id = t->id;
-  if (!namesAHost(request.url)) {
-    t->response.error = kNoHostError;
-    finished.emplace(id, std::move(t));
-    return id;
-  }
-  if (std::string refused = refusal(request.url); !refused.empty()) {
-    t->response.error = std::move(refused);
-    finished.emplace(id, std::move(t));
-    return id;
-  }
+  auto t = transfers.make<Transfer>(request, std::move(done), target);
+  if (!namesAHost(request.url)) return transfers.fail(std::move(t), kNoHostError);
+  if (std::string refused = refusal(request.url); !refused.empty()) return transfers.fail(std::move(t), std::move(refused));
   const bool started = (!target || openPartFile(*t)) && configure(*t) &&
                        curl_multi_add_handle(multi, t->easy) == CURLM_OK;
   if (!started) {
-    if (t->response.error.empty()) t->response.error = "cannot start the request";
+    std::string error = t->response.error.empty() ? "cannot start the request" : t->response.error;
     discardPartFile(*t);
-    finished.emplace(id, std::move(t));
-    return id;
+    return transfers.fail(std::move(t), std::move(error));
   }
   // libcurl starts it at the next poll(): a pass over the transfers here would make starting
   // N transfers in one callback cost N passes over all of them.
-  running.emplace(id, std::move(t));
-  return id;
+  return transfers.start(std::move(t));
 }
 
 // The body goes to the target's staged name, like every file the app writes: a transfer cut
@@ -310,13 +288,14 @@ void Http::Impl::collectFinished() {
     curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
     const CURLcode code = message->data.result;
     curl_multi_remove_handle(multi, message->easy_handle);
-    auto found = raw ? running.find(raw->id) : running.end();
-    if (found == running.end()) continue;
-    if (followRedirect(*found->second, code)) continue;
-    std::unique_ptr<Transfer> t = std::move(found->second);
-    running.erase(found);
-    complete(*t, code);
-    finished.emplace(t->id, std::move(t));
+    std::unique_ptr<HttpTransfer> t = raw ? transfers.takeRunning(raw->id) : nullptr;
+    if (!t) continue;
+    if (followRedirect(static_cast<Transfer&>(*t), code)) {
+      transfers.start(std::move(t));  // on to the next address, under the same id
+      continue;
+    }
+    complete(static_cast<Transfer&>(*t), code);
+    transfers.finish(std::move(t));
   }
 }
 
@@ -430,63 +409,34 @@ void Http::Impl::discardPartFile(Transfer& t) {
   t.partFile.clear();
 }
 
-long Http::Impl::longestTimeoutMs() const {
-  long longest = 0;
-  for (const auto& [id, t] : running) {
-    longest = std::max(longest, std::max(t->request.timeoutMs, t->request.connectTimeoutMs));
-  }
-  return longest;
+// A running transfer leaves libcurl and its part file goes; a download that finished but was
+// not delivered keeps its file: it is whole (its part file is already renamed).
+void Http::Impl::stop(Transfer& t, bool running) {
+  if (running) curl_multi_remove_handle(multi, t.easy);
+  discardPartFile(t);
 }
 
 void Http::allowOnly(ServerList servers) { impl_->allowed = std::move(servers); }
 
-void Http::cancel(HttpId id) {
-  if (auto found = impl_->running.find(id); found != impl_->running.end()) {
-    Transfer& t = *found->second;
-    curl_multi_remove_handle(impl_->multi, t.easy);
-    impl_->discardPartFile(t);
-    impl_->running.erase(found);
-    return;
-  }
-  if (auto found = impl_->finished.find(id); found != impl_->finished.end()) {
-    // A download that finished but was not delivered keeps its file: it is whole.
-    impl_->discardPartFile(*found->second);
-    impl_->finished.erase(found);
-  }
-}
+void Http::cancel(HttpId id) { impl_->transfers.cancel(id); }
 
-void Http::cancelAll() {
-  std::vector<HttpId> ids;
-  for (const auto& [id, t] : impl_->running) ids.push_back(id);
-  for (const auto& [id, t] : impl_->finished) ids.push_back(id);
-  for (HttpId id : ids) cancel(id);
-}
+void Http::cancelAll() { impl_->transfers.cancelAll(); }
 
 void Http::poll() {
-  if (!impl_->running.empty()) impl_->perform();
-  // Only what finished before this poll is delivered here; a request started by a callback
-  // waits for the next poll. A callback may cancel a transfer that is still waiting its turn.
-  std::vector<HttpId> due;
-  for (const auto& [id, t] : impl_->finished) due.push_back(id);
-  for (HttpId id : due) {
-    auto found = impl_->finished.find(id);
-    if (found == impl_->finished.end()) continue;  // cancelled by an earlier callback
-    std::unique_ptr<Transfer> t = std::move(found->second);
-    impl_->finished.erase(found);
-    if (t->done) t->done(t->response);
-  }
+  if (impl_->transfers.running() > 0) impl_->perform();
+  impl_->transfers.deliver();
 }
 
-size_t Http::inFlight() const { return impl_->running.size() + impl_->finished.size(); }
+size_t Http::inFlight() const { return impl_->transfers.inFlight(); }
 
-size_t Http::running() const { return impl_->running.size(); }
+size_t Http::running() const { return impl_->transfers.running(); }
 
 void Http::waitForActivity(long maxMs) {
   const auto since = std::chrono::steady_clock::now();
-  const size_t before = impl_->running.size();
-  while (!impl_->running.empty()) {
+  const size_t before = impl_->transfers.running();
+  while (impl_->transfers.running() > 0) {
     impl_->perform();
-    if (impl_->running.size() < before) return;
+    if (impl_->transfers.running() < before) return;
     const long left = maxMs - elapsedMs(since);
     if (left <= 0) return;
     int ignored = 0;
@@ -496,8 +446,8 @@ void Http::waitForActivity(long maxMs) {
 
 void Http::waitForAll() {
   const auto since = std::chrono::steady_clock::now();
-  const long bound = impl_->longestTimeoutMs() + kWaitForAllMarginMs;
-  while (!impl_->running.empty()) {
+  const long bound = impl_->transfers.longestTimeoutMs() + kWaitForAllMarginMs;
+  while (impl_->transfers.running() > 0) {
     const long left = bound - elapsedMs(since);
     if (left <= 0) return;
     waitForActivity(left);

@@ -21,6 +21,7 @@
 
 #include "engine/http.h"
 #include "engine/http_address.h"
+#include "engine/http_transfers.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -102,26 +103,18 @@ struct FetchSink {
   ~FetchSink() = default;
 };
 
-struct Transfer {
-  HttpId id = 0;
-  HttpRequest request;
-  Http::Done done;
-  HttpResponse response;
-  std::filesystem::path target;  // downloads only
-};
-
 }  // namespace
 
 struct Http::Impl final : FetchSink {
   std::filesystem::path caFile;  // the browser trusts its own authorities only
-  HttpId nextId = 1;
-  std::map<HttpId, std::unique_ptr<Transfer>> running;
-  std::map<HttpId, std::unique_ptr<Transfer>> finished;
+  HttpTransfers transfers{[this](HttpTransfer& t, bool running) { stop(t, running); }};
   std::optional<ServerList> allowed;
 
   void finish(HttpId id, bool ok, long status, std::string_view headers, std::string body,
               std::string error) override;
-  void writeDownload(Transfer& t, std::string body);
+  HttpId start(const HttpRequest& request, Done done, const std::filesystem::path* target);
+  void writeDownload(HttpTransfer& t, std::string body);
+  void stop(HttpTransfer& t, bool running);
 };
 
 namespace {
@@ -158,10 +151,8 @@ namespace engine {
 
 void Http::Impl::finish(HttpId id, bool ok, long status, std::string_view headers, std::string body,
                         std::string error) {
-  auto found = running.find(id);
-  if (found == running.end()) return;
-  std::unique_ptr<Transfer> t = std::move(found->second);
-  running.erase(found);
+  std::unique_ptr<HttpTransfer> t = transfers.takeRunning(id);
+  if (!t) return;
   HttpResponse& r = t->response;
   r.ok = ok;
   r.status = status;
@@ -180,11 +171,11 @@ void Http::Impl::finish(HttpId id, bool ok, long status, std::string_view header
   } else if (ok) {
     r.body = std::move(body);
   }
-  finished.emplace(id, std::move(t));
+  transfers.finish(std::move(t));
 }
 
 // The body goes to a part file beside the target, renamed over it only when whole and 2xx.
-void Http::Impl::writeDownload(Transfer& t, std::string body) {
+void Http::Impl::writeDownload(HttpTransfer& t, std::string body) {
   HttpResponse& r = t.response;
   if (!r.ok || r.status < 200 || r.status > 299) return;
   std::error_code error;
@@ -213,80 +204,52 @@ Http::~Http() { cancelAll(); }
 
 const std::filesystem::path& Http::caFile() const { return impl_->caFile; }
 
-HttpId Http::get(const HttpRequest& request, Done done) {
-  auto t = std::make_unique<Transfer>();
-  t->id = impl_->nextId++;
-  t->request = request;
-  t->done = std::move(done);
-  t->response.url = request.url;
-  const HttpId id = t->id;
-  if (!namesAHost(request.url)) {  // delivered at the next poll, as every answer
-    t->response.error = kNoHostError;
-    impl_->finished.emplace(id, std::move(t));
-    return id;
-  }
-  if (impl_->allowed) {
-    if (std::string refused = impl_->allowed->refusal(request.url); !refused.empty()) {
+HttpId Http::Impl::start(const HttpRequest& request, Done done, const std::filesystem::path* target) {
+  auto t = transfers.make<HttpTransfer>(request, std::move(done), target);
+  // Delivered at the next poll, as every answer.
+  if (!namesAHost(request.url)) return transfers.fail(std::move(t), kNoHostError);
+  if (allowed) {
+    if (std::string refused = allowed->refusal(request.url); !refused.empty()) {
       warnOnce("http refusal " + serverOf(request.url), refused);
-      t->response.error = std::move(refused);
-      impl_->finished.emplace(id, std::move(t));
-      return id;
+      return transfers.fail(std::move(t), std::move(refused));
     }
   }
   const int fetchId = nextFetchId++;
-  liveFetches()[fetchId] = {impl_.get(), id};
-  impl_->running.emplace(id, std::move(t));
+  liveFetches()[fetchId] = {this, t->id};
+  const HttpId id = transfers.start(std::move(t));
   const long timeout = std::max(request.timeoutMs, 1L);
   startFetch(fetchId, sendableUrl(request.url).c_str(), static_cast<double>(timeout),
-             static_cast<double>(request.maxBodyBytes), impl_->allowed ? 0 : 1);
+             static_cast<double>(request.maxBodyBytes), allowed ? 0 : 1);
   return id;
 }
 
+HttpId Http::get(const HttpRequest& request, Done done) { return impl_->start(request, std::move(done), nullptr); }
+
 HttpId Http::download(const HttpRequest& request, const std::filesystem::path& target, Done done) {
-  const HttpId id = get(request, std::move(done));
-  if (auto running = impl_->running.find(id); running != impl_->running.end()) running->second->target = target;
-  return id;
+  return impl_->start(request, std::move(done), &target);
 }
 
 void Http::allowOnly(ServerList servers) { impl_->allowed = std::move(servers); }
 
-void Http::cancel(HttpId id) {
-  if (auto found = impl_->running.find(id); found != impl_->running.end()) {
-    if (const int fetchId = fetchIdOf(impl_.get(), id)) {
-      liveFetches().erase(fetchId);
-      abortFetch(fetchId);
-    }
-    impl_->running.erase(found);
-    return;
-  }
-  // A download that finished but was not delivered keeps its file: it is whole.
-  impl_->finished.erase(id);
-}
-
-void Http::cancelAll() {
-  std::vector<HttpId> ids;
-  for (const auto& [id, t] : impl_->running) ids.push_back(id);
-  for (const auto& [id, t] : impl_->finished) ids.push_back(id);
-  for (HttpId id : ids) cancel(id);
-}
-
-void Http::poll() {
-  // Only what finished before this poll is delivered here; a request started by a callback
-  // waits for the next poll. A callback may cancel a transfer that is still waiting its turn.
-  std::vector<HttpId> due;
-  for (const auto& [id, t] : impl_->finished) due.push_back(id);
-  for (HttpId id : due) {
-    auto found = impl_->finished.find(id);
-    if (found == impl_->finished.end()) continue;
-    std::unique_ptr<Transfer> t = std::move(found->second);
-    impl_->finished.erase(found);
-    if (t->done) t->done(t->response);
+// A running fetch is aborted; a download that finished but was not delivered keeps its file:
+// it is whole.
+void Http::Impl::stop(HttpTransfer& t, bool running) {
+  if (!running) return;
+  if (const int fetchId = fetchIdOf(this, t.id)) {
+    liveFetches().erase(fetchId);
+    abortFetch(fetchId);
   }
 }
 
-size_t Http::inFlight() const { return impl_->running.size() + impl_->finished.size(); }
+void Http::cancel(HttpId id) { impl_->transfers.cancel(id); }
 
-size_t Http::running() const { return impl_->running.size(); }
+void Http::cancelAll() { impl_->transfers.cancelAll(); }
+
+void Http::poll() { impl_->transfers.deliver(); }
+
+size_t Http::inFlight() const { return impl_->transfers.inFlight(); }
+
+size_t Http::running() const { return impl_->transfers.running(); }
 
 // The browser cannot wait inside a frame: answers come between frames as they arrive.
 void Http::waitForActivity(long) {}

@@ -1,0 +1,48 @@
+# cmake -DROOT=<clone> -DLAYER=<layer> -DALLOWED=<layers below> -DLAYERS=<every layer>
+#       -DSTAMP=<file> -P check_layer_includes.cmake
+#
+# Fails, naming file, line and include, when a file of src/<LAYER>/ includes a header of a
+# layer that is not LAYER itself nor one of ALLOWED; on success touches STAMP. Quoted includes
+# are read as the compiler reads them: first beside the including file, then from src/.
+cmake_minimum_required(VERSION 3.25)
+file(GLOB_RECURSE files "${ROOT}/src/${LAYER}/*.cpp" "${ROOT}/src/${LAYER}/*.h")
+set(src "${ROOT}/src")
+set(faults "")
+foreach(file ${files})
+  file(STRINGS "${file}" lines)
+  get_filename_component(dir "${file}" DIRECTORY)
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+      continue()
+    endif()
+    set(included "${CMAKE_MATCH_1}")
+    # Where the compiler finds it: beside the file first, then below src/.
+    if(EXISTS "${dir}/${included}")
+      file(REAL_PATH "${dir}/${included}" target)
+    else()
+      set(target "${src}/${included}")
+    endif()
+    file(RELATIVE_PATH inside "${src}" "${target}")
+    if(inside MATCHES "^\\.\\./" OR NOT inside MATCHES "/")
+      continue()  # outside src/, or a file at its top
+    endif()
+    string(REGEX REPLACE "/.*" "" used "${inside}")
+    if("${used}" STREQUAL "${LAYER}" OR NOT used IN_LIST LAYERS OR used IN_LIST ALLOWED)
+      continue()
+    endif()
+    file(RELATIVE_PATH shown "${ROOT}" "${file}")
+    if(ALLOWED)
+      string(REPLACE ";" ", " may "${ALLOWED}")
+    else()
+      set(may "none")
+    endif()
+    string(APPEND faults "${shown}:${number}: includes \"${included}\" of the ${used} layer, which is not below ${LAYER} (below it: ${may})\n")
+  endforeach()
+endforeach()
+if(faults)
+  message(NOTICE "${faults}")
+  message(FATAL_ERROR "An include points up or sideways between layers (see docs/architecture.md)")
+endif()
+file(TOUCH "${STAMP}")
