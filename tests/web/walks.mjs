@@ -288,7 +288,7 @@ export const walks = [
         const confirm = game.lines.some((line) => line.startsWith('PLATFORM: alert "Confirm"'));
         expect(confirm === (answer === 'right'), `after the ${answer} answer the confirmation ${confirm ? 'came' : 'did not come'}`);
         if (confirm) {
-          await sleep(300); // the confirmation opened at the tap, 500 ms ago: past its first half second with room to spare
+          await sleep(300); // 800 ms after the confirmation opened, well past its first half second
           await game.tap(222, 277.5); // "Yes"
           await game.line(/PLATFORM: openURL/);
           for (let waited = 0; opened.length === 0 && waited < 5000; waited += 50) await sleep(50);
