@@ -63,8 +63,9 @@ std::shared_ptr<Text> addText(Graphics& graphics, Group& parent, const std::stri
 
 }  // namespace
 
+// Addresses and alert texts may come from a server: escaped, each stays on its one line.
 void PlatformLog::line(const std::string& text) const {
-  if (out_) *out_ << "PLATFORM: " << text << '\n' << std::flush;
+  if (out_) *out_ << "PLATFORM: " << escapeControls(text) << '\n' << std::flush;
 }
 
 Alerts::Alerts(Graphics& graphics, const Clock& clock, const PlatformLog& platform)
