@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "engine/log.h"
+
 namespace app {
 
 namespace {
@@ -52,16 +54,20 @@ std::string bodyText(std::string_view body, std::size_t limit) {
 Log::Log(bool enabled, EpochSeconds now, std::ostream& out)
     : enabled_(enabled), now_(std::move(now)), out_(&out) {}
 
+// Every line is one line: what a message holds from outside (a server's answer) has its
+// control characters escaped, so it can neither start a line that looks like the system's
+// nor drive the terminal.
 void Log::line(std::string_view tag, std::string_view message) const {
   if (!enabled_) return;
-  *out_ << tag << " (" << now_() << "): " << message << '\n' << std::flush;
+  *out_ << engine::escapeControls(tag) << " (" << now_() << "): " << engine::escapeControls(message) << '\n'
+        << std::flush;
 }
 
 void Log::plain(std::string_view text) const {
   if (!enabled_) return;
-  *out_ << text << '\n' << std::flush;
+  *out_ << engine::escapeControls(text) << '\n' << std::flush;
 }
 
-void Log::always(std::string_view text) const { *out_ << text << '\n' << std::flush; }
+void Log::always(std::string_view text) const { *out_ << engine::escapeControls(text) << '\n' << std::flush; }
 
 }  // namespace app

@@ -23,6 +23,8 @@ class Log {
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled) { enabled_ = enabled; }
 
+  // Each writes one line: control characters in the text (a line end among them) are written
+  // out as escapes, so that text from outside cannot forge a line of its own.
   void line(std::string_view tag, std::string_view message) const;
   void plain(std::string_view text) const;
   // The few lines printed whether or not debug is on.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/log.h"
+
 namespace app {
 
 namespace {
@@ -13,7 +15,10 @@ constexpr std::size_t kDeepestPrinted = engine::kMaxJsonDepth;
 
 void appendRecord(std::string& out, const engine::Json& record, const std::string& indent,
                   std::size_t depth) {
-  auto field = [&](const std::string& key, const engine::Json& value) {
+  // Keys and texts may come from outside: their control characters are escaped, so that the
+  // only line ends are those between fields.
+  auto field = [&](const std::string& rawKey, const engine::Json& value) {
+    const std::string key = engine::escapeControls(rawKey);
     if (!out.empty()) out += '\n';
     if ((value.is_object() || value.is_array()) && depth >= kDeepestPrinted) {
       out += indent + "[" + key + "] => {...}";
@@ -22,7 +27,7 @@ void appendRecord(std::string& out, const engine::Json& record, const std::strin
       appendRecord(out, value, indent + "    ", depth + 1);
       out += '\n' + indent + "}";
     } else {
-      out += indent + "[" + key + "] => " + valueText(value);
+      out += indent + "[" + key + "] => " + engine::escapeControls(valueText(value));
     }
   };
   if (record.is_array()) {
@@ -49,7 +54,7 @@ std::string valueText(const engine::Json& value) {
 
 std::string formatPrintR(const engine::Json& value, std::string_view prefix) {
   const std::string indent = prefix.empty() ? "" : std::string(prefix) + "    ";
-  if (!value.is_object() && !value.is_array()) return indent + valueText(value);
+  if (!value.is_object() && !value.is_array()) return indent + engine::escapeControls(valueText(value));
   std::string out;
   appendRecord(out, value, indent, 1);
   return out;
@@ -58,7 +63,13 @@ std::string formatPrintR(const engine::Json& value, std::string_view prefix) {
 void print_r(const Log& log, const engine::Json& value, std::string_view prefix) {
   if (!log.enabled()) return;
   const std::string text = formatPrintR(value, prefix);
-  if (!text.empty()) log.plain(text);
+  // One log line a field: the log writes each line as one.
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    log.plain(std::string_view(text).substr(from, end - from));
+    from = end + 1;
+  }
 }
 
 }  // namespace app

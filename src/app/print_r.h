@@ -10,7 +10,8 @@
 
 namespace app {
 
-// The lines print_r would print, joined by newlines (no trailing newline).
+// The lines print_r would print, joined by newlines (no trailing newline); control characters
+// in keys and texts are escaped, so each field stays on its line.
 std::string formatPrintR(const engine::Json& value, std::string_view prefix = {});
 void print_r(const Log& log, const engine::Json& value, std::string_view prefix = {});
 

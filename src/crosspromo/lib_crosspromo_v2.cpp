@@ -11,6 +11,7 @@
 #include "crosspromo/picture_download.h"
 #include "engine/files.h"
 #include "engine/image.h"
+#include "engine/touch_area.h"
 #include "ui/lib_loading.h"
 #include "ui/ui.h"
 
@@ -325,6 +326,12 @@ engine::DisplayObjectPtr LibCrosspromoV2::makeArrow(engine::Group& layer, const 
   auto normal = graphics.newImage(arrow.get(), kFolder + std::string("arrow.png"), kArrowSize, kArrowSize);
   auto pressed = graphics.newImage(arrow.get(), kFolder + std::string("arrow_squeezed.png"), kArrowSize, kArrowSize);
   pressed->isVisible = false;
+  // A finger needs more than the 30-point picture: kMinTouchSize each way, reaching towards the
+  // banner no further than its edge and the rest outwards, over the screen's edge where there
+  // is no more screen. "next" is the mirror image, so one area serves both.
+  const float inner = kArrowX - kBannerWidth / 2 - kArrowAreaGap;
+  const float half = engine::kMinTouchSize / 2;
+  engine::addTouchArea(*arrow, {inner - engine::kMinTouchSize, -half, inner, half});
   std::weak_ptr<engine::Group> weakArrow = arrow;
   std::weak_ptr<engine::Image> weakNormal = normal, weakPressed = pressed;
   arrow->addTouchListener([this, direction, weakArrow, weakNormal, weakPressed](engine::TouchEvent& event) {

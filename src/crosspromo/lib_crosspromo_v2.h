@@ -49,6 +49,8 @@ class LibCrosspromoV2 : public CrossPromoModule {
   static constexpr float kBannerHeight = 57;
   static constexpr float kArrowSize = 30;
   static constexpr float kArrowX = 145;
+  // Free between an arrow's touch area and the banner's.
+  static constexpr float kArrowAreaGap = 0.5f;
   static constexpr float kCaptionY = -38.5f;
 
   explicit LibCrosspromoV2(app::Context& context);

@@ -73,7 +73,7 @@ Engine::Engine(EngineOptions options)
   if (renderer_) drawContext_ = std::make_unique<DrawContext>(*graphics_);
   audio_ = options_.headless ? makeSilentAudio(clock_) : makeMixerAudio(clock_);
   const bool platformLines = options_.headless || platform::reportsPlatformLinesInWindow();
-  native_ = std::make_unique<Native>(*graphics_, options_.device,
+  native_ = std::make_unique<Native>(*graphics_, clock_, options_.device,
                                      platformLines ? options_.platformOut : nullptr,
                                      !options_.headless, options_.platformOut);
   native_->alerts().setVisibleArea(visibleAreaOf(box));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/clock.h"
 #include "engine/graphics.h"
 #include "engine/log.h"
 #include "engine/platform/platform.h"
@@ -62,12 +63,13 @@ std::shared_ptr<Text> addText(Graphics& graphics, Group& parent, const std::stri
 
 }  // namespace
 
+// Addresses and alert texts may come from a server: escaped, each stays on its one line.
 void PlatformLog::line(const std::string& text) const {
-  if (out_) *out_ << "PLATFORM: " << text << '\n' << std::flush;
+  if (out_) *out_ << "PLATFORM: " << escapeControls(text) << '\n' << std::flush;
 }
 
-Alerts::Alerts(Graphics& graphics, const PlatformLog& platform)
-    : graphics_(graphics), platform_(platform) {}
+Alerts::Alerts(Graphics& graphics, const Clock& clock, const PlatformLog& platform)
+    : graphics_(graphics), clock_(clock), platform_(platform) {}
 
 int Alerts::show(const std::string& title, const std::string& message,
                  std::vector<std::string> buttons, Callback callback) {
@@ -79,6 +81,9 @@ int Alerts::show(const std::string& title, const std::string& message,
   message_ = message;
   buttons_ = std::move(buttons);
   callback_ = std::move(callback);
+  openedAt_ = clock_.millis();
+  armedTouch_ = -1;
+  armedButton_ = 0;
   std::string names;
   for (const auto& b : buttons_) names += (names.empty() ? "" : ", ") + inQuotes(b);
   platform_.line("alert " + inQuotes(title_) + " " + inQuotes(message_) + " buttons: " + names);
@@ -160,11 +165,21 @@ void Alerts::addButton(Group& panel, const std::shared_ptr<Text>& label, const B
   button->addTouchListener([this, number, weakFace](TouchEvent& e) {
     auto f = weakFace.lock();
     if (!f) return true;
+    if (e.phase == TouchPhase::Began && guardOver(e.time)) {
+      armedTouch_ = e.id;
+      armedButton_ = number;
+    }
+    const bool armed = armedTouch_ == e.id && armedButton_ == number;
     const bool inside = f->hits({e.x, e.y});
-    f->fill = inside && e.phase != TouchPhase::Ended ? kButtonPressed : kButton;
-    if (e.phase == TouchPhase::Ended && inside) close(number);
+    f->fill = armed && inside && e.phase != TouchPhase::Ended ? kButtonPressed : kButton;
+    if (e.phase == TouchPhase::Ended && armed && inside) close(number);
     return true;
   });
+}
+
+bool Alerts::guardOver(double touchTime) const {
+  constexpr double kSlack = 1e-6;  // virtual frames add up thirds of milliseconds
+  return touchTime - openedAt_ + kSlack >= kTouchGuardMs;
 }
 
 void Alerts::close(int button) {
@@ -186,11 +201,11 @@ bool Alerts::answer(int button) {
   return true;
 }
 
-Native::Native(Graphics& graphics, DeviceInfo device, std::ostream* platformOut, bool openForReal,
-               std::ostream* refusedOut)
+Native::Native(Graphics& graphics, const Clock& clock, DeviceInfo device, std::ostream* platformOut,
+               bool openForReal, std::ostream* refusedOut)
     : device_(std::move(device)),
       platform_(platformOut),
-      alerts_(graphics, platform_),
+      alerts_(graphics, clock, platform_),
       openForReal_(openForReal),
       refusedOut_(refusedOut) {}
 

@@ -18,6 +18,7 @@ struct SDL_Surface;
 
 namespace engine {
 
+class Clock;
 class Graphics;
 class Text;
 
@@ -43,13 +44,19 @@ class PlatformLog {
 };
 
 // Alerts with up to three buttons, drawn as a modal panel above everything in the canvas.
+//
+// A button answers only a touch that began on it at least kTouchGuardMs after the alert
+// opened, as browsers guard their permission prompts: the second tap of a quick double tap,
+// or a finger still down from the tap that opened the alert, lands on a button that has only
+// just appeared under it and was never aimed at.
 class Alerts {
  public:
   // The button pressed, counted from 1; 0 when the alert was dismissed or cancelled.
   using Callback = std::function<void(int button)>;
   static constexpr int kMaxButtons = 3;
+  static constexpr double kTouchGuardMs = 500;
 
-  Alerts(Graphics& graphics, const PlatformLog& platform);
+  Alerts(Graphics& graphics, const Clock& clock, const PlatformLog& platform);
 
   // The layer the panel lives in; drawn and touched above the stage.
   const GroupPtr& layer() const { return layer_; }
@@ -80,8 +87,11 @@ class Alerts {
   ButtonRows layOutButtons(const std::vector<std::shared_ptr<Text>>& labels, float width);
   void addButton(Group& panel, const std::shared_ptr<Text>& label, const ButtonRows& rows, size_t index, float top);
   void close(int button);
+  // Whether a touch that begins now may press a button of the open alert.
+  bool guardOver(double touchTime) const;
 
   Graphics& graphics_;
+  const Clock& clock_;
   const PlatformLog& platform_;
   GroupPtr layer_ = Group::create();
   Bounds visible_{0, 0, 320, 480};
@@ -91,13 +101,17 @@ class Alerts {
   std::string message_;
   std::vector<std::string> buttons_;
   Callback callback_;
+  double openedAt_ = 0;  // clock milliseconds
+  // The touch that began on a button after the guard, and that button (from 1); 0 for none.
+  int64_t armedTouch_ = -1;
+  int armedButton_ = 0;
 };
 
 class Native {
  public:
   // `refusedOut` takes the "PLATFORM: openURL" line of an address this machine cannot open
   // when `platformOut` takes no lines (a window), so that the address is never lost unsaid.
-  Native(Graphics& graphics, DeviceInfo device, std::ostream* platformOut, bool openForReal,
+  Native(Graphics& graphics, const Clock& clock, DeviceInfo device, std::ostream* platformOut, bool openForReal,
          std::ostream* refusedOut = nullptr);
 
   const DeviceInfo& device() const { return device_; }

@@ -9,6 +9,7 @@
 #include "engine/easing.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
+#include "engine/touch_area.h"
 #include "safety/maker_pages.h"
 #include "safety/parental_gate.h"
 
@@ -225,12 +226,19 @@ void LibGdprNotice::createNotice(const NoticeConfig& config) {
   close.width = close.height = kCloseSize;
   close.x = static_cast<float>(visible.width() / 2 - kCloseInset);
   close.y = -geometry.height / 2 + kCloseInset;
-  auto closeButton = object->add_image(close, view).image;
-  closeButton->addTouchListener([this](engine::TouchEvent& event) {
+  object->add_item("close", object->add_image(close, view).image);
+  // The picture is small for a finger: a square of kMinTouchSize in the bar's top-right corner
+  // takes the touch, above the bar's own area (and below a bar lower than itself), so that a
+  // near miss closes the notice rather than asking to open the policy page.
+  const float right = static_cast<float>(visible.width() / 2);
+  const float top = -geometry.height / 2;
+  auto closeArea = engine::addTouchArea(
+      *view, {right - engine::kMinTouchSize, top, right, top + engine::kMinTouchSize});
+  closeArea->addTouchListener([this](engine::TouchEvent& event) {
     if (event.phase == engine::TouchPhase::Began && !closing_) closeNotice();
     return true;
   });
-  object->add_item("close", closeButton);
+  object->add_item("close_area", closeArea);
   buildLines(*object, lines, geometry);
 
   const bool notify = config.notify;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "app/context.h"
 #include "app/record.h"
@@ -12,23 +13,27 @@ namespace {
 
 constexpr int kLowestAddend = 1;
 constexpr int kHighestAddend = 10;
-constexpr int kLowestSum = 2 * kLowestAddend;
-constexpr int kHighestSum = 2 * kHighestAddend;
-// The wrong answer lies at most this far from the sum, on either side.
-constexpr int kMostWrongDistance = 10;
 
-// The wrong answer: a coin picks the side of the sum, then a distance from 1 to 10, kept
-// within the sums a question can have (2 to 20). Were it always larger, the smaller button
-// would always be right; were it allowed past 20 or down to 1, a number no sum can be would
-// give itself away. A side with no room (below 2, above 20) gives way to the other.
-int drawWrongAnswer(std::mt19937& random, int sum) {
-  const int roomBelow = std::min(kMostWrongDistance, sum - kLowestSum);
-  const int roomAbove = std::min(kMostWrongDistance, kHighestSum - sum);
-  bool below = std::bernoulli_distribution(0.5)(random);
-  if (roomBelow == 0) below = false;
-  if (roomAbove == 0) below = true;
-  const int distance = std::uniform_int_distribution<int>(1, below ? roomBelow : roomAbove)(random);
-  return below ? sum - distance : sum + distance;
+// The wrong answer: the larger addend plus another value the smaller addend could have been.
+// Both answers are then "the larger addend plus something no larger than it", drawn alike, so
+// neither button gives itself away by its size, its distance from 11, its parity or its place:
+// only adding tells them apart. It is never the sum, never a number of the question and always
+// above both addends, as every sum is.
+//
+// Given the larger addend L, the smaller one is each value below L twice as often as L itself
+// (a draw of two numbers hits (s, L) and (L, s), but (L, L) once); the second draw weighs its
+// values the same way, leaving out the smaller addend that was drawn. For 1 + 1, where no
+// other value fits below the larger addend, the next one up (2) stands in.
+int drawWrongAnswer(std::mt19937& random, int a, int b) {
+  const int larger = std::max(a, b);
+  const int smaller = std::min(a, b);
+  const int top = std::max(larger, 2);
+  std::vector<double> weights(static_cast<size_t>(top) + 1, 0.0);  // by value, from 0
+  for (int value = kLowestAddend; value <= top; ++value) {
+    weights[static_cast<size_t>(value)] = value == smaller ? 0.0 : value == top ? 1.0 : 2.0;
+  }
+  std::discrete_distribution<int> otherSmaller(weights.begin(), weights.end());
+  return larger + otherSmaller(random);
 }
 
 }  // namespace
@@ -46,7 +51,7 @@ GateQuestion ParentalGate::drawQuestion() {
   question.a = addend(random);
   question.b = addend(random);
   question.sum = question.a + question.b;
-  question.wrong = drawWrongAnswer(random, question.sum);
+  question.wrong = drawWrongAnswer(random, question.a, question.b);
   question.sumButton = firstButton(random);
   question.message = std::to_string(question.a) + " + " + std::to_string(question.b) + " = ?";
   const int first = question.sumButton == 1 ? question.sum : question.wrong;

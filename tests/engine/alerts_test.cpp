@@ -1,5 +1,6 @@
 // The alert panel: drawn in the canvas above everything, answered by a tap on a button or by
-// answer(), and modal: its shade takes every other touch.
+// answer(), modal (its shade takes every other touch), and deaf to touches in its first half
+// second and to a finger already down when it opens.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -21,6 +22,9 @@ class DrawAlerts : public DrawTest {
     alerts().show("Rate us", "Do you like the ice cream?", std::move(buttons),
                   [this](int button) { answers_.push_back(button); });
   }
+
+  // Lets the half second pass in which the alert ignores touches.
+  void pastTheGuard() { engine().runFor(engine::Alerts::kTouchGuardMs); }
 
   // The centres of the panel's buttons in canvas points, in button order.
   std::vector<engine::Point> buttonCentres() {
@@ -132,6 +136,7 @@ TEST_F(DrawAlerts, TapOnAButtonAnswersWithItsNumber) {
     SCOPED_TRACE(c.buttons.size());
     answers_.clear();
     open(c.buttons);
+    pastTheGuard();
     const auto centres = buttonCentres();
     ASSERT_EQ(centres.size(), c.buttons.size());
     const engine::Point at = centres[static_cast<size_t>(c.tapped - 1)];
@@ -148,6 +153,7 @@ TEST_F(DrawAlerts, ShadeSwallowsTouchesWhileOpen) {
   tap(160, 240);
   EXPECT_EQ(touchesBelow_, 1);
   open({"OK"});
+  pastTheGuard();
   for (const engine::Point p : {engine::Point{10, 10}, engine::Point{160, 470},
                                 engine::Point{160, -30}, engine::Point{160, 240}}) {
     tap(p.x, p.y);
@@ -160,9 +166,85 @@ TEST_F(DrawAlerts, ShadeSwallowsTouchesWhileOpen) {
   EXPECT_EQ(touchesBelow_, 2);
 }
 
+// A touch that begins within the first half second of the alert presses nothing, however
+// long it is held; one that begins later does.
+TEST_F(DrawAlerts, IgnoresTouchesBeginningInItsFirstHalfSecond) {
+  struct Case {
+    double beganAfterMs;  // from the frame the alert opened in
+    double heldMs;
+    bool answers;
+  };
+  const Case cases[] = {
+      {0, 0, false},   {120, 0, false},   {120, 900, false}, {480, 0, false},
+      {500, 0, true},  {520, 0, true},    {2000, 0, true},
+  };
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.beganAfterMs) + " ms, held " + std::to_string(c.heldMs));
+    answers_.clear();
+    open({"Later", "Rate"});
+    const engine::Point at = buttonCentres().at(1);
+    if (c.beganAfterMs > 0) engine().runFor(c.beganAfterMs - engine::Engine::kFrameMs);
+    engine().queueTouch(engine::TouchPhase::Began, at);
+    engine().frame();
+    engine().runFor(c.heldMs);
+    engine().queueTouch(engine::TouchPhase::Ended, at);
+    engine().frame();
+    EXPECT_EQ(answers_, c.answers ? std::vector<int>{2} : std::vector<int>{});
+    EXPECT_EQ(alerts().isOpen(), !c.answers);
+    if (alerts().isOpen()) alerts().answer(0);
+  }
+}
+
+// The finger that opened the alert (a button answering on the touch's beginning) is still
+// down when the alert appears; lifting it over a button presses nothing, and the alert still
+// answers a deliberate tap afterwards.
+TEST_F(DrawAlerts, AFingerDownWhenItOpensPressesNothing) {
+  start();
+  auto opener = addRect(stage(), 160, 240, 320, 480, engine::Color{1, 1, 1, 1});
+  opener->addTouchListener([this](engine::TouchEvent& e) {
+    if (e.phase == engine::TouchPhase::Began) open({"Later", "Rate"});
+    return true;
+  });
+  engine().queueTouch(engine::TouchPhase::Began, {160, 400});
+  engine().frame();
+  ASSERT_TRUE(alerts().isOpen());
+  pastTheGuard();
+  const engine::Point at = buttonCentres().at(1);
+  engine().queueTouch(engine::TouchPhase::Moved, at);
+  engine().queueTouch(engine::TouchPhase::Ended, at);
+  engine().frame();
+  EXPECT_TRUE(answers_.empty());
+  EXPECT_TRUE(alerts().isOpen());
+  tap(at.x, at.y);
+  EXPECT_EQ(answers_, std::vector<int>{2});
+}
+
+// Two alerts one behind the other, their buttons on one spot: a double tap 120 ms apart
+// answers the first and leaves the second open.
+TEST_F(DrawAlerts, ADoubleTapAnswersOnlyTheFirstOfTwoAlerts) {
+  start();
+  alerts().show("First", "M", {"No", "Yes"}, [this](int button) {
+    answers_.push_back(button);
+    alerts().show("Second", "M", {"No", "Yes"}, [this](int b) { answers_.push_back(10 + b); });
+  });
+  pastTheGuard();
+  const engine::Point at = buttonCentres().at(1);
+  tap(at.x, at.y);
+  engine().runFor(120 - engine::Engine::kFrameMs);
+  tap(at.x, at.y);
+  EXPECT_EQ(answers_, std::vector<int>{2});
+  ASSERT_TRUE(alerts().isOpen());
+  EXPECT_EQ(alerts().title(), "Second");
+  pastTheGuard();
+  tap(at.x, at.y);
+  EXPECT_EQ(answers_, (std::vector<int>{2, 12}));
+}
+
 TEST_F(DrawAlerts, TouchThatLeavesTheButtonDoesNotAnswer) {
   start();
   open({"Later", "Rate"});
+  pastTheGuard();
   const engine::Point at = buttonCentres().at(1);
   engine().queueTouch(engine::TouchPhase::Began, at);
   engine().queueTouch(engine::TouchPhase::Moved, {at.x, at.y + 100});
@@ -206,9 +288,11 @@ TEST_F(DrawAlerts, CallbackMayOpenTheNextAlert) {
   });
   const auto centres = buttonCentres();
   ASSERT_EQ(centres.size(), 1u);
+  pastTheGuard();
   tap(centres[0].x, centres[0].y);
   ASSERT_TRUE(alerts().isOpen());
   EXPECT_EQ(alerts().title(), "Fourth");
+  pastTheGuard();
   tap(buttonCentres().at(0).x, buttonCentres().at(0).y);
   EXPECT_EQ(answers_, (std::vector<int>{1, 10, 21}));
 }

@@ -141,10 +141,15 @@ TEST(HouseView, TheActionAsksTheGateFirstWhenTheEditionHasIt) {
 
   game.tap(play.x, play.y);
   ASSERT_TRUE(alerts.isOpen());
-  // The right sum is one of the first two buttons; find it from the question.
+  // The right sum is one of the first two buttons; find it from the question now asked (the
+  // last one of the run).
   const std::string lines = game.engine.platformLines();
+  const std::regex asked(R"((\d+) \+ (\d+) = \?)");
   std::smatch question;
-  ASSERT_TRUE(std::regex_search(lines, question, std::regex(R"((\d+) \+ (\d+) = \?)")));
+  for (auto it = std::sregex_iterator(lines.begin(), lines.end(), asked); it != std::sregex_iterator(); ++it) {
+    question = *it;
+  }
+  ASSERT_FALSE(question.empty());
   const std::string sum = std::to_string(std::stoi(question[1]) + std::stoi(question[2]));
   alerts.answer(alerts.buttons()[0] == sum ? 1 : 2);
   game.wait(50);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "lib_ads/adapter_fixture.h"
+#include "support/param_names.h"
 #include "support/temp_folder.h"
 
 namespace lib_ads_test {
@@ -170,6 +171,48 @@ TEST_F(SandboxRun, AVideoWatchedToItsEndEarnsTheReward) {
   EXPECT_FALSE(views().videoOpen());
   EXPECT_EQ(f.managerEvents.size(), 3u) << "AdMob's bridge says nothing when the screen closes";
 }
+
+// The video's close button takes a fingertip's 44 x 44 points centred on its 30-point disc,
+// which stays at kCloseButton; a tap just outside that square leaves the video playing.
+struct NearVideoClose {
+  float dx;  // from kCloseButton
+  float dy;
+  bool closes;
+};
+
+void PrintTo(const NearVideoClose& c, std::ostream* out) {
+  *out << (c.closes ? "closes_" : "plays_on_") << c.dx << "_" << c.dy;
+}
+
+class SandboxVideoClose : public SandboxRun, public testing::WithParamInterface<NearVideoClose> {};
+
+TEST_P(SandboxVideoClose, TakesATapWithin22PointsOfItsMiddle) {
+  const NearVideoClose& c = GetParam();
+  loadAndShowVideo();
+  ASSERT_TRUE(views().videoOpen());
+  const engine::Point middle = lib_ads::bridges::TestAdViews::kCloseButton;
+  f.engine.tap({middle.x + c.dx, middle.y + c.dy});
+  f.wait(100);
+  EXPECT_EQ(!views().videoOpen(), c.closes);
+  // The disc is drawn where it was: white inside its rim, not white just outside it.
+  if (views().videoOpen()) {
+    for (const auto& [offset, white] : {std::pair{engine::Point{0, 11}, true}, {engine::Point{0, 17}, false},
+                                        {engine::Point{-11, 0}, true}, {engine::Point{-17, 0}, false}}) {
+      const auto seen = f.engine->pixelAt({middle.x + offset.x, middle.y + offset.y});
+      EXPECT_EQ(seen.r + seen.g + seen.b > 3 * 230, white) << offset.x << ", " << offset.y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, SandboxVideoClose,
+                         testing::Values(NearVideoClose{0, 0, true}, NearVideoClose{-21.5f, 0, true},
+                                         NearVideoClose{21.5f, 0, true}, NearVideoClose{0, -21.5f, true},
+                                         NearVideoClose{0, 21.5f, true}, NearVideoClose{-21.5f, 21.5f, true},
+                                         NearVideoClose{21.5f, -21.5f, true}, NearVideoClose{-22.5f, 0, false},
+                                         NearVideoClose{0, 22.5f, false}, NearVideoClose{-16, 16, true},
+                                         NearVideoClose{-22.5f, 22.5f, false},
+                                         NearVideoClose{-60, 0, false}),  // on the band's "TEST AD"
+                         test_support::PrintedName());
 
 TEST_F(SandboxRun, AVideoThatFailsEndsWithoutAReward) {
   bridge().behaviour().videoViewer = {ViewerDoes::Error, 500};

@@ -6,6 +6,7 @@
 #include "engine/shapes.h"
 #include "engine/text.h"
 #include "support/game_fixture.h"
+#include "support/param_names.h"
 
 namespace {
 
@@ -83,6 +84,60 @@ TEST_F(NoticeTest, TwoQuickTapsOnCloseCloseItOnce) {
   EXPECT_EQ(notices().notice, nullptr);
   EXPECT_EQ(banner->shows, 1);
 }
+
+// Where a tap near the close button lands: the close button's touch area is 44 x 44 points in
+// the bar's top-right corner (around the 25-point picture, which stays put) and is taken
+// before the bar's own "tap to read more", also where it reaches below a bar lower than 44.
+enum class Landing { Closes, ReadsMore, Neither };
+
+struct NearClose {
+  int lines;
+  float fromRight;  // points left of the bar's right (the visible right edge)
+  float fromTop;    // points below the bar's top
+  Landing landing;
+};
+
+void PrintTo(const NearClose& c, std::ostream* out) {
+  *out << c.lines << "_lines_" << c.fromRight << "_left_" << c.fromTop << "_down";
+}
+
+class NoticeCloseArea : public NoticeTest, public testing::WithParamInterface<NearClose> {};
+
+TEST_P(NoticeCloseArea, TakesATapWithin44PointsOfTheCorner) {
+  const NearClose& c = GetParam();
+  std::string text = "Line one";
+  for (int i = 1; i < c.lines; ++i) text += "\\nanother line";
+  put(text);
+  const engine::DisplayObject& picture = *notice().items.at("close").object;
+  const engine::Bounds drawn = picture.contentBounds();
+  game.tap(static_cast<float>(visible().right() - c.fromRight), static_cast<float>(visible().top + c.fromTop));
+  game.wait(200);
+  engine::Alerts& alerts = game.engine->native().alerts();
+  const Landing landed = !notices().notice ? Landing::Closes : alerts.isOpen() ? Landing::ReadsMore : Landing::Neither;
+  EXPECT_EQ(landed, c.landing);
+  if (alerts.isOpen()) {
+    EXPECT_EQ(alerts.title(), "Confirm");
+  }
+  // The picture is where it always was: 25 points, 13 in from the corner.
+  EXPECT_FLOAT_EQ(drawn.width(), 25);
+  EXPECT_FLOAT_EQ((drawn.xMin + drawn.xMax) / 2, static_cast<float>(visible().right() - 13));
+  EXPECT_FLOAT_EQ((drawn.yMin + drawn.yMax) / 2, static_cast<float>(visible().top + 13));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, NoticeCloseArea,
+    testing::Values(NearClose{1, 13, 13, Landing::Closes},          // on the picture
+                    NearClose{1, 43.5f, 0.5f, Landing::Closes},     // the area's corners
+                    NearClose{1, 0.5f, 0.5f, Landing::Closes},
+                    NearClose{1, 43.5f, 20, Landing::Closes},       // beside the picture, on the bar
+                    NearClose{1, 0.5f, 43.5f, Landing::Closes},     // below a one-line bar
+                    NearClose{1, 43.5f, 43.5f, Landing::Closes},
+                    NearClose{1, 44.5f, 5, Landing::ReadsMore},     // just left of the area
+                    NearClose{1, 20, 44.5f, Landing::Neither},      // just below it, off the bar
+                    NearClose{3, 43.5f, 43.5f, Landing::Closes},
+                    NearClose{3, 20, 44.5f, Landing::ReadsMore},    // just below it, on a taller bar
+                    NearClose{3, 44.5f, 30, Landing::ReadsMore}),
+    test_support::PrintedName());
 
 TEST_F(NoticeTest, ATapOnTheBarGoesThroughTheGateToThePolicy) {
   std::vector<std::string> below;

@@ -12,8 +12,10 @@
 
 #include "app/record.h"
 #include "app/sound_registry.h"
+#include "crosspromo/lib_crosspromo_v2.h"
 #include "engine/script.h"
 #include "support/game_fixture.h"
+#include "support/param_names.h"
 
 namespace {
 
@@ -268,6 +270,127 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, MenuLayout, testing::ValuesIn(everyMenuScr
                            return std::string(info.param.edition) + "_" + std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);
                          });
+
+// The menu's small controls take a fingertip's 44 x 44 points without their pictures moving:
+// the privacy button and the strip's two arrows, hit-tested in the real scene at points just
+// inside and just outside their areas, on screens of three shapes; no two areas overlap.
+struct SmallTargets {
+  int width;
+  int height;
+};
+
+void PrintTo(const SmallTargets& c, std::ostream* out) { *out << c.width << "x" << c.height; }
+
+class MenuSmallTargets : public testing::TestWithParam<SmallTargets> {
+ protected:
+  // The object that takes a touch beginning at `p`: the first, front to back, that listens.
+  const engine::DisplayObject* takerAt(RunningGame& game, engine::Point p) {
+    std::vector<engine::DisplayObjectPtr> targets;
+    game.engine->stage().collectTouchTargets(p, targets);
+    return targets.empty() ? nullptr : targets.front().get();
+  }
+  // The area an object's touches are taken in: its undrawn touch area where it has one.
+  static engine::Bounds touchBoundsOf(const engine::DisplayObject& object) {
+    if (const auto* group = dynamic_cast<const engine::Group*>(&object)) {
+      for (const auto& child : group->children()) {
+        if (!child->isVisible && child->isHitTestable) return child->contentBounds();
+      }
+    }
+    return object.contentBounds();
+  }
+};
+
+TEST_P(MenuSmallTargets, TakeFortyFourPointsEachWithoutOverlapping) {
+  RunningGame game({.width = GetParam().width, .height = GetParam().height}, {"play", false, {}});
+  auto& menu = dynamic_cast<scenes::Menu&>(*game.engine->scenes().find("menu"));
+  auto* strip = dynamic_cast<crosspromo::LibCrosspromoV2*>(menu.crossPromotion());
+  ASSERT_NE(strip, nullptr);
+  ASSERT_NE(strip->strip(), nullptr);
+  const auto item = [&](const char* name) { return strip->strip()->items.at(name).object.get(); };
+  const engine::DisplayObject* privacy = menu.privacyTouchArea().get();
+  const engine::DisplayObject* prev = item("prev_arrow");
+  const engine::DisplayObject* next = item("next_arrow");
+  const engine::DisplayObject* banner = item("banner");
+  const engine::DisplayObject* start = menu.startButton().get();
+  const engine::DisplayObject* music = menu.musicToggle().get();
+  ASSERT_NE(privacy, nullptr);
+
+  // The pictures are where they always were.
+  const engine::Bounds privacyPicture = menu.privacyButton()->contentBounds();
+  const float bottom = static_cast<float>(game.context.utils.calcYBottom(480) - 109);
+  EXPECT_FLOAT_EQ(privacyPicture.yMax, bottom);
+  EXPECT_FLOAT_EQ(privacyPicture.height(), 27);
+  EXPECT_FLOAT_EQ(privacyPicture.width(), 93);
+  const float stripY = static_cast<float>(game.context.metrics.visible.bottom() - 46);
+  for (const auto& [arrow, x] : {std::pair{prev, 15.0f}, std::pair{next, 305.0f}}) {
+    const engine::Bounds picture = arrow->contentBounds();
+    EXPECT_FLOAT_EQ(picture.width(), 30);
+    EXPECT_FLOAT_EQ(picture.height(), 30);
+    EXPECT_FLOAT_EQ((picture.xMin + picture.xMax) / 2, x);
+    EXPECT_FLOAT_EQ((picture.yMin + picture.yMax) / 2, stripY);
+  }
+
+  struct Probe {
+    const char* where;
+    engine::Point at;
+    const engine::DisplayObject* taker;  // nullptr: nothing takes it
+  };
+  const float privacyY = bottom - 13.5f;
+  const float left = static_cast<float>(game.context.metrics.visible.left);
+  const float right = static_cast<float>(game.context.metrics.visible.right());
+  const Probe probes[] = {
+      {"privacy, 21.5 above its middle", {160, privacyY - 21.5f}, privacy},
+      {"privacy, 21.5 below its middle", {160, privacyY + 21.5f}, privacy},
+      {"privacy, top-left corner", {114, privacyY - 21.5f}, privacy},
+      {"privacy, bottom-right corner", {206, privacyY + 21.5f}, privacy},
+      {"above privacy", {160, privacyY - 22.5f}, nullptr},
+      {"below privacy", {160, privacyY + 22.5f}, nullptr},
+      {"left of privacy", {113, privacyY}, nullptr},
+      {"right of privacy", {207.5f, privacyY}, nullptr},
+      {"prev, its middle", {15, stripY}, prev},
+      {"prev, its outer edge or the screen's", {std::max(left + 0.5f, -11.5f), stripY}, prev},
+      {"prev, 21.5 above", {15, stripY - 21.5f}, prev},
+      {"prev, 21.5 below", {15, stripY + 21.5f}, prev},
+      {"prev, towards the banner", {31.5f, stripY}, prev},
+      {"above prev", {15, stripY - 22.5f}, nullptr},
+      {"below prev", {15, stripY + 22.5f}, nullptr},
+      {"the banner's left edge", {33, stripY}, banner},
+      {"next, its middle", {305, stripY}, next},
+      {"next, its outer edge or the screen's", {std::min(right - 0.5f, 331.5f), stripY}, next},
+      {"next, 21.5 above", {305, stripY - 21.5f}, next},
+      {"next, 21.5 below", {305, stripY + 21.5f}, next},
+      {"next, towards the banner", {288.5f, stripY}, next},
+      {"above next", {305, stripY - 22.5f}, nullptr},
+      {"the banner's right edge", {287, stripY}, banner},
+  };
+  for (const Probe& probe : probes) {
+    EXPECT_EQ(takerAt(game, probe.at), probe.taker) << probe.where << " at " << probe.at.x << ", " << probe.at.y;
+  }
+
+  // Each area is at least 44 x 44 (an arrow's reaching past the screen's edge where the screen
+  // is narrow, as a finger at the edge is taken at the edge), and no two areas overlap.
+  const std::vector<std::pair<const char*, engine::Bounds>> areas{
+      {"privacy", touchBoundsOf(*privacy)}, {"prev", touchBoundsOf(*prev)},   {"next", touchBoundsOf(*next)},
+      {"banner", touchBoundsOf(*banner)},   {"start", touchBoundsOf(*start)}, {"music", touchBoundsOf(*music)},
+  };
+  for (const auto& [name, box] : {areas[0], areas[1], areas[2]}) {
+    EXPECT_GE(box.width(), 44 - 1e-3f) << name;
+    EXPECT_GE(box.height(), 44 - 1e-3f) << name;
+  }
+  for (size_t i = 0; i < areas.size(); ++i) {
+    for (size_t j = i + 1; j < areas.size(); ++j) {
+      const engine::Bounds& a = areas[i].second;
+      const engine::Bounds& b = areas[j].second;
+      const bool overlap = std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) &&
+                           std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+      EXPECT_FALSE(overlap) << areas[i].first << " and " << areas[j].first;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuSmallTargets,
+                         testing::Values(SmallTargets{640, 960}, SmallTargets{1080, 2340}, SmallTargets{768, 1024}),
+                         test_support::PrintedName());
 
 class MenuInVelmora : public MenuTest {
  protected:

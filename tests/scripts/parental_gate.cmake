@@ -67,10 +67,9 @@ elseif(second EQUAL sum)
 else()
   message(FATAL_ERROR "neither button holds the sum ${sum}: ${question_line}")
 endif()
-# Within 10 of the sum on either side, and a number a sum can be (2 to 20).
-math(EXPR distance "${other} - ${sum}")
-if(distance LESS -10 OR distance GREATER 10 OR distance EQUAL 0 OR other LESS 2 OR other GREATER 20)
-  message(FATAL_ERROR "the wrong answer ${other} is not within 10 of the sum ${sum}, or not 2 to 20")
+# Above both addends, as every sum is, and at most 20: no button is wrong by its size alone.
+if(other LESS_EQUAL a OR other LESS_EQUAL b OR other GREATER 20)
+  message(FATAL_ERROR "the wrong answer ${other} is not above both addends of ${a} + ${b}, or above 20")
 endif()
 expect_no_confirm("${walk_output}" "only asking")
 

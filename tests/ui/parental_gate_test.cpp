@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <set>
@@ -159,13 +160,12 @@ TEST_F(ParentalGateTest, TheAnswerArrivesEvenAfterTheGateIsGone) {
   EXPECT_EQ(successes, 1);
 }
 
-TEST_F(ParentalGateTest, DrawsFairQuestionsOnDistinctButtons) {
+TEST_F(ParentalGateTest, DrawsQuestionsWhoseWrongAnswerOnlyAddingTells) {
   auto on = gate(true);
   engine->random().seed(2027);  // a fixed draw, so the tolerances below hold on every run
   constexpr int kDraws = 4000;
   int sumFirst = 0;
-  int sumSmaller = 0;
-  std::set<int> addends, distances;
+  std::set<int> addends, wrongs;
   for (int i = 0; i < kDraws; ++i) {
     const safety::GateQuestion q = on.drawQuestion();
     ASSERT_GE(q.a, 1);
@@ -173,26 +173,72 @@ TEST_F(ParentalGateTest, DrawsFairQuestionsOnDistinctButtons) {
     ASSERT_GE(q.b, 1);
     ASSERT_LE(q.b, 10);
     ASSERT_EQ(q.sum, q.a + q.b);
-    ASSERT_NE(q.wrong, q.sum);
-    ASSERT_LE(std::abs(q.wrong - q.sum), 10);
-    // Only numbers a sum can be (2 to 20), so no button is wrong by its size alone.
-    ASSERT_GE(q.wrong, 2);
-    ASSERT_LE(q.wrong, 20);
     ASSERT_EQ(q.message, std::to_string(q.a) + " + " + std::to_string(q.b) + " = ?");
+    // Never the sum, never a number of the question, and above both addends, as every sum is.
+    ASSERT_NE(q.wrong, q.sum) << q.message;
+    ASSERT_NE(q.wrong, q.a) << q.message;
+    ASSERT_NE(q.wrong, q.b) << q.message;
+    ASSERT_GT(q.wrong, std::max(q.a, q.b)) << q.message;
+    ASSERT_LE(q.wrong, 20) << q.message;  // no number a sum of two addends cannot reach
     ASSERT_EQ(q.buttons.size(), 3u);
-    ASSERT_NE(q.buttons[0], q.buttons[1]);
     ASSERT_EQ(q.buttons[q.sumButton - 1], std::to_string(q.sum));
     ASSERT_EQ(q.buttons[2 - q.sumButton], std::to_string(q.wrong));
     sumFirst += q.sumButton == 1;
-    sumSmaller += q.sum < q.wrong;
     addends.insert(q.a);
-    distances.insert(q.wrong - q.sum);
+    wrongs.insert(q.wrong);
   }
-  // Neither the button's place nor the answer's size tells the right one.
   EXPECT_NEAR(sumFirst, kDraws / 2, kDraws / 20);
-  EXPECT_NEAR(sumSmaller, kDraws / 2, kDraws / 20);
-  EXPECT_EQ(addends.size(), 10u);    // every addend from 1 to 10 turns up
-  EXPECT_EQ(distances.size(), 20u);  // and every distance from -10 to 10 but 0
+  EXPECT_EQ(addends.size(), 10u);  // every addend from 1 to 10 turns up
+  EXPECT_EQ(wrongs.size(), 18u);   // and every wrong answer from 3 to 20
 }
+
+// A child who does not add but picks a button by a rule of thumb: which button the rule picks,
+// from the question's addends and the two buttons' numbers (ties go to the first button).
+struct GuessingRule {
+  const char* name;
+  int (*pick)(int a, int b, int first, int second);
+};
+
+void PrintTo(const GuessingRule& rule, std::ostream* out) { *out << rule.name; }
+
+int firstUnless(bool firstFits, bool secondFits, int first, int second) {
+  return secondFits && !firstFits ? second : first;
+}
+
+const GuessingRule kGuessingRules[] = {
+    {"nearer_to_11", [](int, int, int f, int s) { return std::abs(s - 11) < std::abs(f - 11) ? s : f; }},
+    {"farther_from_11", [](int, int, int f, int s) { return std::abs(s - 11) > std::abs(f - 11) ? s : f; }},
+    {"the_larger", [](int, int, int f, int s) { return std::max(f, s); }},
+    {"the_smaller", [](int, int, int f, int s) { return std::min(f, s); }},
+    {"the_first_button", [](int, int, int f, int) { return f; }},
+    {"the_even_one", [](int, int, int f, int s) { return firstUnless(f % 2 == 0, s % 2 == 0, f, s); }},
+    {"above_both_addends",
+     [](int a, int b, int f, int s) { return firstUnless(f > std::max(a, b), s > std::max(a, b), f, s); }},
+    {"not_a_number_of_the_question",
+     [](int a, int b, int f, int s) { return firstUnless(f != a && f != b, s != a && s != b, f, s); }},
+};
+
+class GateGuessing : public ParentalGateTest, public testing::WithParamInterface<GuessingRule> {};
+
+// No rule that does not add does better than a coin: over 1000 questions each is right about
+// half of the time, on every one of a few fixed draws.
+TEST_P(GateGuessing, IsRightAboutHalfOfTheTime) {
+  auto on = gate(true);
+  constexpr int kQuestions = 1000;
+  for (const unsigned seed : {2027u, 11u, 4242u}) {
+    engine->random().seed(seed);
+    int right = 0;
+    for (int i = 0; i < kQuestions; ++i) {
+      const safety::GateQuestion q = on.drawQuestion();
+      const int first = std::stoi(q.buttons[0]);
+      const int second = std::stoi(q.buttons[1]);
+      right += GetParam().pick(q.a, q.b, first, second) == q.sum;
+    }
+    EXPECT_GE(right, kQuestions * 45 / 100) << GetParam().name << ", seed " << seed;
+    EXPECT_LE(right, kQuestions * 55 / 100) << GetParam().name << ", seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, GateGuessing, testing::ValuesIn(kGuessingRules), test_support::PrintedName());
 
 }  // namespace

@@ -318,7 +318,7 @@ export const walks = [
         game.lines.length = 0;
         await game.tap(160, 357); // the privacy button
         const [, a, b, first] = question.exec(await game.line(question));
-        await sleep(400);
+        await sleep(700); // an alert answers no touch in its first half second
         expectNear('the gate panel', await game.pixel(160, 190), [255, 255, 255], 20, 'no gate panel drawn over the menu');
         const right = Number(first) === Number(a) + Number(b) ? 0 : 1;
         const button = { right, wrong: 1 - right, cancel: 2 }[answer];
@@ -327,6 +327,7 @@ export const walks = [
         const confirm = game.lines.some((line) => line.startsWith('PLATFORM: alert "Confirm"'));
         expect(confirm === (answer === 'right'), `after the ${answer} answer the confirmation ${confirm ? 'came' : 'did not come'}`);
         if (confirm) {
+          await sleep(300); // 800 ms after the confirmation opened, well past its first half second
           await game.tap(222, 277.5); // "Yes"
           await game.line(/PLATFORM: openURL/);
           for (let waited = 0; opened.length === 0 && waited < 5000; waited += 50) await sleep(50);

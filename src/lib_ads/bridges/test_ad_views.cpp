@@ -5,6 +5,7 @@
 
 #include "engine/container.h"
 #include "engine/shapes.h"
+#include "engine/touch_area.h"
 
 namespace lib_ads::bridges {
 
@@ -117,7 +118,11 @@ void TestAdViews::addCloseButton(engine::Group& parent, std::function<void()> on
   disc->stroke = kInk;
   disc->strokeWidth = 2;
   addText(*button, "\u00d7", 22, -1, kInk);
-  button->addTouchListener([onPress = std::move(onPress)](engine::TouchEvent& event) {
+  // A fingertip's square centred on the disc takes the touches: not the disc alone (too small),
+  // nor the label's wide text box (which reached across the band).
+  const float half = engine::kMinTouchSize / 2;
+  auto area = engine::addTouchArea(*button, {-half, -half, half, half});
+  area->addTouchListener([onPress = std::move(onPress)](engine::TouchEvent& event) {
     if (event.phase == engine::TouchPhase::Ended && onPress) onPress();
     return true;
   });

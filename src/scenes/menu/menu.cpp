@@ -4,6 +4,7 @@
 
 #include "app/record.h"
 #include "app/sound_registry.h"
+#include "engine/touch_area.h"
 
 namespace scenes {
 
@@ -80,13 +81,18 @@ void Menu::buildLayout() {
   logo_ = addImage(engine, view(), "logo.png", 250, 177, 0, 0, visible.left, utils.calcY(5));
   placeIceCream(velmora);
   if (!velmora) {
-    auto privacy = addImage(engine, view(), "privacy.png", kPrivacyWidth, kPrivacyHeight, 0.5f, 1, 160,
-                            utils.calcYBottom(480) - kPrivacyAboveBottom);
-    privacy->addTouchListener([this](engine::TouchEvent& e) {
+    const double bottom = utils.calcYBottom(480) - kPrivacyAboveBottom;
+    privacy_ = addImage(engine, view(), "privacy.png", kPrivacyWidth, kPrivacyHeight, 0.5f, 1, 160, bottom);
+    // The picture is too low for a finger: its touches are taken kMinTouchSize high, centred on
+    // it and as wide as it, clear of the start button beside it and the strip below.
+    const auto middle = static_cast<float>(bottom - kPrivacyHeight / 2);
+    auto area = engine::addTouchArea(view(), {160 - kPrivacyWidth / 2, middle - engine::kMinTouchSize / 2,
+                                              160 + kPrivacyWidth / 2, middle + engine::kMinTouchSize / 2});
+    area->addTouchListener([this](engine::TouchEvent& e) {
       if (e.phase == engine::TouchPhase::Began) privacyTouched();
       return true;
     });
-    privacy_ = privacy;
+    privacyArea_ = area;
   }
   crossPromoBackground_ = addImage(engine, view(), "crosspromotion_bg.png", 360, static_cast<float>(kStripHeight),
                                   0.5f, 1, 160, utils.calcYBottom(480));

@@ -38,6 +38,8 @@ class Menu : public engine::Scene {
   const ui::ButtonPtr& startButton() const { return start_; }
   const std::shared_ptr<ui::Toggle>& musicToggle() const { return music_; }
   const engine::DisplayObjectPtr& privacyButton() const { return privacy_; }
+  // The undrawn area around the privacy button's picture that takes its touches.
+  const engine::DisplayObjectPtr& privacyTouchArea() const { return privacyArea_; }
   const std::shared_ptr<engine::Text>& versionText() const { return version_; }
   const std::shared_ptr<engine::Image>& crossPromotionBackground() const { return crossPromoBackground_; }
   // The drawn part of the ice cream (the picture's main subject), in canvas points.
@@ -63,6 +65,7 @@ class Menu : public engine::Scene {
   engine::TimerHandle inputTimer_ = 0;
   std::shared_ptr<engine::Image> background_, logo_, iceCream_, crossPromoBackground_;
   engine::DisplayObjectPtr privacy_;
+  engine::DisplayObjectPtr privacyArea_;
   ui::ButtonPtr start_;
   std::shared_ptr<ui::Toggle> music_;
   std::shared_ptr<engine::Text> version_;
