@@ -1,4 +1,4 @@
-// The browser suite: every walk of walks.mjs in Debian's chromium against the built page
+// The browser suite: every walk of walks*.mjs in Debian's chromium against the built page
 // (build/web) served by the maker-server kit. Prints one line a walk and closes with
 // "N passed, N failed"; exits 1 when a walk failed, 77 (skipped) when there is no build.
 //   node tests/web/run.mjs [--jobs N] [--only TEXT]
@@ -11,7 +11,8 @@ if (!existsSync(join(here, 'node_modules/playwright-core/package.json'))) {
   process.exit(77);
 }
 const { Game, Kit, launchBrowser, newContext, paths, root, stagePage } = await import('./harness.mjs');
-const walks = [...(await import('./walks.mjs')).walks, ...(await import('./walks_fingers.mjs')).walks];
+const walks = [...(await import('./walks.mjs')).walks, ...(await import('./walks_fingers.mjs')).walks,
+  ...(await import('./walks_network.mjs')).walks];
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
@@ -45,7 +46,8 @@ async function walk(browser, w, index) {
   try {
     for (const [path, fields] of Object.entries(w.faults || {})) await kit.fault(path, fields);
     game = await Game.create(context);
-    await game.load(`${kit.origin}/?${w.query}`);
+    // A walk of a failing network loads the page itself and waits as it must.
+    if (!w.loadsItself) await game.load(`${kit.origin}/?${w.query}`);
     await w.run(game, context, kit);
     const errors = game.errors.filter((e) => !(w.allowedErrors && w.allowedErrors.test(e)));
     if (errors.length) throw new Error('console errors during the walk:\n  ' + errors.join('\n  '));
