@@ -30,15 +30,19 @@
 
   const indicator = {
     shown: 0, // the share shown, which never goes back
+    total: 0,
     what: 'Loading…',
     failed: false,
+    stalled: new Map(), // the downloads waiting to try again, each with its "now"
     onAction: null,
     progress(loaded, total) {
       if (this.failed || !(total > 0)) return;
+      this.total = total;
       this.shown = Math.max(this.shown, Math.min(1, loaded / total));
+      fill.style.width = (100 * this.shown).toFixed(1) + '%';
+      if (this.stalled.size) return;
       loading.classList.remove('offline');
       action.hidden = true;
-      fill.style.width = (100 * this.shown).toFixed(1) + '%';
       const mb = (bytes) => (bytes / 1048576).toFixed(1);
       text.textContent = `${this.what} ${mb(this.shown * total)} / ${mb(total)} MB`;
     },
@@ -48,11 +52,15 @@
       this.shown = 0;
       fill.style.width = '0';
     },
-    offline(retry) {
+    // A download waits to try again (`now` tries at once), or goes on (`now` null).
+    stall(key, now) {
+      if (now) this.stalled.set(key, now);
+      else if (!this.stalled.delete(key)) return;
       if (this.failed) return;
+      if (!this.stalled.size) return this.progress(this.shown * this.total, this.total);
       loading.classList.add('offline');
       text.textContent = 'No connection – trying again…';
-      this.button('Try again now', retry);
+      this.button('Try again now', () => [...this.stalled.values()].forEach((tryNow) => tryNow()));
     },
     fail(why, button = 'Reload', act = () => location.reload()) {
       this.failed = true;
@@ -131,17 +139,18 @@
   class Gone extends Error {}
 
   // Waits before another try: longer each time (up to 8 s), at once when the browser says it
-  // is online again or the button is pressed.
-  function pause(attempt, onRetry) {
+  // is online again or the button is pressed. `status` shows the wait.
+  function pause(attempt, key, status) {
     return new Promise((resume) => {
       const done = () => {
         clearTimeout(timer);
         window.removeEventListener('online', done);
+        status.stall(key, null);
         resume();
       };
       const timer = setTimeout(done, Math.min(8000, 500 * 2 ** attempt));
       window.addEventListener('online', done);
-      onRetry(done);
+      status.stall(key, done);
     });
   }
 
@@ -232,7 +241,7 @@
       } catch (error) {
         if (error instanceof Gone) throw error;
         attempt += 1;
-        await pause(attempt, (now) => status.offline(now));
+        await pause(attempt, file.path, status);
       }
     }
   }
@@ -309,16 +318,22 @@
   }
 
   // The rest pack: fetched once the start's downloads are done, mounted when it is in.
-  let rest = { loaded: 0, bytes: 0, waiting: false };
+  const rest = { loaded: 0, bytes: 0, waiting: false, tryNow: null };
   function waitForRest() {
     if (rest.waiting || !Module.frostellaResourcesPending) return;
     rest.waiting = true;
     indicator.begin('Loading the workshop…');
     indicator.show();
     indicator.progress(rest.loaded, rest.bytes);
+    // A download waiting to try again tries at once: the child is waiting now.
+    if (rest.tryNow) rest.tryNow();
   }
+  // The rest pack's waits show only while a start waits for it.
   const restStatus = {
-    offline: (retry) => rest.waiting && indicator.offline(retry),
+    stall: (key, now) => {
+      rest.tryNow = now;
+      if (rest.waiting || !now) indicator.stall(key, now);
+    },
   };
 
   function gone() {
@@ -347,7 +362,7 @@
         await loadScript(build.js.path);
         break;
       } catch (error) {
-        await pause(attempt, (now) => indicator.offline(now));
+        await pause(attempt, 'frostella.js', indicator);
       }
     }
     await Promise.all([wasm, menuPack]);

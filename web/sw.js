@@ -95,6 +95,9 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   if (url.origin !== scope.origin || !own.has(url.pathname)) return;
+  // The page's own downloads (boot.js's fetch(), which looks in the cache itself first) go
+  // to the network as they are: resumed by range requests, and timed on the page's network.
+  if (request.destination === '') return;
   // The page's address carries the game's options (?edition=..); its copy has none.
   const key = url.pathname === scope.pathname ? new URL('index.html', scope).href : url.origin + url.pathname;
   event.respondWith((async () => {

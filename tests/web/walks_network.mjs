@@ -3,11 +3,12 @@
 // that downloads only what changed. Each walk loads the page itself (loadsItself): the first
 // frame comes only once the network lets it.
 import { execFileSync } from 'node:child_process';
+import https from 'node:https';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { expect, expectNear, root } from './harness.mjs';
+import { expect, expectNear, paths, root } from './harness.mjs';
 
 // The offline switch of the browser context reaches the service worker's requests only with
 // this set (the worker answers the page's requests for the build's files).
@@ -52,6 +53,40 @@ async function resetFaults(kit) {
   expect(answer.ok, 'the kit did not reset its faults');
 }
 
+
+// An HTTPS proxy in front of the kit (with the kit's certificate, which the browser trusts):
+// the first answer for a path matching `cut` is sent a third of the way and its connection
+// then destroyed; every request for such a path is noted with its range and status.
+async function cuttingProxy(kit, cut) {
+  const certs = join(paths.kit, '..', 'certs');
+  const proxy = { asked: [], cut: 0 };
+  const server = https.createServer({ cert: readFileSync(join(certs, 'server.pem')), key: readFileSync(join(certs, 'server.key')) }, (request, response) => {
+    const headers = { ...request.headers, host: `127.0.0.1:${kit.ports.https}` };
+    const upstream = https.request({ host: '127.0.0.1', port: kit.ports.https, path: request.url, method: request.method, headers, rejectUnauthorized: false }, (answer) => {
+      const noted = cut.test(request.url) ? { range: request.headers.range || '', status: answer.statusCode } : null;
+      if (noted) proxy.asked.push(noted);
+      response.writeHead(answer.statusCode, answer.headers);
+      if (!noted || proxy.cut || answer.statusCode !== 200) return answer.pipe(response);
+      const length = Number(answer.headers['content-length']);
+      proxy.cut = Math.floor(length / 3);
+      let sent = 0;
+      answer.on('data', (chunk) => {
+        if (sent >= proxy.cut) return;
+        const part = chunk.subarray(0, proxy.cut - sent);
+        sent += part.length;
+        response.write(part);
+        if (sent >= proxy.cut) setTimeout(() => { answer.destroy(); request.socket.destroy(); }, 100);
+      });
+    });
+    upstream.on('error', () => response.destroy());
+    request.pipe(upstream);
+  });
+  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
+  proxy.origin = `https://127.0.0.1:${server.address().port}`;
+  proxy.close = () => new Promise((closed) => { server.closeAllConnections(); server.close(closed); });
+  return proxy;
+}
+
 export const walks = [
   {
     name: 'a first visit whose downloads fail and then return reaches the menu without a reload, saying "No connection" meanwhile',
@@ -85,50 +120,44 @@ export const walks = [
   {
     name: 'a download cut in the middle resumes where it stopped (a range request), the loading text never going back',
     loadsItself: true,
-    allowedErrors: /ERR_INTERNET_DISCONNECTED|ERR_NETWORK_CHANGED/,
+    // The cut, as the browser reports it.
+    allowedErrors: /ERR_CONTENT_LENGTH_MISMATCH|ERR_CONNECTION_RESET|ERR_INCOMPLETE_CHUNKED_ENCODING/,
     async run(game, context, kit) {
       await watchIndicator(context);
-      const asked = [];
-      context.on('request', (request) => {
-        if (/\/packs\/menu-/.test(request.url())) asked.push({ range: request.headers().range || '', request });
-      });
-      // Slow enough that the menu pack is still coming when the network goes.
-      await game.cdp.send('Network.enable');
-      await game.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 400 * 1024, uploadThroughput: 100 * 1024 });
-      await game.page.goto(`${kit.origin}/?edition=play&debug=1`);
-      const mark = await game.page.evaluate(() => window.frostellaDocument);
-      await game.page.waitForFunction(() => {
-        const figures = /([\d.]+) \/ ([\d.]+) MB/.exec(document.querySelector('#loading .text').textContent);
-        return figures && Number(figures[1]) >= 1;
-      }, null, { timeout: 30000 });
-      await context.setOffline(true);
-      await game.page.waitForFunction(() => /No connection/.test(document.querySelector('#loading .text').textContent), null, { timeout: 20000 });
-      await sleep(1000);
-      await context.setOffline(false);
-      await game.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-      await firstFrame(game);
-      expect((await game.page.evaluate(() => window.frostellaDocument)) === mark, 'the page was reloaded');
-      const resumed = asked.filter((a) => /^bytes=[1-9]\d*-$/.test(a.range));
-      expect(resumed.length > 0, 'the cut download was not resumed by a range request: ' + asked.map((a) => a.range || 'whole').join(', '));
-      const answer = await resumed[0].request.response();
-      expect(answer && answer.status() === 206, 'the resumed download was answered ' + (answer && answer.status()));
-      expectNeverBack(await game.page.evaluate(() => window.frostellaTexts));
-      await sleep(1500);
-      expectNear('the start button', await game.pixel(260, 305), white, 30, 'no menu after the resumed download');
+      // The page through a proxy that loses the connection a third of the way into the menu
+      // pack's first answer (its length promising the whole); everything else goes through.
+      const proxy = await cuttingProxy(kit, /^\/packs\/menu-/);
+      try {
+        await game.page.goto(`${proxy.origin}/?edition=play&debug=1`);
+        const mark = await game.page.evaluate(() => window.frostellaDocument);
+        await firstFrame(game);
+        expect((await game.page.evaluate(() => window.frostellaDocument)) === mark, 'the page was reloaded');
+        expect(proxy.cut > 0, 'the menu pack was never cut');
+        const asked = proxy.asked.map((a) => a.range || 'whole');
+        expect(asked.length === 2 && asked[0] === 'whole' && asked[1] === `bytes=${proxy.cut}-` && proxy.asked[1].status === 206,
+          `the cut download was not resumed where it stopped (at ${proxy.cut}): ${asked.join(', ')} answered ${proxy.asked.map((a) => a.status)}`);
+        expectNeverBack(await game.page.evaluate(() => window.frostellaTexts));
+        await sleep(1500);
+        expectNear('the start button', await game.pixel(260, 305), white, 30, 'no menu after the resumed download');
+      } finally {
+        await proxy.close();
+      }
     },
   },
   {
     name: 'the menu plays before the rest pack is in; the start button waits for it with the loading indicator, then opens the workshop',
     loadsItself: true,
+    allowedErrors: /status of 503/,
     async run(game, context, kit) {
-      // The rest pack held back (answered after 8 s); everything else at once.
-      await kit.fault('packs/rest-*', { delay: '8000' });
+      await watchIndicator(context);
+      // The rest pack refused until the start button is pressed; everything else answered.
+      await kit.fault('packs/rest-*', { status: '503' });
       await game.page.goto(`${kit.origin}/?edition=amazon&debug=1&set=${encodeURIComponent('parental_gate=true')}`);
       await firstFrame(game);
       const table = await buildTable(game);
       expect(Object.keys(table.packs).length === 12, 'the build has not its twelve packs: ' + Object.keys(table.packs));
       await sleep(1200);
-      expect(await game.page.evaluate(() => Module.frostellaResourcesPending), 'the rest pack came in spite of the delay');
+      expect(await game.page.evaluate(() => Module.frostellaResourcesPending), 'the rest pack came though it was refused');
       await game.tap(307, 13); // the notice's close button
       await sleep(400);
       await game.tap(35, 342); // the music toggle, off and on
@@ -143,16 +172,17 @@ export const walks = [
       await sleep(600);
       const missing = game.lines.filter((line) => /cannot read|cannot open|No such file/i.test(line));
       expect(missing.length === 0, 'the menu lacked files of its pack:\n  ' + missing.join('\n  '));
-      expect(await game.page.evaluate(() => Module.frostellaResourcesPending), 'the rest pack came in spite of the delay');
+      expect(await game.page.evaluate(() => Module.frostellaResourcesPending), 'the rest pack came though it was refused');
 
       await game.tap(260, 305); // the start button
-      await game.page.waitForFunction(() => {
-        const loading = document.getElementById('loading');
-        return !loading.classList.contains('done') && /workshop/.test(loading.textContent);
-      }, null, { timeout: 5000 });
+      await game.page.waitForFunction(() => !document.getElementById('loading').classList.contains('done'), null, { timeout: 5000 });
+      await resetFaults(kit);
       const menu = await game.pixel(250, 45);
+      // Its next try (at most 8 s later) brings it; the indicator said what it waits for.
       await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 20000 });
       await game.page.waitForFunction(() => document.getElementById('loading').classList.contains('done'), null, { timeout: 5000 });
+      const said = await game.page.evaluate(() => window.frostellaTexts);
+      expect(said.some((line) => /workshop|No connection/.test(line)), 'the indicator said nothing of the wait: ' + said);
       await sleep(1500);
       expectNear('the workshop top', await game.pixel(250, 45), [240, 122, 158], 30, `the workshop did not open once its files were in (the menu there: ${menu})`);
       const missingAfter = game.lines.filter((line) => /cannot read|cannot open/i.test(line));
@@ -195,12 +225,17 @@ export const walks = [
       execFileSync('bash', [join(root, 'web/install.sh'), kit.web], { stdio: 'ignore' });
       const newTable = JSON.parse(/id="frostella-build">(.*?)<\/script>/.exec(readFileSync(join(kit.web, 'index.html'), 'utf8'))[1]);
       await game.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-      await game.page.waitForFunction(async (build) => (await caches.keys()).includes('frostella-' + build), newTable.build, { timeout: 30000, polling: 200 });
-      await game.page.waitForFunction(async (build) => (await caches.keys()).length === 1, null, { timeout: 30000, polling: 200 });
+      // The new worker active: its cache alone (the old one goes once it has filled its own).
+      let caches = [];
+      for (const end = Date.now() + 30000; Date.now() < end; await sleep(200)) {
+        caches = await game.page.evaluate(() => caches.keys());
+        if (caches.length === 1 && caches[0] === 'frostella-' + newTable.build) break;
+      }
+      expect(caches.length === 1 && caches[0] === 'frostella-' + newTable.build, 'the new build did not replace the cached one: ' + caches);
       const update = kit.requests().slice(before).filter((r) => r.method === 'GET').map((r) => r.path);
       const big = update.filter((path) => /^(frostella\.|packs\/)/.test(path));
       expect(big.length === 1 && big[0] === newTable.packs['rest-all-caf'].path,
-        'the update downloaded other than the device\'s changed pack: ' + big);
+        'the update downloaded other than the device\'s changed pack: ' + update);
 
       // The new build from the cache alone: nothing of the program or the packs is asked again.
       const beforeVisit = kit.requests().length;
