@@ -236,7 +236,7 @@
           have = 0;
           continue;
         }
-        keep(url, bytes);
+        await keep(url, bytes);
         return bytes;
       } catch (error) {
         if (error instanceof Gone) throw error;
@@ -357,6 +357,7 @@
     const [script, wasm, menuPack] = files.map((file, index) => download(file, counted(index)));
     const running = defineModule(wasm, menuPack);
     await script;
+    await controlled();
     for (let attempt = 1; ; ++attempt) {
       try {
         await loadScript(build.js.path);
@@ -378,13 +379,30 @@
     if (rest.waiting) indicator.hide();
   }
 
-  // The service worker keeps the build for offline play and for updates; it is not waited
-  // for (there is none over plain HTTP away from this machine, which is no secure context).
+  // The service worker keeps the build for offline play and for updates; the downloads do not
+  // wait for it (there is none over plain HTTP away from this machine, which is no secure
+  // context).
+  let registered = Promise.resolve(null);
   if ('serviceWorker' in navigator) {
     navigator.serviceWorker.addEventListener('message', (event) => {
       if (event.data && event.data.type === 'frostella-cache-failed') console.warn('Frostella: the offline copy was not kept: ' + event.data.reason);
     });
-    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('Frostella: no offline copy: ' + error));
+    registered = navigator.serviceWorker.register('sw.js').catch((error) => {
+      console.warn('Frostella: no offline copy: ' + error);
+      return null;
+    });
+  }
+
+  // The script tag asks for frostella.js once more: answered from the cache when the worker
+  // controls the page. A first visit's worker keeps only the page's small files before it
+  // takes the page, which it does while the program downloads; it is waited for a moment.
+  async function controlled() {
+    const registration = await registered;
+    if (!registration || navigator.serviceWorker.controller) return;
+    await new Promise((ready) => {
+      navigator.serviceWorker.addEventListener('controllerchange', ready, { once: true });
+      setTimeout(ready, 3000);
+    });
   }
 
   start().catch((error) => (error instanceof Gone ? gone() : indicator.fail(String(error.message || error))));
