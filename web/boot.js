@@ -261,16 +261,20 @@
 
   // ---- Mounting a pack (tools/web/packs.mjs made it) ----------------------------------------
 
-  function mountPack(bytes) {
+  // Mounts the pack's files; with `slices`, a few files a task, so that the game's frames go
+  // on meanwhile (the rest pack, mounted while the menu plays).
+  async function mountPack(bytes, slices = false) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     if (bytes.length < 8 || String.fromCharCode(...bytes.subarray(0, 4)) !== 'FRPK') throw new Error('a pack is damaged');
     const length = view.getUint32(4, true);
     const files = JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + length)));
     const base = 8 + length;
-    for (const [path, offset, size] of files) {
+    for (let at = 0; at < files.length; at += 1) {
+      const [path, offset, size] = files[at];
       const slash = path.lastIndexOf('/');
       FS.mkdirTree(path.slice(0, slash));
       FS.createDataFile(path.slice(0, slash), path.slice(slash + 1), bytes.subarray(base + offset, base + offset + size), true, false, true);
+      if (slices && at % 32 === 31) await new Promise((next) => setTimeout(next, 0));
     }
   }
 
@@ -294,8 +298,7 @@
       },
       preRun: [() => {
         Module.addRunDependency('frostella-menu-pack');
-        menuPack.then((bytes) => {
-          mountPack(bytes);
+        menuPack.then((bytes) => mountPack(bytes)).then(() => {
           Module.removeRunDependency('frostella-menu-pack');
         }).catch((error) => indicator.fail(String(error)));
       }],
@@ -340,6 +343,32 @@
     indicator.fail('a new version of Frostella is out.', 'Reload', () => location.reload());
   }
 
+  // The indicator (its picture, bar and text) on the screen before the large downloads
+  // begin: a parent sees at once that something comes, and the first paint does not queue
+  // behind megabytes. A picture slow to come is not waited for past a moment.
+  function indicatorPainted() {
+    const picture = loading.querySelector('img');
+    const loaded = picture.complete ? Promise.resolve() : new Promise((done) => {
+      picture.addEventListener('load', done, { once: true });
+      picture.addEventListener('error', done, { once: true });
+    });
+    // Drawn: the browser's own note of its largest paint names the picture.
+    const drawn = loaded.then(() => new Promise((done) => {
+      if (!('PerformanceObserver' in window) || !(PerformanceObserver.supportedEntryTypes || []).includes('largest-contentful-paint')) {
+        requestAnimationFrame(() => requestAnimationFrame(done));
+        return;
+      }
+      const observer = new PerformanceObserver((list) => {
+        if (list.getEntries().some((entry) => entry.element === picture)) {
+          observer.disconnect();
+          done();
+        }
+      });
+      observer.observe({ type: 'largest-contentful-paint', buffered: true });
+    }));
+    return Promise.race([drawn, new Promise((done) => setTimeout(done, 700))]);
+  }
+
   async function start() {
     if (!build) throw new Error('the page lacks its build table (web/install.sh writes it)');
     const variant = packVariant();
@@ -354,6 +383,7 @@
       indicator.progress(have.reduce((a, b) => a + b, 0), total);
     };
     indicator.progress(0, total);
+    await indicatorPainted();
     const [script, wasm, menuPack] = files.map((file, index) => download(file, counted(index)));
     const running = defineModule(wasm, menuPack);
     await script;
@@ -374,7 +404,7 @@
     }, restStatus);
     const bytes = await restPack;
     await running;
-    mountPack(bytes);
+    await mountPack(bytes, true);
     Module.frostellaResourcesPending = false;
     if (rest.waiting) indicator.hide();
   }

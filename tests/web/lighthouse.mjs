@@ -21,7 +21,9 @@ export async function lighthouseReport(url, extraFlags = []) {
     chromePath: process.env.CHROME_PATH,
     chromeFlags: ['--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1', ...extraFlags],
+      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+      // chromium refuses to start its sandbox as root (a CI container); the page is our own.
+      ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), ...extraFlags],
   });
   try {
     const result = await lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error',
