@@ -1,31 +1,98 @@
-// Starts the game in the page: shows the loading indicator, lets the service worker keep the
-// build for offline play, then loads frostella.js with its Module object. The game reads its
-// options from the page's address itself (?edition=..&debug=1&server=..).
+// Starts the game in the page: the loading indicator, the downloads, then frostella.js with
+// its Module object. The game reads its options from the page's address itself
+// (?edition=..&debug=1&server=..).
 //
-// A first visit waits for the worker to fill its cache (that download is the game's download:
-// the game's files then come from the cache, never twice over the network). Where there is
-// no worker (a page opened over plain HTTP from another device is no secure context), or it
-// fails, the game loads straight from the network.
+// What a device downloads is its own: the build's table (written into index.html by
+// web/install.sh) names the program (frostella.js, .wasm) and the packs, one per density
+// (the "-hd" pictures or the plain ones, by the engine's rule) and sound kind (".caf" only for
+// the editions that play them), each in two parts: the menu's files and the rest. The game
+// starts with the program and the menu pack; the rest pack comes while the child is on the
+// menu and is mounted when it is in (a start before that waits with this indicator).
+//
+// Every download resumes where a cut left it (a range request) or starts again, by itself,
+// saying "No connection" with a button to try at once; the indicator's figures never go back.
+// A whole file is kept in the build's cache (web/sw.js keeps it for offline play and
+// updates); a later visit takes it from there. Any failure before the first frame says what
+// a parent can do.
 (() => {
   'use strict';
 
   const loading = document.getElementById('loading');
   const fill = loading.querySelector('.fill');
   const text = loading.querySelector('.text');
+  const action = loading.querySelector('.action');
   const canvas = document.getElementById('canvas');
+  const options = new URLSearchParams(location.search);
+  // A long press on the canvas opens no menu under a child's finger.
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
-  function progress(loaded, total) {
-    if (total > 0) {
-      fill.style.width = Math.min(100, (100 * loaded) / total).toFixed(1) + '%';
-      text.textContent = 'Loading… ' + Math.floor(loaded / 1048576) + ' / ' + Math.ceil(total / 1048576) + ' MB';
-    }
-  }
+  // ---- The loading indicator ----------------------------------------------------------------
 
-  function fail(why) {
-    loading.classList.remove('done');
-    loading.classList.add('failed');
-    text.textContent = 'Frostella could not start: ' + why;
-  }
+  const indicator = {
+    shown: 0, // the share shown, which never goes back
+    total: 0,
+    what: 'Loading…',
+    failed: false,
+    stalled: new Map(), // the downloads waiting to try again, each with its "now"
+    onAction: null,
+    progress(loaded, total) {
+      if (this.failed || !(total > 0)) return;
+      this.total = total;
+      this.shown = Math.max(this.shown, Math.min(1, loaded / total));
+      fill.style.width = (100 * this.shown).toFixed(1) + '%';
+      if (this.stalled.size) return;
+      loading.classList.remove('offline');
+      action.hidden = true;
+      const mb = (bytes) => (bytes / 1048576).toFixed(1);
+      text.textContent = `${this.what} ${mb(this.shown * total)} / ${mb(total)} MB`;
+    },
+    // Restarts the figures for another download (the rest pack, when a start waits for it).
+    begin(what) {
+      this.what = what;
+      this.shown = 0;
+      fill.style.width = '0';
+    },
+    // A download waits to try again (`now` tries at once), or goes on (`now` null).
+    stall(key, now) {
+      if (now) this.stalled.set(key, now);
+      else if (!this.stalled.delete(key)) return;
+      if (this.failed) return;
+      if (!this.stalled.size) return this.progress(this.shown * this.total, this.total);
+      loading.classList.add('offline');
+      text.textContent = 'No connection – trying again…';
+      this.button('Try again now', () => [...this.stalled.values()].forEach((tryNow) => tryNow()));
+    },
+    fail(why, button = 'Reload', act = () => location.reload()) {
+      this.failed = true;
+      loading.classList.remove('done', 'offline');
+      loading.classList.add('failed');
+      text.textContent = 'Frostella could not start: ' + why;
+      this.button(button, act);
+    },
+    button(label, act) {
+      action.textContent = label;
+      action.hidden = false;
+      this.onAction = act;
+    },
+    show() {
+      loading.classList.remove('done');
+      loading.classList.add('over-game');
+    },
+    hide() {
+      loading.classList.add('done');
+    },
+  };
+  action.addEventListener('click', () => indicator.onAction && indicator.onAction());
+
+  let firstFrame = false;
+  // What escapes emscripten's loader (outside Module.onAbort) or this script before the first
+  // frame is a start that failed; afterwards it is the game's to report.
+  window.addEventListener('error', (event) => {
+    if (!firstFrame) indicator.fail(String(event.message || event.error || 'an error in the page') + '. Reload the page to try again.');
+  });
+  window.addEventListener('unhandledrejection', (event) => {
+    if (!firstFrame) indicator.fail(String(event.reason) + '. Reload the page to try again.');
+  });
 
   // The browser's back button is the device back key: one history entry of our own, taken
   // again after each back step, so that back never leaves the game. Browsers skip entries made
@@ -43,55 +110,330 @@
     armBack();
   });
 
-  function startGame() {
+  // ---- Which files this device needs --------------------------------------------------------
+
+  const tableElement = document.getElementById('frostella-build');
+  const build = tableElement && JSON.parse(tableElement.textContent);
+  const CACHE = build ? 'frostella-' + build.build : '';
+
+  // The engine's rule: 1.75 or more device pixels per canvas point (320 x 480, fitted into
+  // the screen) reads the "-hd" pictures, fewer the plain ones. The screen is the window in
+  // device pixels, or the address's screen=WxH. A window may turn over or grow to the
+  // device's whole screen: where one of those falls on the other side of the rule, the
+  // device takes the pack with both kinds of pictures.
+  function packVariant() {
+    const asked = /^(\d+)x(\d+)$/.exec(options.get('screen') || '');
+    const ratio = window.devicePixelRatio || 1;
+    const dense = ([width, height]) => Math.min(width / 320, height / 480) >= 1.75;
+    const sizes = asked ? [[Number(asked[1]), Number(asked[2])]]
+      : [[innerWidth, innerHeight], [innerHeight, innerWidth], [screen.width, screen.height], [screen.height, screen.width]]
+        .map(([width, height]) => [width * ratio, height * ratio]);
+    const kinds = new Set(sizes.map(dense));
+    const density = kinds.size > 1 ? 'all' : kinds.has(true) ? 'hd' : '1x';
+    const sounds = options.get('edition') === 'itunes' ? 'caf' : 'ogg';
+    return `${density}-${sounds}`;
+  }
+
+  // ---- Downloads that survive a failing network --------------------------------------------
+
+  class Gone extends Error {}
+
+  // Waits before another try: longer each time (up to 8 s), at once when the browser says it
+  // is online again or the button is pressed. `status` shows the wait.
+  function pause(attempt, key, status) {
+    return new Promise((resume) => {
+      const done = () => {
+        clearTimeout(timer);
+        window.removeEventListener('online', done);
+        status.stall(key, null);
+        resume();
+      };
+      const timer = setTimeout(done, Math.min(8000, 500 * 2 ** attempt));
+      window.addEventListener('online', done);
+      status.stall(key, done);
+    });
+  }
+
+  // Where a 206 answer starts, or -1.
+  function rangeStart(response) {
+    const range = /^bytes (\d+)-\d+\/(\d+|\*)$/.exec(response.headers.get('Content-Range') || '');
+    return range ? Number(range[1]) : -1;
+  }
+
+  // Whether the bytes are the file's: the name carries the start of their SHA-256.
+  async function whole(file, bytes) {
+    if (bytes.length !== file.bytes) return false;
+    const named = /\.([0-9a-f]{16})\.[a-z0-9]+$/.exec(file.path);
+    if (!named || !(window.crypto && crypto.subtle)) return true;
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    return Array.from(digest.slice(0, 8), (b) => b.toString(16).padStart(2, '0')).join('') === named[1];
+  }
+
+  async function fromCache(url) {
+    if (!('caches' in window)) return null;
+    try {
+      const kept = await caches.match(url);
+      return kept ? new Uint8Array(await kept.arrayBuffer()) : null;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  async function keep(url, bytes) {
+    if (!('caches' in window) || !CACHE) return;
+    try {
+      await (await caches.open(CACHE)).put(url, new Response(bytes, { headers: { 'Content-Length': String(bytes.length) } }));
+    } catch (error) {
+      console.warn('Frostella: ' + url + ' is not kept for offline play: ' + error);
+    }
+  }
+
+  // The file's bytes: from the cache, else from the network, resumed after every cut.
+  // onBytes(n) tells how many of its bytes are in so far.
+  async function download(file, onBytes, status = indicator) {
+    const url = new URL(file.path, location.href).href;
+    const cached = await fromCache(url);
+    if (cached && (await whole(file, cached))) {
+      onBytes(cached.length);
+      return cached;
+    }
+    let parts = [];
+    let have = 0;
+    let verified = false;
+    for (let attempt = 0; ; ) {
+      try {
+        const response = await fetch(url, have > 0 ? { headers: { Range: `bytes=${have}-` }, cache: 'no-store' } : {});
+        if (response.status === 404 || response.status === 410) throw new Gone(file.path);
+        if (have > 0 && response.status === 206 && rangeStart(response) === have) {
+          // resumed where the cut left it
+        } else if (response.status === 200) {
+          parts = [];
+          have = 0;
+        } else {
+          throw new Error(`${file.path}: ${response.status}`);
+        }
+        const reader = response.body.getReader();
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (done) break;
+          parts.push(value);
+          have += value.length;
+          attempt = 0;
+          onBytes(Math.min(have, file.bytes));
+        }
+        if (have < file.bytes) throw new Error(`${file.path} was cut at ${have} bytes`);
+        const bytes = new Uint8Array(have);
+        let at = 0;
+        for (const part of parts) {
+          bytes.set(part, at);
+          at += part.length;
+        }
+        if (!(await whole(file, bytes))) {
+          // Not this build's file (a cut that resumed on another one): once more from the start.
+          if (verified) throw new Gone(file.path);
+          verified = true;
+          parts = [];
+          have = 0;
+          continue;
+        }
+        await keep(url, bytes);
+        return bytes;
+      } catch (error) {
+        if (error instanceof Gone) throw error;
+        attempt += 1;
+        await pause(attempt, file.path, status);
+      }
+    }
+  }
+
+  function loadScript(src) {
+    return new Promise((loaded, failed) => {
+      const script = document.createElement('script');
+      script.src = src;
+      script.onload = loaded;
+      script.onerror = () => {
+        script.remove();
+        failed(new Error(src + ' did not load'));
+      };
+      document.body.appendChild(script);
+    });
+  }
+
+  // ---- Mounting a pack (tools/web/packs.mjs made it) ----------------------------------------
+
+  // Mounts the pack's files; with `slices`, a few files a task, so that the game's frames go
+  // on meanwhile (the rest pack, mounted while the menu plays).
+  async function mountPack(bytes, slices = false) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    if (bytes.length < 8 || String.fromCharCode(...bytes.subarray(0, 4)) !== 'FRPK') throw new Error('a pack is damaged');
+    const length = view.getUint32(4, true);
+    const files = JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + length)));
+    const base = 8 + length;
+    for (let at = 0; at < files.length; at += 1) {
+      const [path, offset, size] = files[at];
+      const slash = path.lastIndexOf('/');
+      FS.mkdirTree(path.slice(0, slash));
+      FS.createDataFile(path.slice(0, slash), path.slice(slash + 1), bytes.subarray(base + offset, base + offset + size), true, false, true);
+      if (slices && at % 32 === 31) await new Promise((next) => setTimeout(next, 0));
+    }
+  }
+
+  // ---- The start ----------------------------------------------------------------------------
+
+  function defineModule(wasm, menuPack) {
+    let runtimeReady;
+    const running = new Promise((ready) => { runtimeReady = ready; });
     window.Module = {
       canvas,
       print: (line) => console.log(line),
       printErr: (line) => console.warn(line),
-      setStatus: (status) => {
-        const numbers = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(status || '');
-        if (numbers) progress(Number(numbers[1]), Number(numbers[2]));
+      // The rest pack is not in yet (resourcesReady() of the engine asks).
+      frostellaResourcesPending: true,
+      frostellaWaitForResources: () => waitForRest(),
+      instantiateWasm: (imports, receive) => {
+        wasm.then((bytes) => WebAssembly.instantiate(bytes, imports))
+          .then((result) => receive(result.instance, result.module))
+          .catch((error) => indicator.fail('the game could not be read (' + error + '). Reload the page to try again.'));
+        return {};
       },
+      preRun: [() => {
+        Module.addRunDependency('frostella-menu-pack');
+        menuPack.then((bytes) => mountPack(bytes)).then(() => {
+          Module.removeRunDependency('frostella-menu-pack');
+        }).catch((error) => indicator.fail(String(error)));
+      }],
       onRuntimeInitialized: () => {
+        runtimeReady();
         // The first frame is drawn on the next animation frame; the indicator goes after it.
         requestAnimationFrame(() => requestAnimationFrame(() => {
+          firstFrame = true;
           window.frostellaFirstFrameAt = performance.now();
-          loading.classList.add('done');
+          indicator.hide();
         }));
       },
-      onAbort: (what) => fail(String(what)),
+      onAbort: (what) => indicator.fail(String(what)),
     };
     canvas.addEventListener('webglcontextlost', (event) => {
       event.preventDefault();
-      fail('the graphics were lost; reload the page');
+      indicator.fail('the graphics were lost; reload the page');
     });
-    const script = document.createElement('script');
-    script.src = 'frostella.js';
-    script.onerror = () => fail('frostella.js did not load');
-    document.body.appendChild(script);
+    return running;
   }
 
-  async function keepForOffline() {
-    if (!('serviceWorker' in navigator)) return;
+  // The rest pack: fetched once the start's downloads are done, mounted when it is in.
+  const rest = { loaded: 0, bytes: 0, waiting: false, tryNow: null };
+  function waitForRest() {
+    if (rest.waiting || !Module.frostellaResourcesPending) return;
+    rest.waiting = true;
+    indicator.begin('Loading the workshop…');
+    indicator.show();
+    indicator.progress(rest.loaded, rest.bytes);
+    // A download waiting to try again tries at once: the child is waiting now.
+    if (rest.tryNow) rest.tryNow();
+  }
+  // The rest pack's waits show only while a start waits for it.
+  const restStatus = {
+    stall: (key, now) => {
+      rest.tryNow = now;
+      if (rest.waiting || !now) indicator.stall(key, now);
+    },
+  };
+
+  function gone() {
+    indicator.fail('a new version of Frostella is out.', 'Reload', () => location.reload());
+  }
+
+  // The indicator (its picture, bar and text) on the screen before the large downloads
+  // begin: a parent sees at once that something comes, and the first paint does not queue
+  // behind megabytes. A picture slow to come is not waited for past a moment.
+  function indicatorPainted() {
+    const picture = loading.querySelector('img');
+    const loaded = picture.complete ? Promise.resolve() : new Promise((done) => {
+      picture.addEventListener('load', done, { once: true });
+      picture.addEventListener('error', done, { once: true });
+    });
+    // Drawn: the browser's own note of its largest paint names the picture.
+    const drawn = loaded.then(() => new Promise((done) => {
+      if (!('PerformanceObserver' in window) || !(PerformanceObserver.supportedEntryTypes || []).includes('largest-contentful-paint')) {
+        requestAnimationFrame(() => requestAnimationFrame(done));
+        return;
+      }
+      const observer = new PerformanceObserver((list) => {
+        if (list.getEntries().some((entry) => entry.element === picture)) {
+          observer.disconnect();
+          done();
+        }
+      });
+      observer.observe({ type: 'largest-contentful-paint', buffered: true });
+    }));
+    return Promise.race([drawn, new Promise((done) => setTimeout(done, 700))]);
+  }
+
+  async function start() {
+    if (!build) throw new Error('the page lacks its build table (web/install.sh writes it)');
+    const variant = packVariant();
+    const menuFile = build.packs['menu-' + variant];
+    const restFile = build.packs['rest-' + variant];
+    window.frostellaPacks = { variant, menu: menuFile.path, rest: restFile.path };
+    const files = [build.js, build.wasm, menuFile];
+    const total = files.reduce((sum, file) => sum + file.bytes, 0);
+    const have = files.map(() => 0);
+    const counted = (index) => (bytes) => {
+      have[index] = bytes;
+      indicator.progress(have.reduce((a, b) => a + b, 0), total);
+    };
+    indicator.progress(0, total);
+    await indicatorPainted();
+    const [script, wasm, menuPack] = files.map((file, index) => download(file, counted(index)));
+    const running = defineModule(wasm, menuPack);
+    await script;
+    await controlled();
+    for (let attempt = 1; ; ++attempt) {
+      try {
+        await loadScript(build.js.path);
+        break;
+      } catch (error) {
+        await pause(attempt, 'frostella.js', indicator);
+      }
+    }
+    await Promise.all([wasm, menuPack]);
+    rest.bytes = restFile.bytes;
+    const restPack = download(restFile, (bytes) => {
+      rest.loaded = bytes;
+      if (rest.waiting) indicator.progress(bytes, rest.bytes);
+    }, restStatus);
+    const bytes = await restPack;
+    await running;
+    await mountPack(bytes, true);
+    Module.frostellaResourcesPending = false;
+    if (rest.waiting) indicator.hide();
+  }
+
+  // The service worker keeps the build for offline play and for updates; the downloads do not
+  // wait for it (there is none over plain HTTP away from this machine, which is no secure
+  // context).
+  let registered = Promise.resolve(null);
+  if ('serviceWorker' in navigator) {
     navigator.serviceWorker.addEventListener('message', (event) => {
-      if (event.data && event.data.type === 'frostella-progress') progress(event.data.loaded, event.data.total);
       if (event.data && event.data.type === 'frostella-cache-failed') console.warn('Frostella: the offline copy was not kept: ' + event.data.reason);
     });
-    const registration = await navigator.serviceWorker.register('sw.js');
-    if (navigator.serviceWorker.controller) return;
-    // A first visit: the worker downloads the build; the game starts once it answers.
-    await new Promise((resolve) => {
-      navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
-      // An active worker that does not control this page (a forced reload) leaves it be.
-      const worker = registration.installing || registration.waiting;
-      if (!worker) return resolve();
-      worker.addEventListener('statechange', () => {
-        if (worker.state === 'redundant') resolve();
-      });
+    registered = navigator.serviceWorker.register('sw.js').catch((error) => {
+      console.warn('Frostella: no offline copy: ' + error);
+      return null;
     });
   }
 
-  keepForOffline()
-    .catch((error) => console.warn('Frostella: no offline copy: ' + error))
-    .then(startGame);
+  // The script tag asks for frostella.js once more: answered from the cache when the worker
+  // controls the page. A first visit's worker keeps only the page's small files before it
+  // takes the page, which it does while the program downloads; it is waited for a moment.
+  async function controlled() {
+    const registration = await registered;
+    if (!registration || navigator.serviceWorker.controller) return;
+    await new Promise((ready) => {
+      navigator.serviceWorker.addEventListener('controllerchange', ready, { once: true });
+      setTimeout(ready, 3000);
+    });
+  }
+
+  start().catch((error) => (error instanceof Gone ? gone() : indicator.fail(String(error.message || error))));
 })();

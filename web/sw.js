@@ -1,8 +1,14 @@
-// The service worker: keeps every file of one build in a cache of its own, so that the game
-// starts and plays with the network gone. web/install.sh writes the build's hash and its file
-// list (each file's path and size) over the two placeholders below; a new build is a new
-// worker (the browser compares the bytes of this file), which fills a new cache and drops the
-// old ones.
+// The service worker: keeps the game's files in a cache of the build's own, so that the game
+// starts and plays with the network gone. web/install.sh writes the build's id and its file
+// list (each file's path, size, content hash, and for a content-named file its family) over the
+// two placeholders below; a new build is a new worker (the browser compares the bytes of this
+// file), which fills a new cache and drops the old ones.
+//
+// The page (boot.js) downloads what the device needs (its program and its two packs, by its
+// density and its sounds) and keeps each one here once it is whole. This worker keeps the
+// page's own small files, and on an update carries over from the older cache every file whose
+// content did not change: an update downloads only what changed, and a changed pack only for
+// a device that had that pack.
 //
 // Only the build's own files are answered here. Everything else (the maker's servers at the
 // same origin) goes to the network untouched, and fails offline as it does in the app.
@@ -10,64 +16,76 @@ const BUILD = '__FROSTELLA_BUILD__';
 const FILES = __FROSTELLA_FILES__;
 const CACHE = 'frostella-' + BUILD;
 const PREFIX = 'frostella-';
+const HASH_HEADER = 'X-Frostella-Hash';
 
 const scope = new URL(self.registration.scope);
 const own = new Set(FILES.map((file) => new URL(file.path, scope).pathname));
 own.add(scope.pathname);
 
-// Tells the pages (also those not controlled yet: the first visit waits for this worker)
-// how far the download has come.
-async function tell(message) {
-  const pages = await self.clients.matchAll({ includeUncontrolled: true, type: 'window' });
-  for (const page of pages) page.postMessage(message);
+async function olderCaches() {
+  return (await caches.keys()).filter((name) => name.startsWith(PREFIX) && name !== CACHE);
 }
 
-async function fetchWhole(file, onBytes) {
-  const response = await fetch(new URL(file, scope), { cache: 'reload' });
-  if (!response.ok) throw new Error(file + ': ' + response.status);
-  const reader = response.body.getReader();
-  const parts = [];
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    parts.push(value);
-    onBytes(value.byteLength);
+// A file's copy in an older cache whose content is this build's (content-named files by name,
+// the others by the hash they were kept with).
+async function carriedOver(file, older) {
+  const url = new URL(file.path, scope).href;
+  for (const name of older) {
+    const kept = await (await caches.open(name)).match(url);
+    if (!kept) continue;
+    if (file.family || kept.headers.get(HASH_HEADER) === file.hash) return kept;
   }
-  return new Response(new Blob(parts), { status: response.status, statusText: response.statusText, headers: response.headers });
+  return null;
+}
+
+// Whether an older cache held a file of this family (the same pack under an older name):
+// the device used it, and fetches the new one now.
+async function heldFamily(file, older) {
+  for (const name of older) {
+    for (const request of await (await caches.open(name)).keys()) {
+      const path = new URL(request.url).pathname.slice(scope.pathname.length);
+      if (path.replace(/\.[0-9a-f]{16}(\.[a-z0-9]+)$/, '$1') === file.family) return true;
+    }
+  }
+  return false;
+}
+
+async function fetchKept(file) {
+  const response = await fetch(new URL(file.path, scope), { cache: 'reload' });
+  if (!response.ok) throw new Error(file.path + ': ' + response.status);
+  const headers = new Headers(response.headers);
+  headers.set(HASH_HEADER, file.hash);
+  return new Response(await response.blob(), { status: 200, headers });
 }
 
 async function fill() {
   const cache = await caches.open(CACHE);
-  const total = FILES.reduce((sum, file) => sum + file.bytes, 0);
-  let loaded = 0;
-  let told = 0;
+  const older = await olderCaches();
   await Promise.all(FILES.map(async (file) => {
-    const response = await fetchWhole(file.path, (bytes) => {
-      loaded += bytes;
-      const now = Date.now();
-      if (now - told > 100) {
-        told = now;
-        tell({ type: 'frostella-progress', loaded, total });
-      }
-    });
-    await cache.put(new URL(file.path, scope), response);
+    const url = new URL(file.path, scope);
+    if (await cache.match(url)) return;
+    const kept = await carriedOver(file, older);
+    if (kept) return cache.put(url, kept);
+    // The page's own files always; a program or pack only where the device had its family
+    // (the page downloads and keeps the others it needs itself).
+    if (!file.family || (await heldFamily(file, older))) {
+      await cache.put(url, await fetchKept(file));
+    }
   }));
-  await tell({ type: 'frostella-progress', loaded: total, total });
 }
 
 self.addEventListener('install', (event) => {
   event.waitUntil(fill().then(() => self.skipWaiting()).catch(async (error) => {
     await caches.delete(CACHE);
-    await tell({ type: 'frostella-cache-failed', reason: String(error) });
+    const pages = await self.clients.matchAll({ includeUncontrolled: true, type: 'window' });
+    for (const page of pages) page.postMessage({ type: 'frostella-cache-failed', reason: String(error) });
     throw error;
   }));
 });
 
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
-    for (const name of await caches.keys()) {
-      if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
-    }
+    for (const name of await olderCaches()) await caches.delete(name);
     await self.clients.claim();
   })());
 });
@@ -77,11 +95,13 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   if (url.origin !== scope.origin || !own.has(url.pathname)) return;
+  // The page's own downloads (boot.js's fetch(), which looks in the cache itself first) go
+  // to the network as they are: resumed by range requests, and timed on the page's network.
+  if (request.destination === '') return;
   // The page's address carries the game's options (?edition=..); its copy has none.
   const key = url.pathname === scope.pathname ? new URL('index.html', scope).href : url.origin + url.pathname;
   event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
-    const kept = await cache.match(key, { ignoreSearch: true });
+    const kept = await (await caches.open(CACHE)).match(key, { ignoreSearch: true });
     return kept || fetch(request);
   })());
 });

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "engine/log.h"
+#include "engine/platform/platform.h"
 #include "engine/staged_file.h"
 
 namespace engine {
@@ -123,6 +124,8 @@ bool Files::write(std::string_view name, std::string_view data, Folder folder,
 FileRead Files::readLimited(std::string_view name, std::size_t limit, Folder folder) const {
   return readFileLimited(path(name, folder), limit);
 }
+
+bool Files::resourcesReady() const { return platform::resourcesReady(); }
 
 bool Files::exists(std::string_view name, Folder folder) const {
   std::error_code error;

@@ -55,6 +55,9 @@ class Files {
   FileRead readLimited(std::string_view name, std::size_t limit,
                        Folder folder = Folder::Documents) const;
   bool exists(std::string_view name, Folder folder = Folder::Documents) const;
+  // Whether every resource is in: the browser fetches those beyond the menu's while the menu
+  // shows (and shows its loading indicator while one asks before they are in).
+  bool resourcesReady() const;
   bool remove(std::string_view name, Folder folder = Folder::Documents) const;
   // Creates the folder and its parents; true when it exists afterwards.
   bool makeDirectory(std::string_view name, Folder folder = Folder::Documents) const;

@@ -1,24 +1,29 @@
 // Benchmarks of the browser edition (by hand or `make bench-web`; never a timed test):
-//   - page load to the first menu frame on loopback, first visits (the service worker fills
-//     its cache) and repeat visits (from the cache);
-//   - the bytes a first visit transfers;
-//   - the preloaded data file against resources fetched on demand, when a second build is
-//     given (FROSTELLA_WEB_ON_DEMAND=folder);
+//   - page load to the first menu frame on loopback, first visits and repeat visits (from
+//     the cache); the bytes a first visit transfers;
+//   - on a phone's network, emulated on the page and on its service worker (bench_network.mjs):
+//     bytes and time to the first menu frame over 4G and 3G, the background fill, an update
+//     of one file, the menu's frame cost at pixel ratios 1, 2 and 3;
+//   - Lighthouse's scores of the served page (lighthouse.mjs);
 //   - the cost of a step-five frame in the browser beside the native one of bench/
 //     (BM_StepFiveFrame/10), as a ratio.
-//   node tests/web/bench.mjs [--visits N]
+//   node tests/web/bench.mjs [--visits N] [--only loopback|network|frame|lighthouse]
 import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
+import { networkReport } from './bench_network.mjs';
 import { Game, Kit, launchBrowser, newContext, root, stagePage } from './harness.mjs';
+import { lighthouseReport } from './lighthouse.mjs';
 
 // The service worker's own downloads are reported to the context only with this set.
 process.env.PW_EXPERIMENTAL_SERVICE_WORKER_NETWORK_EVENTS = '1';
 
 const argv = process.argv.slice(2);
 const visits = Number(argv.includes('--visits') ? argv[argv.indexOf('--visits') + 1] : 5);
+const only = argv.includes('--only') ? argv[argv.indexOf('--only') + 1] : '';
+const wanted = (part) => !only || only === part;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const mb = (bytes) => (bytes / 1048576).toFixed(1) + ' MB';
 
@@ -72,92 +77,6 @@ async function startUp(browser, web, label) {
   console.log(`${label}: first menu frame after ${median(first).toFixed(0)} ms (first visit, median of ${visits}), ` +
     `${median(repeat).toFixed(0)} ms (repeat visit, from the cache); first visit transferred ${mb(bytes)}`);
   return { first: median(first), repeat: median(repeat), bytes };
-}
-
-// Where the time to the first menu frame goes, on a first and a repeat visit: when the
-// worker had filled its cache (the page asks for frostella.js only then), when the script, the
-// wasm and the data file had come, when the data file was mounted and the wasm compiled (the
-// last run dependency gone), when main began and when the first frame was drawn; and which of
-// the packed files the game opened before that frame (what a page that fetched resources on
-// demand would have needed to start).
-async function startUpParts(browser, web) {
-  const kit = await Kit.start({ web });
-  const context = await newContext(browser);
-  await context.addInitScript(() => {
-    const parts = { opened: new Map() };
-    window.frostellaStartUp = parts;
-    let module;
-    const wrapped = new WeakSet();
-    Object.defineProperty(window, 'Module', {
-      configurable: true,
-      get: () => module,
-      set: (value) => {
-        module = value;
-        if (!value || wrapped.has(value)) return;
-        wrapped.add(value);
-        const monitor = value.monitorRunDependencies;
-        value.monitorRunDependencies = (left) => {
-          if (left === 0) parts.dependenciesDone = performance.now();
-          if (monitor) monitor(left);
-        };
-        const initialized = value.onRuntimeInitialized;
-        value.onRuntimeInitialized = () => {
-          parts.mainStarts = performance.now();
-          if (initialized) initialized();
-        };
-        value.preRun = [].concat(value.preRun || [], () => {
-          const fs = value.FS;
-          const open = fs.open;
-          fs.open = (path, ...rest) => {
-            const stream = open(path, ...rest);
-            if (window.frostellaFirstFrameAt === undefined && typeof path === 'string' && !path.startsWith('/documents') && stream.node && fs.isFile(stream.node.mode)) {
-              parts.opened.set(path, stream.node.usedBytes || 0);
-            }
-            return stream;
-          };
-        });
-      },
-    });
-  });
-  const describe = async (game) => game.page.evaluate(() => {
-    const entry = (name) => performance.getEntriesByType('resource').find((e) => e.name.endsWith('/' + name));
-    const parts = window.frostellaStartUp;
-    const fetched = Object.fromEntries(['frostella.js', 'frostella.wasm', 'frostella.data'].map((name) => {
-      const e = entry(name);
-      return [name, e ? { start: e.startTime, end: e.responseEnd, size: e.decodedBodySize } : null];
-    }));
-    return {
-      fetched,
-      dependenciesDone: parts.dependenciesDone,
-      mainStarts: parts.mainStarts,
-      firstFrame: window.frostellaFirstFrameAt,
-      openedFiles: parts.opened.size,
-      openedBytes: [...parts.opened.values()].reduce((a, b) => a + b, 0),
-    };
-  });
-  const line = (what, p) => {
-    const f = p.fetched;
-    const ms = (t) => (t === undefined ? '?' : t.toFixed(0));
-    return `start-up parts, ${what}: frostella.js asked for at ${ms(f['frostella.js'] && f['frostella.js'].start)} ms${what === 'first visit' ? ' (once the worker had the build)' : ''}; ` +
-      `js, wasm, data in by ${ms(f['frostella.js'] && f['frostella.js'].end)}, ${ms(f['frostella.wasm'] && f['frostella.wasm'].end)}, ${ms(f['frostella.data'] && f['frostella.data'].end)} ms; ` +
-      `data mounted and wasm compiled by ${ms(p.dependenciesDone)} ms; main at ${ms(p.mainStarts)} ms; first frame at ${ms(p.firstFrame)} ms; ` +
-      `before it the game opened ${p.openedFiles} packed files, ${mb(p.openedBytes)} of the data file's ${f['frostella.data'] ? mb(f['frostella.data'].size) : '?'}`;
-  };
-  try {
-    const first = await Game.create(context);
-    await first.load(`${kit.origin}/?edition=play`);
-    await sleep(500);
-    console.log(line('first visit', await describe(first)));
-    await first.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 30000 }).catch(() => {});
-    await first.page.close();
-    const repeat = await Game.create(context);
-    await repeat.load(`${kit.origin}/?edition=play`);
-    await sleep(500);
-    console.log(line('repeat visit', await describe(repeat)));
-  } finally {
-    await context.close();
-    await kit.stop();
-  }
 }
 
 // The mean time the game's frame takes in the browser (its animation-frame callback, from the
@@ -223,22 +142,41 @@ function nativeStepFiveFrame() {
   return run ? run.real_time * { ns: 1e-6, us: 1e-3, ms: 1 }[run.time_unit] : null;
 }
 
+mkdirSync(join(root, 'build/web-bench'), { recursive: true });
 const browser = await launchBrowser();
 try {
   const page = stagePage(join(root, 'build/web-bench/page'));
-  await startUp(browser, page, 'preloaded data file');
-  await startUpParts(browser, page);
-  if (process.env.FROSTELLA_WEB_ON_DEMAND) {
-    await startUp(browser, process.env.FROSTELLA_WEB_ON_DEMAND, 'resources on demand');
+  if (wanted('loopback')) await startUp(browser, page, 'loopback');
+  if (wanted('network')) {
+    // A copy of the staged page for each server (an update changes its folder).
+    const stageCopy = (name) => {
+      const folder = join(root, 'build/web-bench', 'page-' + name);
+      rmSync(folder, { recursive: true, force: true });
+      cpSync(page, folder, { recursive: true });
+      return folder;
+    };
+    await networkReport(browser, page, stageCopy);
   }
-  const frame = await stepFiveFrame(browser, page);
-  const nativeFrame = nativeStepFiveFrame();
-  // The callback's cost is the wasm's work and the GL calls handed over; SwiftShader draws
-  // them in chromium's GPU process, which the time between frames shows (60 Hz at best).
-  console.log(`step-five frame in chromium (SwiftShader): ${frame.cost.toFixed(2)} ms in the frame callback, ` +
-    `${frame.interval.toFixed(2)} ms between frames` +
-    (nativeFrame ? `; native BM_StepFiveFrame/10 (drawing waited for): ${nativeFrame.toFixed(2)} ms; ` +
-      `ratio ${(frame.interval / nativeFrame).toFixed(2)} (between frames / native), ${(frame.cost / nativeFrame).toFixed(2)} (callback / native)` : '; no native bench built'));
+  if (wanted('frame')) {
+    const frame = await stepFiveFrame(browser, page);
+    const nativeFrame = nativeStepFiveFrame();
+    // The callback's cost is the wasm's work and the GL calls handed over; SwiftShader draws
+    // them in chromium's GPU process, which the time between frames shows (60 Hz at best).
+    console.log(`step-five frame in chromium (SwiftShader): ${frame.cost.toFixed(2)} ms in the frame callback, ` +
+      `${frame.interval.toFixed(2)} ms between frames` +
+      (nativeFrame ? `; native BM_StepFiveFrame/10 (drawing waited for): ${nativeFrame.toFixed(2)} ms; ` +
+        `ratio ${(frame.interval / nativeFrame).toFixed(2)} (between frames / native), ${(frame.cost / nativeFrame).toFixed(2)} (callback / native)` : '; no native bench built'));
+  }
 } finally {
   await browser.close();
+}
+if (wanted('lighthouse')) {
+  // Lighthouse against the page as make run-web serves it, on plain HTTP at this machine's own
+  // address (a secure context: its worker runs).
+  const kit = await Kit.start({ web: join(root, 'build/web-bench/page') });
+  try {
+    await lighthouseReport(`${kit.plainOrigin}/?edition=play`);
+  } finally {
+    await kit.stop();
+  }
 }

@@ -2,7 +2,7 @@
 // chromium driven over its DevTools protocol (playwright-core, never a downloaded browser),
 // real touch events at the game's canvas points, and pixels read from screenshots.
 import { spawn } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { tmpdir } from 'node:os';
@@ -41,8 +41,14 @@ export const CANVAS = { width: 320, height: 480 };
 export function stagePage(folder) {
   rmSync(folder, { recursive: true, force: true });
   mkdirSync(folder, { recursive: true });
-  for (const file of ['frostella.js', 'frostella.wasm', 'frostella.data']) {
+  for (const file of ['frostella.js', 'frostella.wasm']) {
     if (existsSync(join(paths.web, file))) copyFileSync(join(paths.web, file), join(folder, file));
+  }
+  if (existsSync(join(paths.web, 'packs'))) {
+    mkdirSync(join(folder, 'packs'));
+    for (const pack of readdirSync(join(paths.web, 'packs')).filter((name) => /^[a-z0-9-]+\.data$/.test(name))) {
+      copyFileSync(join(paths.web, 'packs', pack), join(folder, 'packs', pack));
+    }
   }
   execFileSync('bash', [join(root, 'web/install.sh'), folder], { stdio: ['ignore', 'ignore', 'inherit'] });
   return folder;

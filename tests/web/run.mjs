@@ -1,4 +1,4 @@
-// The browser suite: every walk of walks.mjs in Debian's chromium against the built page
+// The browser suite: every walk of walks*.mjs in Debian's chromium against the built page
 // (build/web) served by the maker-server kit. Prints one line a walk and closes with
 // "N passed, N failed"; exits 1 when a walk failed, and also when something it needs is missing
 // (the page, the kit, chromium or playwright-core): a suite that cannot run has not passed.
@@ -18,7 +18,8 @@ if (!nginxPresent()) {
   process.exit(1);
 }
 const walks = [...(await import('./walks.mjs')).walks, ...(await import('./walks_fingers.mjs')).walks,
-  ...(await import('./walks_storage.mjs')).walks, ...(await import('./walks_nginx.mjs')).walks];
+  ...(await import('./walks_storage.mjs')).walks, ...(await import('./walks_network.mjs')).walks,
+  ...(await import('./walks_nginx.mjs')).walks];
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
@@ -57,7 +58,8 @@ async function walk(browser, w, index) {
     const watched = w.watch ? await w.watch(game.page) : undefined;
     if (w.prepare) await w.prepare(context, kit, game);
     const address = `${kit.origin}/?${w.query}`;
-    await (w.load ? w.load(game, address) : game.load(address));
+    // A walk of a failing network loads the page itself and waits as it must.
+    if (!w.loadsItself) await (w.load ? w.load(game, address) : game.load(address));
     await w.run(game, context, kit, watched);
     const errors = game.errors.filter((e) => !(w.allowedErrors && w.allowedErrors.test(e)));
     if (errors.length) throw new Error('console errors during the walk:\n  ' + errors.join('\n  '));

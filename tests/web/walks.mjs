@@ -366,10 +366,13 @@ export const walks = [
       expect(now.length === 1 && now[0] !== first[0], `the new build did not replace the cached one: ${first} -> ${now}`);
       const kept = await game.page.evaluate(async () => (await caches.open((await caches.keys())[0])).match('another-build.txt').then((r) => r && r.text()));
       expect(kept === 'another build\n', 'the new cache lacks the new build\'s file');
-      // The cache holds the build's files and nothing the maker's servers answered.
+      // The cache holds the build's files (the page's own, the program and this device's
+      // packs) and nothing the maker's servers answered.
       const held = await game.page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).map((r) => new URL(r.url).pathname));
       const files = JSON.parse(/const FILES = (.*);/.exec(readFileSync(join(kit.web, 'sw.js'), 'utf8'))[1]).map((f) => '/' + f.path);
-      expect(held.length === files.length && held.every((path) => files.includes(path)), 'the cache holds other than the build: ' + held);
+      const packs = await game.page.evaluate(() => window.frostellaPacks);
+      expect(held.every((path) => files.includes(path)), 'the cache holds other than the build: ' + held);
+      for (const path of ['/index.html', '/' + packs.menu, '/' + packs.rest]) expect(held.includes(path), `the cache lacks ${path}: ${held}`);
       await game.load(); // the game of the new build, from the new cache
       await sleep(1500);
       const menu = await game.shot();

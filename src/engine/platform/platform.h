@@ -51,4 +51,9 @@ WindowShape windowFor(int screenWidth, int screenHeight);
 // page is a device of another size; a desktop window keeps the screen it was opened with.
 bool screenFollowsWindow();
 
+// Whether every resource is in. The desktop has them all from the start; the browser starts
+// with the menu's files and fetches the rest while the menu shows. Asked while they are not
+// in, the page shows its loading indicator with the download's progress until they are.
+bool resourcesReady();
+
 }  // namespace engine::platform

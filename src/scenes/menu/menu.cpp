@@ -242,6 +242,7 @@ void Menu::didHide() {
 
 void Menu::destroy() {
   context_.engine.timers().cancel(inputTimer_);
+  context_.engine.timers().cancel(resourcesTimer_);
   crossPromo_->destroy();
   if (particles_) particles_->cleanUp();
   for (engine::DisplayObjectPtr object : {engine::DisplayObjectPtr(background_), engine::DisplayObjectPtr(logo_),
@@ -272,12 +273,23 @@ void Menu::startReleased() {
   if (!input_) return;
   input_ = false;
   context_.playSound("button");
-  services_.effects.bounce(start_, pressBounce([this] {
-    if (!app::isTrue(context_.zobrik_settings, "dff_interstitials")) context_.lib_ads->show_interstitial("play_button");
-    context_.engine.scenes().gotoScene("game", {engine::SceneChange::Effect::CrossFade, kChangeMs});
-    inputTimer_ = context_.engine.timers().performWithDelay(kInputBackMs,
-                                                            [this](const engine::TimerEvent&) { input_ = true; });
-  }));
+  services_.effects.bounce(start_, pressBounce([this] { enterWorkshop(); }));
+}
+
+void Menu::enterWorkshop() {
+  // The browser may still be fetching the workshop's files: the page's loading indicator shows
+  // their progress meanwhile, and the workshop opens once they are in.
+  context_.engine.timers().cancel(resourcesTimer_);
+  if (!context_.engine.files().resourcesReady()) {
+    resourcesTimer_ = context_.engine.timers().performWithDelay(kResourcesPollMs, [this](const engine::TimerEvent&) {
+      if (context_.engine.files().resourcesReady()) enterWorkshop();
+    }, 0);
+    return;
+  }
+  if (!app::isTrue(context_.zobrik_settings, "dff_interstitials")) context_.lib_ads->show_interstitial("play_button");
+  context_.engine.scenes().gotoScene("game", {engine::SceneChange::Effect::CrossFade, kChangeMs});
+  inputTimer_ = context_.engine.timers().performWithDelay(kInputBackMs,
+                                                          [this](const engine::TimerEvent&) { input_ = true; });
 }
 
 void Menu::musicChanged() {

@@ -21,6 +21,8 @@ class Menu : public engine::Scene {
  public:
   static constexpr double kChangeMs = 200;
   static constexpr double kInputBackMs = 100;
+  // How often a start waiting for the browser's resources asks whether they are in.
+  static constexpr double kResourcesPollMs = 100;
 
   explicit Menu(Services services);
 
@@ -52,6 +54,7 @@ class Menu : public engine::Scene {
   void setUpCrossPromotion();
   void startIdleLoop();
   void startReleased();
+  void enterWorkshop();
   void musicChanged();
   void privacyTouched();
   void startSnow();
@@ -63,6 +66,7 @@ class Menu : public engine::Scene {
   std::unique_ptr<engine::Particles> particles_;
   bool input_ = false;
   engine::TimerHandle inputTimer_ = 0;
+  engine::TimerHandle resourcesTimer_ = 0;
   std::shared_ptr<engine::Image> background_, logo_, iceCream_, crossPromoBackground_;
   engine::DisplayObjectPtr privacy_;
   engine::DisplayObjectPtr privacyArea_;

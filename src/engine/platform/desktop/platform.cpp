@@ -63,6 +63,8 @@ WindowShape windowFor(int screenWidth, int screenHeight) {
 
 bool screenFollowsWindow() { return false; }
 
+bool resourcesReady() { return true; }
+
 }  // namespace engine::platform
 
 namespace engine {

@@ -57,6 +57,12 @@ EM_JS(void, startFetch, (int id, const char* address, double timeoutMs, double m
     let status = 0, headers = "";
     try {
       if (!/^https?:/i.test(url)) throw new Error('not an http or https address: ' + url);
+      // HTTPS to the very host and port this plain-HTTP page came from cannot be answered
+      // (that port speaks plain HTTP): it fails here, without a network error in the console.
+      const target = new URL(url, location.href);
+      if (target.protocol === 'https:' && location.protocol === 'http:' && target.host === location.host) {
+        throw new Error('no HTTPS at ' + target.host + ' (the page came over plain HTTP)');
+      }
       const response = await fetch(url, {signal: controller.signal, credentials: 'same-origin', cache: 'no-store',
                                           redirect: followRedirects ? 'follow' : 'error'});
       status = response.status;

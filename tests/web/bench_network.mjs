@@ -1,0 +1,244 @@
+// The browser edition on a phone's network (make bench-web): 390 x 844 at a pixel ratio of 3,
+// the network emulated by chromium on the page and on its service worker (4G: 9 Mbit/s down,
+// 1.5 up, 170 ms; 3G: 1.6 Mbit/s, 750 kbit/s, 150 ms). Reported: the bytes and the time to the
+// first menu frame, the bytes of the whole background fill, the bytes of an update that
+// changes one file, and the frame cost of the menu at pixel ratios 1, 2 and 3.
+import { execFileSync } from 'node:child_process';
+import { createReadStream, existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import { extname, join, normalize } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { Game, Kit, newContext, root } from './harness.mjs';
+
+export const PHONE_3 = { width: 390, height: 844, ratio: 3 };
+export const NETWORKS = {
+  '4G': { latency: 170, downloadThroughput: (9e6 / 8), uploadThroughput: (1.5e6 / 8) },
+  '3G': { latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8) },
+};
+const mb = (bytes) => (bytes / 1048576).toFixed(2) + ' MB';
+
+// A static server of a build folder as production serves it: the .br (or .gz) beside a file
+// when the browser accepts it, ranges of the plain file, long caching for content-named files
+// and none for the page and the worker. It stands in for the production server here.
+export async function staticServer(folder) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.json': 'application/json' };
+  const server = http.createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '') || 'index.html';
+    const file = join(folder, path);
+    if (!file.startsWith(folder) || !existsSync(file) || !statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Vary': 'Accept-Encoding', 'Accept-Ranges': 'bytes',
+      'Cache-Control': /\.[0-9a-f]{16}\.[a-z0-9]+$/.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache' };
+    const size = statSync(file).size;
+    const range = /^bytes=(\d+)-$/.exec(request.headers.range || '');
+    if (range && Number(range[1]) < size) {
+      response.writeHead(206, { ...headers, 'Content-Range': `bytes ${range[1]}-${size - 1}/${size}`, 'Content-Length': size - Number(range[1]) });
+      createReadStream(file, { start: Number(range[1]) }).pipe(response);
+      return;
+    }
+    const accepts = request.headers['accept-encoding'] || '';
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (accepts.includes(encoding) && existsSync(file + suffix)) {
+        response.writeHead(200, { ...headers, 'Content-Encoding': encoding, 'Content-Length': statSync(file + suffix).size });
+        createReadStream(file + suffix).pipe(response);
+        return;
+      }
+    }
+    response.writeHead(200, { ...headers, 'Content-Length': size });
+    createReadStream(file).pipe(response);
+  });
+  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
+  return { origin: `http://127.0.0.1:${server.address().port}`, web: folder, stop: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }) };
+}
+
+// The network conditions on the page and on every service worker of the browser, and the
+// bytes that came to either (encoded: as they crossed the network).
+class EmulatedNetwork {
+  static async start(browser, game, conditions) {
+    const net = new EmulatedNetwork();
+    net.conditions = { offline: false, ...conditions };
+    net.bytes = new Map(); // request id -> { url, bytes }
+    await game.cdp.send('Network.enable');
+    await game.cdp.send('Network.emulateNetworkConditions', net.conditions);
+    game.cdp.on('Network.requestWillBeSent', (e) => net.bytes.set('p' + e.requestId, { url: e.request.url, bytes: 0 }));
+    game.cdp.on('Network.dataReceived', (e) => { const r = net.bytes.get('p' + e.requestId); if (r) r.bytes += e.encodedDataLength; });
+    game.cdp.on('Network.loadingFinished', (e) => { const r = net.bytes.get('p' + e.requestId); if (r) r.bytes = Math.max(r.bytes, e.encodedDataLength); });
+    // The worker's own requests: its target, attached as it starts (messages through the
+    // browser's session).
+    net.browserSession = await browser.newBrowserCDPSession();
+    let nextId = 1;
+    const send = (sessionId, method, params = {}) => net.browserSession.send('Target.sendMessageToTarget', { sessionId, message: JSON.stringify({ id: nextId++, method, params }) }).catch(() => {});
+    net.browserSession.on('Target.receivedMessageFromTarget', ({ sessionId, message }) => {
+      const m = JSON.parse(message);
+      const key = (id) => sessionId + id;
+      if (m.method === 'Network.requestWillBeSent') net.bytes.set(key(m.params.requestId), { url: m.params.request.url, bytes: 0, worker: true });
+      if (m.method === 'Network.dataReceived') { const r = net.bytes.get(key(m.params.requestId)); if (r) r.bytes += m.params.encodedDataLength; }
+      if (m.method === 'Network.loadingFinished') { const r = net.bytes.get(key(m.params.requestId)); if (r) r.bytes = Math.max(r.bytes, m.params.encodedDataLength); }
+    });
+    const attach = async (info) => {
+      if (info.type !== 'service_worker') return;
+      const { sessionId } = await net.browserSession.send('Target.attachToTarget', { targetId: info.targetId, flatten: false });
+      await send(sessionId, 'Network.enable');
+      await send(sessionId, 'Network.emulateNetworkConditions', net.conditions);
+    };
+    net.browserSession.on('Target.targetCreated', ({ targetInfo }) => attach(targetInfo).catch(() => {}));
+    await net.browserSession.send('Target.setDiscoverTargets', { discover: true });
+    return net;
+  }
+
+  total(filter = () => true) {
+    let sum = 0;
+    for (const r of this.bytes.values()) if (filter(r)) sum += r.bytes;
+    return sum;
+  }
+
+  async stop() {
+    await this.browserSession.detach().catch(() => {});
+  }
+}
+
+// A first visit on `origin` over `network`: the time and the bytes to the first menu frame,
+// then those of the rest pack and the worker's fill until the game holds everything.
+async function firstVisit(browser, origin, network) {
+  const context = await newContext(browser, PHONE_3);
+  try {
+    const game = await Game.create(context);
+    const net = await EmulatedNetwork.start(browser, game, NETWORKS[network]);
+    await game.page.goto(`${origin}/?edition=play`);
+    let before = 0;
+    const restPath = () => game.page.evaluate(() => window.frostellaPacks && window.frostellaPacks.rest).catch(() => null);
+    let rest = null;
+    for (const end = Date.now() + 180000; Date.now() < end; await sleep(50)) {
+      rest = rest || (await restPath());
+      const at = await game.page.evaluate(() => window.frostellaFirstFrameAt).catch(() => undefined);
+      if (at !== undefined) {
+        before = net.total((r) => !rest || !r.url.endsWith(rest));
+        break;
+      }
+    }
+    const ms = await game.page.evaluate(() => window.frostellaFirstFrameAt);
+    const navigation = await game.page.evaluate(() => performance.getEntriesByType('navigation')[0].startTime);
+    await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 300000 });
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
+    await sleep(1500);
+    const all = net.total();
+    await net.stop();
+    return { ms: ms - navigation, before, fill: all - before, all, variant: await game.page.evaluate(() => window.frostellaPacks.variant) };
+  } finally {
+    await context.close();
+  }
+}
+
+// The bytes of an update whose one resource changed: a new build with one more file in the
+// device's rest pack, the worker's look for a new build, until the new cache alone is there.
+async function updateOfOneFile(browser, server, network) {
+  const context = await newContext(browser, PHONE_3);
+  try {
+    const game = await Game.create(context);
+    await game.page.goto(`${server.origin}/?edition=play`);
+    await game.page.waitForFunction(() => window.Module && !Module.frostellaResourcesPending, null, { timeout: 120000 });
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
+    await sleep(1000);
+    const { variant } = await game.page.evaluate(() => window.frostellaPacks);
+    const file = join(server.web, 'packs', `rest-${variant}.data`);
+    const bytes = readFileSync(file);
+    const length = bytes.readUInt32LE(4);
+    const header = JSON.parse(bytes.subarray(8, 8 + length).toString());
+    const added = Buffer.from('one file more\n');
+    header.push(['/resources/one-more.txt', bytes.length - 8 - length, added.length]);
+    const newHeader = Buffer.from(JSON.stringify(header));
+    const start = Buffer.alloc(8);
+    start.write('FRPK', 0, 'ascii');
+    start.writeUInt32LE(newHeader.length, 4);
+    writeFileSync(file, Buffer.concat([start, newHeader, bytes.subarray(8 + length), added]));
+    execFileSync('bash', [join(root, 'web/install.sh'), server.web], { stdio: 'ignore' });
+    const build = JSON.parse(/id="frostella-build">(.*?)<\/script>/.exec(readFileSync(join(server.web, 'index.html'), 'utf8'))[1]).build;
+    const net = await EmulatedNetwork.start(browser, game, NETWORKS[network]);
+    const started = Date.now();
+    await game.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    for (const end = Date.now() + 300000; Date.now() < end; await sleep(200)) {
+      const names = await game.page.evaluate(() => caches.keys());
+      if (names.length === 1 && names[0] === 'frostella-' + build) break;
+    }
+    const seconds = (Date.now() - started) / 1000;
+    await sleep(500);
+    const changed = statSync(join(server.web, JSON.parse(/id="frostella-build">(.*?)<\/script>/.exec(readFileSync(join(server.web, 'index.html'), 'utf8'))[1]).packs[`rest-${variant}`].path) + '.br').size;
+    const total = net.total();
+    await net.stop();
+    return { total, seconds, changed, files: [...net.bytes.values()].filter((r) => r.bytes > 0).map((r) => new URL(r.url).pathname.slice(1)) };
+  } finally {
+    await context.close();
+  }
+}
+
+// The median cost of the menu's frame callback (its wasm work and GL calls handed over) at
+// 390 x 844 and a pixel ratio, with the median time between frames.
+async function menuFrameCost(browser, origin, ratio) {
+  const context = await newContext(browser, { ...PHONE_3, ratio });
+  try {
+    const game = await Game.create(context);
+    await game.page.addInitScript(() => {
+      const original = window.requestAnimationFrame.bind(window);
+      window.frostellaFrameCosts = [];
+      window.frostellaFrameTimes = [];
+      window.requestAnimationFrame = (callback) => original((time) => {
+        const start = performance.now();
+        callback(time);
+        window.frostellaFrameCosts.push(performance.now() - start);
+        window.frostellaFrameTimes.push(start);
+      });
+    });
+    await game.load(`${origin}/?edition=play`);
+    await sleep(2500);
+    await game.page.evaluate(() => { window.frostellaFrameCosts.length = 0; window.frostellaFrameTimes.length = 0; });
+    await sleep(3000);
+    const { costs, times } = await game.page.evaluate(() => ({ costs: window.frostellaFrameCosts, times: window.frostellaFrameTimes }));
+    const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] || NaN;
+    const gaps = times.slice(1).map((t, i) => t - times[i]);
+    return { cost: median(costs), interval: median(gaps), canvas: await game.page.evaluate(() => `${document.getElementById('canvas').width}x${document.getElementById('canvas').height}`) };
+  } finally {
+    await context.close();
+  }
+}
+
+export async function networkReport(browser, page, stageCopy) {
+  const lines = [];
+  const say = (line) => { console.log(line); lines.push(line); };
+  const servers = [
+    ['kit (make run-web)', async () => { const kit = await Kit.start({ web: stageCopy('kit') }); return { origin: kit.origin, web: kit.web, stop: () => kit.stop() }; }],
+    ['static server, precompressed', async () => staticServer(stageCopy('static'))],
+  ];
+  for (const [label, start] of servers) {
+    for (const network of ['4G', '3G']) {
+      const server = await start();
+      try {
+        const v = await firstVisit(browser, server.origin, network);
+        say(`${label}, ${network}, first visit (390x844 @3, packs ${v.variant}): first menu frame after ${(v.ms / 1000).toFixed(1)} s, ${mb(v.before)} before it; ` +
+          `background fill ${mb(v.fill)}; the device's whole game ${mb(v.all)}`);
+      } finally {
+        await server.stop();
+      }
+    }
+    const server = await start();
+    try {
+      const u = await updateOfOneFile(browser, server, '4G');
+      say(`${label}, 4G, an update changing one resource: ${mb(u.total)} in ${u.seconds.toFixed(1)} s (the changed pack is ${mb(u.changed)} compressed): ${u.files.join(', ')}`);
+    } finally {
+      await server.stop();
+    }
+  }
+  const kit = await Kit.start({ web: page });
+  try {
+    for (const ratio of [1, 2, 3]) {
+      const f = await menuFrameCost(browser, kit.origin, ratio);
+      say(`menu frame at DPR ${ratio} (canvas ${f.canvas}, SwiftShader): ${f.cost.toFixed(2)} ms in the frame callback, ${f.interval.toFixed(1)} ms between frames (medians)`);
+    }
+  } finally {
+    await kit.stop();
+  }
+  return lines;
+}

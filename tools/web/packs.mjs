@@ -1,0 +1,104 @@
+// Packs the game's resources and fonts for the browser, so that a device downloads only what
+// it uses and sees its first menu before the whole game is in:
+//   - by density: a screen of 1.75 or more device pixels per point reads the "-hd" pictures
+//     (and the plain ones that have no "-hd" twin), any other screen the plain ones; "all"
+//     holds both, for a device whose windows may fall on either side (a phone turned over, a
+//     desktop window made larger);
+//   - by sounds: ".caf" for the editions that play them ("itunes"), ".ogg" for the others;
+//   - in two parts: the menu pack (what the menu, the consent notice and the parental gate
+//     open, listed in menu-files.txt) and the rest pack, fetched while the child is on the menu.
+// That makes packs/{menu,rest}-{1x,hd,all}-{ogg,caf}.data. A pack is "FRPK", the header's length
+// (4 bytes, little-endian), the header (JSON: [[path, offset, size], ...], offsets counted
+// from the end of the header) and the files' bytes one after another. web/boot.js mounts them.
+//   node tools/web/packs.mjs RESOURCES_FOLDER MENU_LIST OUT_FOLDER FONT...
+import { mkdirSync, readFileSync, readdirSync, renameSync, statSync, writeFileSync } from 'node:fs';
+import { join, relative } from 'node:path';
+
+export const DENSITIES = ['1x', 'hd', 'all'];
+export const SOUNDS = ['ogg', 'caf'];
+const SOUND_TYPES = new Set(SOUNDS.map((kind) => '.' + kind));
+
+function filesUnder(folder) {
+  const found = [];
+  for (const entry of readdirSync(folder, { withFileTypes: true })) {
+    const path = join(folder, entry.name);
+    if (entry.isDirectory()) found.push(...filesUnder(path));
+    else if (entry.isFile()) found.push(path);
+  }
+  return found;
+}
+
+const extension = (path) => (/\.[^./]+$/.exec(path) || [''])[0];
+const hdName = (path) => path.replace(/(\.[^./]+)$/, '-hd$1');
+// A file's name with its density and sound kind taken away: the name menu-files.txt uses.
+export const baseName = (path) => path.replace(/-hd(\.[^./]+)$/, '$1').replace(/\.(ogg|caf)$/, '');
+
+// Whether a device of this density and sound kind ever reads the file (a path under the
+// resources folder; every other file, a font, is read by all).
+export function usedBy(path, all, density, sounds) {
+  const type = extension(path);
+  if (SOUND_TYPES.has(type)) return type === '.' + sounds;
+  if (density === 'all') return true;
+  if (/-hd\.[^./]+$/.test(path)) return density === 'hd';
+  if (density === 'hd' && all.has(hdName(path))) return false;
+  return true;
+}
+
+function writePack(file, entries) {
+  const header = [];
+  let offset = 0;
+  for (const entry of entries) {
+    header.push([entry.path, offset, entry.bytes.length]);
+    offset += entry.bytes.length;
+  }
+  const headerBytes = Buffer.from(JSON.stringify(header));
+  const start = Buffer.alloc(8);
+  start.write('FRPK', 0, 'ascii');
+  start.writeUInt32LE(headerBytes.length, 4);
+  writeFileSync(file + '.part', Buffer.concat([start, headerBytes, ...entries.map((e) => e.bytes)]));
+  renameSync(file + '.part', file);
+  return 8 + headerBytes.length + offset;
+}
+
+export function makePacks(resources, menuList, out, fonts) {
+  const resourceFiles = filesUnder(resources).map((path) => '/resources/' + relative(resources, path)).sort();
+  const all = new Set(resourceFiles);
+  const menu = new Set(readFileSync(menuList, 'utf8').split('\n').map((line) => line.replace(/#.*/, '').trim()).filter(Boolean));
+  const known = [...resourceFiles.map(baseName), ...fonts];
+  for (const name of menu) {
+    if (!known.some((file) => (name.endsWith('/') ? file.startsWith(name) : file === name))) throw new Error(`${menuList}: no file ${name}`);
+  }
+  const inMenu = (path) => {
+    const base = baseName(path);
+    if (menu.has(base)) return true;
+    for (let slash = base.lastIndexOf('/'); slash > 0; slash = base.lastIndexOf('/', slash - 1)) {
+      if (menu.has(base.slice(0, slash + 1))) return true;
+    }
+    return false;
+  };
+  const read = (path) => readFileSync(path.startsWith('/resources/') ? join(resources, path.slice('/resources/'.length)) : path);
+  mkdirSync(join(out, 'packs'), { recursive: true });
+  const sizes = {};
+  for (const density of DENSITIES) {
+    for (const sounds of SOUNDS) {
+      const used = [...resourceFiles.filter((path) => usedBy(path, all, density, sounds)), ...fonts];
+      for (const part of ['menu', 'rest']) {
+        const chosen = used.filter((path) => inMenu(path) === (part === 'menu'));
+        const name = `${part}-${density}-${sounds}`;
+        sizes[name] = writePack(join(out, 'packs', name + '.data'), chosen.map((path) => ({ path, bytes: read(path) })));
+      }
+    }
+  }
+  return sizes;
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const [resources, menuList, out, ...fonts] = process.argv.slice(2);
+  if (!out) {
+    console.error('usage: node tools/web/packs.mjs RESOURCES_FOLDER MENU_LIST OUT_FOLDER FONT...');
+    process.exit(2);
+  }
+  for (const font of fonts) statSync(font);
+  const sizes = makePacks(resources, menuList, out, fonts);
+  console.log('packs: ' + Object.entries(sizes).map(([name, bytes]) => `${name} ${(bytes / 1048576).toFixed(2)} MB`).join(', '));
+}
