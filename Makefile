@@ -1,4 +1,5 @@
-# The two set-up commands: `make run` and `make test`. Both install what is missing first.
+# The two set-up commands: `make run` (the game and the kit only) and `make test` (everything,
+# then every test). Both install what is missing first.
 PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
@@ -12,7 +13,7 @@ export CCACHE_NOHASHDIR := 1
 # `make run` starts the maker-server kit beside the game; SERVER=none runs the game alone.
 SERVER ?= kit
 
-.PHONY: run test test-asan build deps bench assets clean fuzz web run-web test-web bench-web
+.PHONY: run test test-asan build game deps bench assets clean fuzz web run-web test-web bench-web
 
 deps:
 	@bash tools/install-deps.sh
@@ -21,7 +22,18 @@ build: deps
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# What `make run` needs and nothing more: the game, and the kit with its certificates unless
+# SERVER=none. The test programs and the benchmarks are built by `make build` and `make test`.
+ifeq ($(SERVER),none)
+GAME_TARGETS := frostella
+else
+GAME_TARGETS := frostella maker-server maker-server-certs
+endif
+game: deps
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target $(GAME_TARGETS)
+
+run: game
 ifeq ($(SERVER),none)
 	$(BUILD)/frostella $(ARGS)
 else

@@ -27,6 +27,7 @@
 #include "app/lib_permissions.h"
 #include "app/photo_library.h"
 #include "app/startup.h"
+#include "engine/allocator.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "safety/parental_gate.h"
@@ -87,6 +88,7 @@ inline std::unique_ptr<engine::Engine> makeHeadlessEngine(const ScratchFolder& f
                                                           const std::filesystem::path& caFile = {}) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  engine::settleAllocator();  // as the program does at start
   engine::EngineOptions options;
   options.headless = true;
   options.screenWidth = kScreenWidth;

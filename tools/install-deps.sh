@@ -15,6 +15,8 @@ packages=(
   libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri libgbm1 mesa-utils
   # A real window for the walk of a photo taken in a window smaller than the device.
   xvfb
+  # The walk of a minimised window: a window manager to minimise under, and the tools that ask it.
+  openbox xdotool wmctrl
   # The browser edition: emscripten compiles it (tools/web/build-libs.sh builds its libraries
   # from Debian's sources, which needs dpkg-source); chromium runs its tests.
   emscripten dpkg-dev chromium chromium-driver

@@ -249,10 +249,19 @@ void Engine::deliverInput() {
         deliverKey(in.key);
         break;
       case QueuedInput::Kind::System:
-        // A suspended app is silent, as a phone keeps an app in the background; it comes back
-        // sounding as it was.
-        if (in.system == SystemEvent::ApplicationSuspend) audio_->setSuspended(true);
-        if (in.system == SystemEvent::ApplicationResume) audio_->setSuspended(false);
+        // A suspended app is silent and still, as a phone keeps an app in the background: its
+        // sound holds its place, the game's time stands (timers, transitions and animations
+        // wait where they are) and nothing is drawn. It comes back as it was.
+        if (in.system == SystemEvent::ApplicationSuspend && !suspended_) {
+          audio_->setSuspended(true);
+          clock_.pause();
+          suspended_ = true;
+        }
+        if (in.system == SystemEvent::ApplicationResume && suspended_) {
+          clock_.resume();
+          audio_->setSuspended(false);
+          suspended_ = false;
+        }
         events_.dispatchSystem(in.system);
         break;
     }
@@ -288,6 +297,9 @@ int Engine::stopSignal() { return stop_signals::received(); }
 
 void Engine::frame() {
   stop_signals::frameStarted();
+  // A suspended window waits for the window system (a restore, a close) rather than spin; it
+  // still wakes a few times a second, for the network and a stop signal.
+  if (suspended_ && !options_.headless) waitWhileSuspended();
   clock_.advance(kFrameMs);
   ++frameCount_;
   if (stopSignal() != 0 && !quitting_) {
@@ -302,11 +314,23 @@ void Engine::frame() {
   guarded([this] { events_.deliverPosted(); });
   guarded([this] { deliverHttp(); });
   guarded([this] { deliverPictures(); });
+  if (suspended_) {
+    // No timer, transition or per-frame listener runs, and nothing is drawn.
+    audio_->update();
+    return;
+  }
   guarded([this] { timers_.update(); });
   guarded([this] { transitions_.update(); });
   guarded([this] { events_.dispatchFrame(FrameEvent{clock_.millis(), frameCount_}); });
   audio_->update();
   if (!options_.headless) render();
+}
+
+void Engine::waitWhileSuspended() {
+#if !defined(__EMSCRIPTEN__)
+  // Returns at the first event in the queue (left there for pollWindow), or after the wait.
+  SDL_WaitEventTimeout(nullptr, kSuspendedWakeMs);
+#endif
 }
 
 void Engine::deliverHttp() {
@@ -327,8 +351,9 @@ void Engine::deliverPictures() {
 }
 
 void Engine::runFor(double ms) {
-  const double end = clock_.millis() + ms;
-  while (clock_.millis() + 1e-6 < end && !quitting_) frame();
+  // Measured with suspended spans included: the game's time stands still through them.
+  const double end = clock_.sinceStartMs() + ms;
+  while (clock_.sinceStartMs() + 1e-6 < end && !quitting_) frame();
 }
 
 void Engine::run() {

@@ -106,7 +106,7 @@ class Engine {
 
   // Runs one frame.
   void frame();
-  // Runs frames until `ms` of clock time have passed.
+  // Runs frames until `ms` of clock time have passed, time suspended included.
   void runFor(double ms);
   // The window's loop: frames until quit() or the window closes.
   void run();
@@ -121,6 +121,11 @@ class Engine {
   // The signal that asked the run to stop, or 0.
   static int stopSignal();
   int frameCount() const { return frameCount_; }
+  // Between an applicationSuspend and the next applicationResume: frames deliver input,
+  // system events and network results only, and a window's frame first waits for the window
+  // system up to kSuspendedWakeMs.
+  bool suspended() const { return suspended_; }
+  static constexpr int kSuspendedWakeMs = 250;
 
   // Input as the next frame will see it (used by scripts and tests), in canvas points.
   void queueTouch(TouchPhase phase, Point canvas, int64_t touchId = 1);
@@ -188,6 +193,7 @@ class Engine {
   void openDisplay();
   void guarded(const std::function<void()>& step);
   void pollWindow();
+  void waitWhileSuspended();
   // Posts kScreenResizeEvent when the window's drawing buffer no longer has the screen's size.
   void reportWindowSize();
   void deliverInput();
@@ -225,6 +231,7 @@ class Engine {
   std::mt19937 random_;
   Bounds pictureArea_;
   bool quitting_ = false;
+  bool suspended_ = false;
   int frameCount_ = 0;
 };
 

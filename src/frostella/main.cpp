@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "app/options.h"
+#include "engine/allocator.h"
 #include "frostella/program.h"
 
 int main(int argc, char** argv) {
+  // Large buffers go back to the system when freed, however long the play (allocator.h).
+  engine::settleAllocator();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const app::ParsedOptions parsed = app::parseOptions(args);
   if (parsed.help) {

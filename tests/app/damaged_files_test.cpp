@@ -37,22 +37,61 @@ using damaged_files::kChildDocuments;
 using damaged_files::Started;
 using damaged_files::startGame;
 
+// What the child runs from: copies of its program and of the game's resources in a temporary
+// folder that every user may enter. The build and the sources may lie where "nobody" cannot go
+// (a clone in /root, or in a home only its owner enters); the copies are made once a run.
+struct ChildKit {
+  test_support::TempFolder folder{"frostella-damaged-child"};
+  fs::path program = folder / "damaged_files_child";
+  fs::path resources = folder / "resources";
+  ChildKit() {
+    fs::copy_file(FROSTELLA_DAMAGED_FILES_CHILD, program);
+    fs::copy(FROSTELLA_RESOURCE_DIR, resources, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+      fs::permissions(entry.path(), fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
+      if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    }
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  }
+};
+
+const ChildKit& childKit() {
+  static const ChildKit kit;
+  return kit;
+}
+
 // startGame() in a child process running as "nobody", its result sent back through a pipe.
 // The child runs a program of its own (damaged_files_child) rather than going on from the
 // fork: a forked copy would inherit the graphics driver's state without the driver's own
-// threads, and hang on its first drawing.
+// threads, and hang on its first drawing. What goes wrong before the game starts comes back
+// on the pipe as the child's complaint.
 Started startGameAsNobody(const fs::path& documents) {
+  const ChildKit& kit = childKit();
   int channel[2];
   if (::pipe(channel) != 0) throw std::runtime_error("no pipe");
+  // The complaints are made before the fork: the forked copy of a threaded process only
+  // writes what is ready.
+  const std::string cannotBecome = "cannot become nobody";
+  const std::string cannotEnter = "cannot enter " + kit.folder.path().string();
+  const std::string cannotRun = "cannot run " + kit.program.string() + " as nobody";
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    if (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) {
-      ::setenv(kChildDocuments, documents.c_str(), 1);
-      ::setenv(kChildAnswerFd, std::to_string(channel[1]).c_str(), 1);
-      ::execl(FROSTELLA_DAMAGED_FILES_CHILD, "damaged_files_child", nullptr);
-    }
-    ::_exit(1);
+    auto complain = [&](const std::string& text) {
+      [[maybe_unused]] const auto written = ::write(channel[1], text.data(), text.size());
+      ::_exit(1);
+    };
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) complain(cannotBecome);
+    // The test's own working folder (in the build) may be out of nobody's reach too.
+    if (::chdir(kit.folder.path().c_str()) != 0) complain(cannotEnter);
+    ::setenv(kChildDocuments, documents.c_str(), 1);
+    ::setenv(kChildAnswerFd, std::to_string(channel[1]).c_str(), 1);
+    ::setenv(damaged_files::kChildResources, kit.resources.c_str(), 1);
+    ::execl(kit.program.c_str(), "damaged_files_child", nullptr);
+    complain(cannotRun);
   }
   ::close(channel[1]);
   std::string text;
@@ -61,7 +100,9 @@ Started startGameAsNobody(const fs::path& documents) {
   ::close(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) throw std::runtime_error("the child failed");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) {
+    throw std::runtime_error("the child failed" + (text.empty() ? std::string() : " (" + text + ")"));
+  }
   const Json result = Json::parse(text);
   return {result.at("said"), result.at("session"), result.at("choice"), result.at("date")};
 }

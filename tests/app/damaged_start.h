@@ -20,6 +20,9 @@ namespace damaged_files {
 // Where the child finds its documents and where it sends its answer (a pipe's descriptor).
 inline constexpr const char* kChildDocuments = "FROSTELLA_DAMAGED_FILES_DOCUMENTS";
 inline constexpr const char* kChildAnswerFd = "FROSTELLA_DAMAGED_FILES_ANSWER_FD";
+// The resources the child reads: a copy that "nobody" can reach (the clone may lie in a folder
+// only its owner can enter).
+inline constexpr const char* kChildResources = "FROSTELLA_DAMAGED_FILES_RESOURCES";
 
 // What a start of the game left: its standard error, the session in memory and the rate state.
 struct Started {
@@ -29,9 +32,11 @@ struct Started {
   int64_t date = 0;
 };
 
-inline Started startGame(const std::filesystem::path& documents) {
+// `resources` empty: the game's resources in the source tree.
+inline Started startGame(const std::filesystem::path& documents, const std::filesystem::path& resources = {}) {
   test_support::DeviceProfile device;
   device.documents = documents;
+  device.resources = resources;
   testing::internal::CaptureStderr();
   Started started;
   {

@@ -2,9 +2,13 @@
 // engine's frame delivers them.
 #include "engine/events.h"
 
+#include "engine/clock.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -193,10 +197,67 @@ TEST_F(EngineEventsTest, SystemEventsAndFramesArriveInTheFrame) {
     seen.push_back("frame " + std::to_string(f.frame));
     EXPECT_DOUBLE_EQ(f.time, engine().clock().millis());
   });
+  engine().frame();
   engine().queueSystem(SystemEvent::ApplicationSuspend);
   engine().frame();
   engine().frame();
-  EXPECT_EQ(seen, (std::vector<std::string>{"applicationSuspend", "frame 1", "frame 2"}));
+  engine().queueSystem(SystemEvent::ApplicationResume);
+  engine().frame();
+  // No frame event while suspended.
+  EXPECT_EQ(seen, (std::vector<std::string>{"frame 1", "applicationSuspend", "applicationResume", "frame 4"}));
+}
+
+// Suspended (minimised, in the background), the app stands still as on a phone: no timer
+// fires, no transition moves, no frame is drawn or reported and the game's time stands; the
+// time of day goes on. Resumed, everything goes on from where it stood.
+TEST_F(EngineEventsTest, ASuspendedAppStandsStillAndGoesOnWhereItStood) {
+  std::vector<double> fired;
+  engine().timers().performWithDelay(1000, [&](const TimerEvent& e) { fired.push_back(e.time); });
+  double value = 0;
+  engine().transitions().value(0, 100, [&](double v) { value = v; }, TweenOptions{.time = 1000});
+  int frames = 0;
+  engine().events().addFrameListener([&](const FrameEvent&) { ++frames; });
+  engine().runFor(400);
+  const double valueBefore = value;
+  const double gameTimeBefore = engine().clock().millis();
+  const int64_t epochBefore = engine().clock().epochMillis();
+
+  engine().queueSystem(SystemEvent::ApplicationSuspend);
+  frames = 0;
+  engine().runFor(60 * 60 * 1000);
+  EXPECT_TRUE(engine().suspended());
+  EXPECT_TRUE(fired.empty()) << "a timer fired while suspended";
+  EXPECT_EQ(value, valueBefore) << "a transition moved while suspended";
+  EXPECT_EQ(frames, 0) << "frame events while suspended";
+  EXPECT_NEAR(engine().clock().millis(), gameTimeBefore, engine::Engine::kFrameMs + 1e-6);  // the suspending frame
+  EXPECT_GE(engine().clock().epochMillis() - epochBefore, 60 * 60 * 1000) << "the time of day stood still";
+
+  engine().queueSystem(SystemEvent::ApplicationResume);
+  engine().frame();
+  EXPECT_FALSE(engine().suspended());
+  EXPECT_GT(frames, 0);
+  EXPECT_NEAR(value, valueBefore, 2.0) << "the transition jumped at the resume";
+  engine().runFor(500);
+  EXPECT_TRUE(fired.empty()) << "the timer's wait counted the time away";
+  EXPECT_NEAR(value, 90, 3.0);
+  engine().runFor(200);
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_NEAR(fired[0], 1000, engine::Engine::kFrameMs + 1e-6);
+  EXPECT_EQ(value, 100);
+}
+
+TEST(ClockTest, APausedRealClockKeepsTheGameTimeButNotTheTimeOfDay) {
+  Clock clock = Clock::makeReal();
+  clock.pause();
+  clock.pause();  // twice is once
+  const double gameTime = clock.millis();
+  const int64_t epoch = clock.epochMillis();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(clock.millis(), gameTime);
+  EXPECT_GE(clock.epochMillis() - epoch, 29);
+  clock.resume();
+  EXPECT_LT(clock.millis() - gameTime, 25) << "the paused span counted as game time";
+  EXPECT_GE(clock.sinceStartMs() - clock.millis(), 29);
 }
 
 TEST_F(EngineEventsTest, AFrameIsASixtiethOfASecondOfVirtualTime) {

@@ -173,15 +173,22 @@ TEST_F(ScriptTest, AlertFailsForAButtonTheAlertDoesNotHave) {
 }
 
 TEST_F(ScriptTest, SuspendSendsSuspendThenResumeAroundTheTimeAway) {
-  std::vector<std::pair<std::string, double>> seen;
+  struct Seen {
+    std::string event;
+    double gameTime;
+    int64_t epochMs;
+  };
+  std::vector<Seen> seen;
   engine().events().addSystemListener([&](SystemEvent e) {
-    seen.emplace_back(systemEventName(e), engine().clock().millis());
+    seen.push_back({systemEventName(e), engine().clock().millis(), engine().clock().epochMillis()});
   });
   ASSERT_TRUE(run("suspend 1000").ok);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].first, "applicationSuspend");
-  EXPECT_EQ(seen[1].first, "applicationResume");
-  EXPECT_GE(seen[1].second - seen[0].second, 1000 - 1e-6);
+  EXPECT_EQ(seen[0].event, "applicationSuspend");
+  EXPECT_EQ(seen[1].event, "applicationResume");
+  // The time away passes on the time of day; the game's own time stands still through it.
+  EXPECT_GE(seen[1].epochMs - seen[0].epochMs, 1000);
+  EXPECT_LT(seen[1].gameTime - seen[0].gameTime, 2 * Engine::kFrameMs);
 }
 
 TEST_F(ScriptTest, QuitStopsTheRunThere) {

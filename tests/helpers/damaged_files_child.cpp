@@ -13,11 +13,12 @@
 int main() {
   const char* documents = std::getenv(damaged_files::kChildDocuments);
   const char* answerFd = std::getenv(damaged_files::kChildAnswerFd);
-  if (!documents || !answerFd) {
+  const char* resources = std::getenv(damaged_files::kChildResources);
+  if (!documents || !answerFd || !resources) {
     std::fputs("damaged_files_child: run by app_tests (DamagedFiles) only\n", stderr);
     return 2;
   }
-  const damaged_files::Started started = damaged_files::startGame(documents);
+  const damaged_files::Started started = damaged_files::startGame(documents, resources);
   const std::string text = engine::Json{{"said", started.said},
                                         {"session", started.session},
                                         {"choice", started.choice},

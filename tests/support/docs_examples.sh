@@ -97,7 +97,7 @@ for doc in "${docs[@]}"; do
     ln -s "$repo/tools" "$work/tools"
     printf '%s\n' "$script" >"$work/walk.txt"
     echo "== $doc: $command"
-    (cd "$work" && XDG_DATA_HOME="$work/documents" XDG_PICTURES_DIR="$work/photos" \
+    (cd "$work" && XDG_DATA_HOME="$work/documents" XDG_PICTURES_DIR="$work/photos" SDL_AUDIODRIVER=dummy \
       timeout 300 bash -c "$command") >"$work/output.txt" 2>&1
     status=$?
     if [ "$status" -ne 0 ]; then

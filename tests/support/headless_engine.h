@@ -25,6 +25,7 @@ struct DeviceProfile {
   std::filesystem::path documents;  // empty: a fresh folder of the engine's own
   std::filesystem::path caFile;     // a certificate authority the engine's HTTP trusts
   bool framesWait = true;           // false: a frame takes results as they come, as a window's does
+  std::filesystem::path resources;  // empty: the game's resources in the source tree
 };
 
 class HeadlessEngine {
@@ -39,7 +40,8 @@ class HeadlessEngine {
     options.screenWidth = device.width;
     options.screenHeight = device.height;
     const auto documents = device.documents.empty() ? folder_ / "documents" : device.documents;
-    options.folders = {documents, folder_ / "tmp", FROSTELLA_RESOURCE_DIR};
+    const std::filesystem::path resources = device.resources.empty() ? FROSTELLA_RESOURCE_DIR : device.resources;
+    options.folders = {documents, folder_ / "tmp", resources};
     options.startEpochMs = kTestEpochMs;
     options.seed = 7;
     options.device.platform = device.platform;

@@ -80,7 +80,13 @@ source_version() {
 url_decode() { local text; read -r text || true; printf '%b\n' "${text//%/\\x}"; }
 
 ensure_deb_src
-emcc_version=$(emcc --version | head -n1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')
+# The version is read from emcc's whole output, kept in a variable: a pipe into `head` may
+# close before emcc (a Python program) has written its last line, and under pipefail its
+# BrokenPipeError would stop the build.
+emcc_output=$(emcc --version) || { log "emcc --version failed"; exit 1; }
+emcc_first_line=${emcc_output%%$'\n'*}
+[[ $emcc_first_line =~ ([0-9]+\.[0-9]+\.[0-9]+) ]] || { log "no version in emcc's output: $emcc_first_line"; exit 1; }
+emcc_version=${BASH_REMATCH[1]}
 declare -A version
 summary="emcc $emcc_version"
 for s in "${sources[@]}"; do
@@ -96,8 +102,19 @@ if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
 
 # One build of a given key at a time (two clones may start one together).
 mkdir -p "$cache_root"
-exec 9>"$cache_root/$key.lock"
-flock 9
+lock_file="$cache_root/$key.lock"
+exec 9>>"$lock_file"
+if ! flock -n 9; then
+  # Another build of the same libraries is running (another clone, or a second make): say so,
+  # and who, rather than wait without a word; it takes some minutes.
+  holder=$(cat "$lock_file.owner" 2>/dev/null || true)
+  log "waiting for another build of the browser edition's libraries to finish${holder:+ ($holder)}"
+  log "  (the lock $lock_file; its prefix $prefix)"
+  waited_from=$(date +%s)
+  flock 9
+  log "the other build ended after $(( $(date +%s) - waited_from )) s; going on"
+fi
+echo "process $$ on $(hostname), started $(date -u '+%Y-%m-%d %H:%M:%S UTC')" > "$lock_file.owner"
 if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
 
 command -v emcmake >/dev/null || { log "emscripten is missing (tools/install-deps.sh installs it)"; exit 1; }
