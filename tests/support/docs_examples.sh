@@ -6,8 +6,9 @@
 # The examples: in a ```sh block, each command that starts `build/release/frostella` or
 # `bash tools/maker-server/with-kit.sh` and runs headless (or asks for --help). Each runs in a
 # folder of its own, with `build/release` and `tools` there as in a clone, the documents and
-# photos in that folder, and `walk.txt` the ```script block of the same document (or, when it
-# has none, the one of docs/running.md). A command must end with exit 0, and each picture its
+# photos in that folder, `walk.txt` the ```script block of the same document (or, when it
+# has none, the one of docs/running.md), and each block whose fence names a file after its
+# language (```json sandbox.json) that file. A command must end with exit 0, and each picture its
 # script saves with `shot` must be there afterwards. A frostella command in a block of another
 # kind would never be run, so it fails the check too.
 #
@@ -78,6 +79,21 @@ commands_of() {
     grep -E -- '--headless|--help'
 }
 
+# The blocks of a document whose fence names a file ("```json sandbox.json"), written into a
+# folder. A name is one plain file name, never a path.
+write_named_files() {
+  awk -v dir="$2" '
+    /^[ \t]*```/ {
+      if (!fenced) {
+        fenced = 1; name = ""; info = $0; sub(/^[ \t]*```/, "", info)
+        if (info ~ /^[a-z]+ [A-Za-z0-9._-]+$/) { name = info; sub(/^[a-z]+ /, "", name); printf "" > (dir "/" name) }
+        next
+      }
+      fenced = 0; if (name != "") close(dir "/" name); name = ""; next
+    }
+    fenced && name != "" { print > (dir "/" name) }' "$1"
+}
+
 default_script=$(first_script "$repo/docs/running.md")
 [ -n "$default_script" ] || fault "docs/running.md has no example script"
 runs=0
@@ -96,6 +112,7 @@ for doc in "${docs[@]}"; do
     ln -s "$build" "$work/build/release"
     ln -s "$repo/tools" "$work/tools"
     printf '%s\n' "$script" >"$work/walk.txt"
+    write_named_files "$repo/$doc" "$work"
     echo "== $doc: $command"
     (cd "$work" && XDG_DATA_HOME="$work/documents" XDG_PICTURES_DIR="$work/photos" SDL_AUDIODRIVER=dummy \
       timeout 300 bash -c "$command") >"$work/output.txt" 2>&1
