@@ -1,7 +1,7 @@
 #!/bin/bash
 # The Markdown documents say what they show: every relative link leads to a file (and to a
-# heading of it, where the link names one), and every example run of the program works as
-# written.
+# heading of it, where the link names one), every file of the sources they name is there, and
+# every example run of the program works as written.
 #
 # The examples: in a ```sh block, each command that starts `build/release/frostella` or
 # `bash tools/maker-server/with-kit.sh` and runs headless (or asks for --help). Each runs in a
@@ -59,6 +59,18 @@ for doc in "${docs[@]}"; do
       fault "$doc links to $target: no such heading in $path"
     fi
   done < <(prose "$repo/$doc" | grep -oE '\]\([^) ]+\)' | sed -E 's/^\]\(//; s/\)$//')
+done
+
+# A file of the sources named in inline code (`src/app/settings.cpp`, `src/app/persistence.*`)
+# is there: a document that names a file moved away sends its reader nowhere. Names holding
+# a placeholder (`<target>`, `{h,cpp}`) are left alone.
+for doc in "${docs[@]}"; do
+  while IFS= read -r path; do
+    case "$path" in *'<'* | *'{'*) continue ;; esac
+    (cd "$repo" && compgen -G "$path" >/dev/null) || (cd "$repo" && compgen -G "$path*" >/dev/null) ||
+      fault "$doc names $path, which is not there"
+  done < <(awk '/^[ \t]*```/ { fenced = !fenced; next } !fenced' "$repo/$doc" |
+    grep -oE '`(src|tests|tools|bench|web|assets|docs|resources)/[^` ]*`' | tr -d '`' | sort -u)
 done
 
 # A document's fenced blocks of one kind, each block's lines joined where they end in "\".
