@@ -20,6 +20,7 @@
 
 #include "engine/http.h"
 #include "engine/json.h"
+#include "support/raw_http.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -75,6 +76,9 @@ class MakerServer {
   MakerServer& operator=(const MakerServer&) = delete;
 
   int httpsPort() const { return httpsPort_; }
+  pid_t pid() const { return pid_; }
+  // The token the kit takes control requests with from other machines.
+  const std::string& token() const { return token_; }
   int httpPort() const { return httpPort_; }
   // "https://127.0.0.1:PORT/" followed by `path`.
   std::string https(const std::string& path = "") const {
@@ -122,6 +126,7 @@ class MakerServer {
       if (auto ports = engine::readJsonFile(folder_ / "ports.json")) {
         httpsPort_ = ports->value("https", 0);
         httpPort_ = ports->value("http", 0);
+        token_ = ports->value("token", std::string());
         return;
       }
       int status = 0;
@@ -131,19 +136,21 @@ class MakerServer {
     throw std::runtime_error("the maker-server kit wrote no port file");
   }
 
+  // The control endpoints take POST, from this machine.
   void control(const std::string& pathAndQuery) {
-    engine::Http client;
-    bool answered = false;
-    client.get({http(pathAndQuery)}, [&answered](const engine::HttpResponse& r) { answered = r.ok && r.status == 200; });
-    client.waitForAll();
-    client.poll();
-    if (!answered) throw std::runtime_error("the kit refused " + pathAndQuery);
+    const auto answer = rawExchange(httpPort_, "POST /" + pathAndQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                               "Content-Length: 0\r\nConnection: close\r\n\r\n");
+    if (!answer || answer->status != 200) {
+      throw std::runtime_error("the kit refused " + pathAndQuery + ": " +
+                               (answer ? std::to_string(answer->status) + " " + answer->body : "no answer"));
+    }
   }
 
   TempFolder folder_;
   pid_t pid_ = 0;
   int httpsPort_ = 0;
   int httpPort_ = 0;
+  std::string token_;
 };
 
 }  // namespace test_support

@@ -75,10 +75,14 @@ export class Kit {
     this.child = child;
   }
 
-  // A fault on one path (fields as the kit's /_kit/fault takes them).
+  // A fault on one path (fields as the kit's /_kit/fault takes them): a POST with the kit's
+  // control token, as the kit takes its control.
   async fault(path, fields) {
     const query = new URLSearchParams({ path, ...fields });
-    const answer = await fetch(`${this.plainOrigin}/_kit/fault?${query}`);
+    const answer = await fetch(`${this.plainOrigin}/_kit/fault?${query}`, {
+      method: 'POST',
+      headers: { 'X-Kit-Token': this.ports.token },
+    });
     if (!answer.ok) throw new Error('the kit refused the fault ' + query);
   }
 

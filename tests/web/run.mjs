@@ -12,8 +12,13 @@ if (!existsSync(join(here, 'node_modules/playwright-core/package.json'))) {
   process.exit(1);
 }
 const { Game, Kit, launchBrowser, newContext, paths, root, stagePage } = await import('./harness.mjs');
+const { Nginx, nginxPresent } = await import('./nginx.mjs');
+if (!nginxPresent()) {
+  console.log('browser suite cannot run: no nginx with its brotli module (tools/install-deps.sh installs it)');
+  process.exit(1);
+}
 const walks = [...(await import('./walks.mjs')).walks, ...(await import('./walks_fingers.mjs')).walks,
-  ...(await import('./walks_storage.mjs')).walks];
+  ...(await import('./walks_storage.mjs')).walks, ...(await import('./walks_nginx.mjs')).walks];
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
@@ -41,16 +46,19 @@ walks.forEach((w, index) => {
 });
 
 async function walk(browser, w, index) {
-  const kit = await Kit.start({ web: pages.get(index) || page });
+  // The page from the kit, or from nginx as production serves it.
+  const kit = await (w.nginx ? Nginx : Kit).start({ web: pages.get(index) || page });
   const context = await newContext(browser, w.screen);
   let game;
   const started = Date.now();
   try {
     for (const [path, fields] of Object.entries(w.faults || {})) await kit.fault(path, fields);
     game = await Game.create(context);
+    const watched = w.watch ? await w.watch(game.page) : undefined;
     if (w.prepare) await w.prepare(context, kit, game);
-    await game.load(`${kit.origin}/?${w.query}`);
-    await w.run(game, context, kit);
+    const address = `${kit.origin}/?${w.query}`;
+    await (w.load ? w.load(game, address) : game.load(address));
+    await w.run(game, context, kit, watched);
     const errors = game.errors.filter((e) => !(w.allowedErrors && w.allowedErrors.test(e)));
     if (errors.length) throw new Error('console errors during the walk:\n  ' + errors.join('\n  '));
     return { ok: true, seconds: (Date.now() - started) / 1000 };

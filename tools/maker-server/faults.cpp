@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <chrono>
-#include <thread>
 
 #include "picture_bombs.h"
 
@@ -17,7 +16,6 @@ constexpr const char* kGarbage = "<html><body>Service temporarily unavailable{\"
 constexpr const char* kTruncatedStart = "{\"a\":\"frostella\",\"uh\":\"6\",\"s\":{\"play\":[{\"p\":\"adm";
 constexpr size_t kTruncatedPromise = 4096;
 constexpr size_t kChunkBytes = 64 * 1024;
-constexpr long kSleepSliceMs = 10;
 // "a picture?" compressed by gzip.
 constexpr unsigned char kGzipBody[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0x4b, 0x54,
                                        0x28, 0xc8, 0x4c, 0x2e, 0x29, 0x2d, 0x4a, 0xb5, 0x07, 0x00, 0x89, 0x78,
@@ -40,15 +38,6 @@ bool readNumber(const std::string& text, T& value) {
 }
 
 // Sleeps `ms`, or less when the kit stops meanwhile; false when it stopped.
-bool sleepUnlessStopping(const Faults& faults, long ms) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < until) {
-    if (faults.stopping) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSleepSliceMs));
-  }
-  return !faults.stopping;
-}
-
 bool matches(const std::string& pattern, const std::string& path) {
   if (!pattern.empty() && pattern.back() == '*') {
     return path.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
@@ -95,7 +84,7 @@ std::optional<Fault> faultFrom(const std::map<std::string, std::string>& fields,
     } else if (key == "status") {
       ok = readNumber(value, fault.status) && fault.status >= 100 && fault.status <= 599;
     } else if (key == "delay_ms") {
-      ok = readNumber(value, fault.delayMs);
+      ok = readNumber(value, fault.delayMs) && fault.delayMs <= kMostHoldMs;
     } else if (key == "bytes") {
       ok = readNumber(value, fault.bytes);
     } else if (key == "width" || key == "height") {
@@ -122,6 +111,19 @@ std::optional<Fault> faultFrom(const std::map<std::string, std::string>& fields,
   return fault;
 }
 
+bool Faults::hold(long ms, bool untilReset) {
+  std::unique_lock lock(mutex_);
+  const unsigned long resets = resets_;
+  return !changed_.wait_for(lock, std::chrono::milliseconds(ms),
+                            [&] { return stopping_ || (untilReset && resets_ != resets); });
+}
+
+void Faults::stop() {
+  std::lock_guard lock(mutex_);
+  stopping_ = true;
+  changed_.notify_all();
+}
+
 void Faults::set(const std::string& path, const Fault& fault) {
   std::lock_guard lock(mutex_);
   faults_[path] = fault;
@@ -129,6 +131,8 @@ void Faults::set(const std::string& path, const Fault& fault) {
 
 void Faults::reset(const std::string& path) {
   std::lock_guard lock(mutex_);
+  ++resets_;
+  changed_.notify_all();
   if (path.empty()) {
     faults_.clear();
   } else {
@@ -178,14 +182,14 @@ bool applyFault(Faults& faults, const httplib::Request& request, httplib::Respon
   const std::string path = request.path.empty() ? "" : request.path.substr(1);
   const auto fault = faults.take(path);
   if (!fault) return false;
-  if (fault->delayMs > 0 && !sleepUnlessStopping(faults, fault->delayMs)) {
+  if (fault->delayMs > 0 && !faults.hold(fault->delayMs, false)) {
     response.status = 503;
     return true;
   }
   if (fault->body == FaultBody::Silence) {
-    // Holds this connection's worker until the client gives up and the kit stops.
-    while (sleepUnlessStopping(faults, 1000)) {
-    }
+    // Holds this connection's thread until a reset, the kit's stop or kMostHoldMs; the
+    // client usually gives up first.
+    faults.hold(kMostHoldMs, true);
     response.status = 503;
     return true;
   }

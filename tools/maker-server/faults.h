@@ -6,7 +6,7 @@
 // read at start from a JSON file {"path": {field: value, ...}, ...}; "/_kit/reset" clears them.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -23,11 +23,15 @@ enum class FaultBody {
   Truncate,         // a Content-Length longer than what is sent, then the connection closes
   Oversize,         // `bytes` of body (20 MB by default) with its Content-Length
   OversizeChunked,  // the same without a length, in chunks
-  Silence,          // the request is taken and never answered (until the kit stops)
+  Silence,          // the request is taken and never answered (until a reset, the kit stops, or kMostHoldMs)
   GzipPicture,      // a gzip stream labelled as a PNG picture (Content-Encoding gzip)
   PngBomb,          // a small PNG claiming `width` x `height` (picture_bombs.h), as image/png
   JpegBomb,         // a small JPEG claiming `width` x `height`, as image/jpeg
 };
+
+// The longest a fault holds a request unanswered (a delay, a silence): the request holds only
+// its own connection's thread, but not for ever.
+constexpr long kMostHoldMs = 120000;
 
 struct Fault {
   int status = 0;        // 0: the endpoint's own
@@ -56,11 +60,17 @@ class Faults {
   // Reads a faults file; false (with `error`) when it is not such a document.
   bool load(const std::string& jsonText, std::string& error);
 
-  // Set when the kit stops, so that delays and silences end at once.
-  std::atomic<bool> stopping{false};
+  // Waits `ms`, or less when the kit stops or, with `untilReset`, when a reset comes first.
+  // False when the wait was cut short.
+  bool hold(long ms, bool untilReset);
+  // The kit stops: every hold ends at once.
+  void stop();
 
  private:
   std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;
+  unsigned long resets_ = 0;  // a reset ends the silences held until then
   std::map<std::string, Fault> faults_;
 };
 

@@ -27,10 +27,6 @@ void registerConsentEndpoints(httplib::Server& server, const Kit& kit);
 void registerWebEndpoints(httplib::Server& server, const Kit& kit);
 void registerHouseEndpoints(httplib::Server& server, const Kit& kit);
 
-// Serves the files of `folder` (the browser edition's built page) at the root, ahead of the
-// endpoints (web_page.cpp). False when the folder does not exist.
-bool servePage(httplib::Server& server, const std::filesystem::path& folder);
-
 // A query value that may name a content file: letters, digits, "_", "-" and "." only, not
 // empty and not starting with "."; nothing otherwise (so it never leaves its folder).
 std::optional<std::string> fileWord(const httplib::Request& request, const std::string& key);

@@ -8,7 +8,10 @@
 // and with --web the browser edition's page from DIR beside them. A port of 0 (the default)
 // picks a free port; the chosen ports are printed and written to the port file as
 // {"https":N,"http":M} once both servers accept connections. SIGTERM or SIGINT stops it.
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <cstdio>
 #include <fstream>
@@ -22,8 +25,12 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "byte_ranges.h"
+#include "connections.h"
+#include "control.h"
 #include "faults.h"
 #include "kit.h"
+#include "page_folder.h"
 #include "request_log.h"
 
 namespace maker_server {
@@ -38,8 +45,6 @@ constexpr RegisterEndpoints kEndpointSets[] = {
     registerHouseEndpoints,
 };
 
-// Enough workers for many slow or silent requests at once.
-constexpr size_t kWorkers = 64;
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr size_t kKeepAliveRequests = 1000;
 // How often the accepting loops look up, so that a stop is quick.
@@ -97,55 +102,74 @@ std::optional<std::string> readText(const std::string& file) {
   return text.str();
 }
 
-// "/_kit/fault?path=..&status=..": sets a fault; "/_kit/reset[?path=..]": clears.
-void registerControl(httplib::Server& server, Faults& faults) {
-  auto setFault = [&faults](const httplib::Request& request, httplib::Response& response) {
-    std::map<std::string, std::string> fields(request.params.begin(), request.params.end());
-    std::string error;
-    const auto fault = faultFrom(fields, error);
-    if (!request.has_param("path") || !fault) {
-      response.status = 400;
-      response.set_content((fault ? "path= is needed" : error) + "\n", "text/plain");
-      return;
-    }
-    faults.set(request.get_param_value("path"), *fault);
-    response.set_content("ok\n", "text/plain");
-  };
-  auto reset = [&faults](const httplib::Request& request, httplib::Response& response) {
-    faults.reset(request.has_param("path") ? request.get_param_value("path") : "");
-    response.set_content("ok\n", "text/plain");
-  };
-  server.Get("/_kit/fault", setFault);
-  server.Post("/_kit/fault", setFault);
-  server.Get("/_kit/reset", reset);
-  server.Post("/_kit/reset", reset);
+// The longest request body taken: the kit's endpoints take queries, never uploads.
+constexpr size_t kMostBodyBytes = 64 * 1024;
+// Past this many connections at once, a new one waits for a free thread.
+constexpr size_t kMostConnections = 4096;
+// How long a client may take no bytes before its answer is given up: a phone on a slow
+// network (or a browser throttling one) pauses its reading for many seconds at a time.
+constexpr time_t kWriteStallSeconds = 300;
+
+// Whether a request brings a body the kit refuses before reading a byte of it: one without a
+// length (chunked), or compressed (httplib would inflate it whole). A body with a length past
+// kMostBodyBytes is refused by httplib, which reads it into nothing before it answers.
+bool bodyRefused(const httplib::Request& request) {
+  return request.has_header("Transfer-Encoding") || request.has_header("Content-Encoding");
 }
 
-bool setUp(httplib::Server& server, const std::string& scheme, const Kit& kit, Faults& faults,
-           RequestLog& log, const std::string& web) {
-  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+// httplib listens with a queue of 5 connections not yet accepted: a burst of new connections
+// past that loses its handshakes for a second each (1000 connections took minutes). The
+// listening socket is taken when it is made, and listens again with the longest queue.
+constexpr int kListenQueue = 4096;
+
+void setUp(httplib::Server& server, const std::string& scheme, const Kit& kit, Faults& faults,
+           RequestLog& log, const PageFolder* page, const std::string& token, int& listening) {
+  server.set_socket_options([&listening](int socket) {
+    const int on = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    listening = socket;
+  });
+  server.new_task_queue = [] { return new ConnectionThreads(kMostConnections); };
   server.set_idle_interval(0, kIdleIntervalUs);
   // Clients keep their connections, as with a real server, instead of a new handshake every
   // few requests.
   server.set_keep_alive_max_count(kKeepAliveRequests);
-  server.set_pre_routing_handler([scheme, &faults, &log](const httplib::Request& request,
-                                                        httplib::Response& response) {
+  server.set_write_timeout(kWriteStallSeconds);
+  server.set_payload_max_length(kMostBodyBytes);
+  server.set_pre_routing_handler([scheme, &faults, &log, page](const httplib::Request& request,
+                                                              httplib::Response& response) {
+    // Ranges are answered here (the page's files) or not at all (the endpoints' answers are
+    // sent whole), never by httplib, which would build any number of overlapping ranges in
+    // memory. The request is the server's own object, handed over as const.
+    const std::string rangeHeader = request.get_header_value("Range");
+    const_cast<httplib::Request&>(request).ranges.clear();
     if (request.path.starts_with("/_kit/")) return httplib::Server::HandlerResponse::Unhandled;
     log.write(scheme, request);
-    return applyFault(faults, request, response) ? httplib::Server::HandlerResponse::Handled
-                                                 : httplib::Server::HandlerResponse::Unhandled;
+    if (bodyRefused(request)) {
+      response.status = 413;
+      response.set_header("Connection", "close");
+      response.set_content("the kit takes bodies of " + std::to_string(kMostBodyBytes) + " bytes at most\n",
+                           "text/plain");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (applyFault(faults, request, response)) return httplib::Server::HandlerResponse::Handled;
+    if (!rangeHeader.empty() && rangeCount(rangeHeader) > kMostRanges) {
+      response.status = 416;
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return page && page->answer(request, response) ? httplib::Server::HandlerResponse::Handled
+                                                   : httplib::Server::HandlerResponse::Unhandled;
   });
-  registerControl(server, faults);
+  registerControl(server, faults, token);
   for (RegisterEndpoints add : kEndpointSets) add(server, kit);
-  return web.empty() || servePage(server, web);
 }
 
-bool writePortFile(const std::string& file, int https, int http) {
+bool writePortFile(const std::string& file, int https, int http, const std::string& token) {
   if (file.empty()) return true;
   const std::string part = file + ".part";
   {
     std::ofstream out(part, std::ios::trunc);
-    out << nlohmann::json{{"https", https}, {"http", http}}.dump() << '\n';
+    out << nlohmann::json{{"https", https}, {"http", http}, {"token", token}}.dump() << '\n';
     if (!out) return false;
   }
   return std::rename(part.c_str(), file.c_str()) == 0;
@@ -173,11 +197,22 @@ int run(const KitOptions& options) {
               << '\n';
     return 2;
   }
-  httplib::Server http;
-  if (!setUp(https, "https", kit, faults, log, options.web) || !setUp(http, "http", kit, faults, log, options.web)) {
+  const std::optional<PageFolder> page = options.web.empty() ? std::nullopt : PageFolder::open(options.web);
+  if (!options.web.empty() && !page) {
     std::cerr << "maker-server: no page folder " << options.web << '\n';
     return 2;
   }
+  const std::string token = newControlToken();
+  if (token.empty()) {
+    std::cerr << "maker-server: no random bytes for the control token\n";
+    return 2;
+  }
+  raiseOpenFileLimit();
+  httplib::Server http;
+  int httpsSocket = -1;
+  int httpSocket = -1;
+  setUp(https, "https", kit, faults, log, page ? &*page : nullptr, token, httpsSocket);
+  setUp(http, "http", kit, faults, log, page ? &*page : nullptr, token, httpSocket);
   const char* host = options.listen.c_str();
   const int httpsPort = options.httpsPort ? (https.bind_to_port(host, options.httpsPort) ? options.httpsPort : -1)
                                           : https.bind_to_any_port(host);
@@ -187,6 +222,7 @@ int run(const KitOptions& options) {
     std::cerr << "maker-server: cannot listen on " << options.listen << " at the ports asked for\n";
     return 2;
   }
+  for (const int socket : {httpsSocket, httpSocket}) ::listen(socket, kListenQueue);
 
   // The signals are taken by one thread, which stops the servers.
   sigset_t stopSignals;
@@ -194,21 +230,38 @@ int run(const KitOptions& options) {
   sigaddset(&stopSignals, SIGTERM);
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  std::thread httpsThread([&https] { https.listen_after_bind(); });
-  std::thread httpThread([&http] { http.listen_after_bind(); });
+  std::atomic<int> listening{2};  // the servers whose accepting loops have not ended
+  std::thread httpsThread([&] {
+    https.listen_after_bind();
+    --listening;
+  });
+  std::thread httpThread([&] {
+    http.listen_after_bind();
+    --listening;
+  });
+  // A server's stop() does nothing before its loop runs; a stop signalled that early (a test
+  // that ends at once) is repeated until both loops have ended.
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    faults.stopping = true;
-    https.stop();
-    http.stop();
+    faults.stop();
+    while (listening > 0) {
+      https.stop();
+      http.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   });
-  // The sockets accept from bind on; the port file says so to whoever waits for it.
+  // The sockets accept from bind on; the port file says so to whoever waits for it, once both
+  // loops run.
+  while (listening == 2 && !(https.is_running() && http.is_running())) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   std::cout << "maker-server: https://" << options.listen << ":" << httpsPort << "/ http://" << options.listen
             << ":" << httpPort << "/ content " << options.content;
   if (!options.web.empty()) std::cout << " page " << options.web;
-  std::cout << std::endl;
-  if (!writePortFile(options.portFile, httpsPort, httpPort)) {
+  std::cout << "\nmaker-server: control token " << token << " (X-Kit-Token header, for /_kit/ requests from other machines)"
+            << std::endl;
+  if (!writePortFile(options.portFile, httpsPort, httpPort, token)) {
     std::cerr << "maker-server: cannot write the port file " << options.portFile << '\n';
     kill(getpid(), SIGTERM);
   }

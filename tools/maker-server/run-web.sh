@@ -26,6 +26,7 @@ for _ in $(seq 1 200); do
 done
 http=$(sed -n 's/.*"http":\([0-9]*\).*/\1/p' "$run_dir/ports.json")
 https=$(sed -n 's/.*"https":\([0-9]*\).*/\1/p' "$run_dir/ports.json")
+token=$(sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p' "$run_dir/ports.json")
 echo "Frostella in the browser: open http://127.0.0.1:$http/ (Ctrl-C stops it; requests logged in $kit_dir/requests.log)"
 echo "  over HTTPS, with the cross-promotion strip filled: https://127.0.0.1:$https/ (trust $kit_dir/certs/ca.pem in the browser first)"
 if [ "$listen" != 127.0.0.1 ]; then
@@ -33,6 +34,7 @@ if [ "$listen" != 127.0.0.1 ]; then
     case "$address" in *:*) continue ;; esac
     echo "  from another device of this network: http://$address:$http/ (plain HTTP away from this machine: it plays, but the browser keeps no offline copy)"
   done
+  echo "  the kit's control (/_kit/fault, /_kit/reset) takes POST from this machine, or with the header X-Kit-Token: $token"
 fi
 echo "  options in the address, e.g. http://127.0.0.1:$http/?edition=itunes&debug=1"
 wait "$kit"
