@@ -58,7 +58,7 @@ struct ShotCase {
   int width, height;
 };
 
-// Saves the pictures linked from the README and checks the close target is drawn where the
+// Saves the pictures linked from src/lib_ads/README.md and checks the close target is drawn where the
 // layout put it, inside the screen on every size.
 TEST(HouseView, TheKitCreativesOnTwoScreens) {
   const ShotCase cases[] = {{"snowpaw", 3, 640, 960}, {"snowpaw", 3, 1080, 2340},

@@ -209,7 +209,7 @@ TEST_F(MenuInItunes, RateOpensTheStoreOnlyAfterARightAnswer) {
   EXPECT_EQ(game.context.database.getRateDialog().first, app::kRateDone);
 }
 
-// On every screen of the README's table and in every edition, the version text, the buttons
+// On every screen of docs/gallery.md's menu table and in every edition, the version text, the buttons
 // and the ice cream (the picture's main subject) each keep to their own rectangle, and the
 // version stays off the strip of the maker's games.
 struct MenuScreen {

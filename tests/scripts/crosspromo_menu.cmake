@@ -1,7 +1,7 @@
 # The menu against the maker-server kit (started beside the game by run-with-game.sh) on two
 # screens: the consent notice above the strip ("play") and above the slider ("amazon"), each
 # closed again, and a tap on a game that goes through the parental gate to its store page.
-# The pictures are the README's menu screenshots.
+# The pictures are the menu screenshots of docs/gallery.md.
 
 include("${CMAKE_CURRENT_LIST_DIR}/lib/walk.cmake")
 set(run_with_kit "${SCRIPTS}/../../tools/maker-server/run-with-game.sh")

@@ -1,4 +1,4 @@
-# A run without --server, as the README's headless examples are: the program names no maker
+# A run without --server, as the headless examples of docs/running.md are: the program names no maker
 # server of its own, so every request to the maker fails at once with the cause "no server
 # configured", unsent (no name lookup, no connection), and the game plays on offline: into the
 # workshop and on to step four.

@@ -1,4 +1,4 @@
-// The README's pictures of the browser edition: the menu and step five in chromium at a phone
+// The pictures of the browser edition in docs/gallery.md: the menu and step five in chromium at a phone
 // size (390 x 844 CSS pixels) and a tablet size (820 x 1180), and the loading indicator (the
 // kit holds the data file back for a while), saved into docs/screenshots/.
 //   node tests/web/screenshots.mjs
