@@ -316,7 +316,7 @@ TEST_F(DrawAlerts, PanelIsDrawnAboveAShadedScene) {
 TEST_F(DrawAlerts, AStoreLinkWithoutAHandlerIsStillReportedInAWindow) {
   start(640, 960);
   std::ostringstream refused;
-  engine::Native window(engine().graphics(), {}, nullptr, false, &refused);
+  engine::Native window(engine().graphics(), engine().clock(), {}, nullptr, false, &refused);
   for (const char* link : {"zune:navigate?appid=9", "ms-windows-store://pdp/?ProductId=9"}) {
     SCOPED_TRACE(link);
     refused.str("");
