@@ -200,6 +200,9 @@
     let parts = [];
     let have = 0;
     let verified = false;
+    // A range counts the bytes as the server sends them: an answer sent compressed (the
+    // browser hands over the bytes decoded) can only start again after a cut.
+    let resumable = true;
     for (let attempt = 0; ; ) {
       try {
         const response = await fetch(url, have > 0 ? { headers: { Range: `bytes=${have}-` }, cache: 'no-store' } : {});
@@ -209,6 +212,8 @@
         } else if (response.status === 200) {
           parts = [];
           have = 0;
+          const coding = response.headers.get('Content-Encoding');
+          resumable = !coding || coding === 'identity';
         } else {
           throw new Error(`${file.path}: ${response.status}`);
         }
@@ -240,6 +245,10 @@
         return bytes;
       } catch (error) {
         if (error instanceof Gone) throw error;
+        if (!resumable) {
+          parts = [];
+          have = 0;
+        }
         attempt += 1;
         await pause(attempt, file.path, status);
       }

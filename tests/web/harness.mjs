@@ -92,6 +92,15 @@ export class Kit {
     if (!answer.ok) throw new Error('the kit refused the fault ' + query);
   }
 
+  // Clears every fault, as /_kit/reset does.
+  async reset() {
+    const answer = await fetch(`${this.plainOrigin}/_kit/reset`, {
+      method: 'POST',
+      headers: { 'X-Kit-Token': this.ports.token },
+    });
+    if (!answer.ok) throw new Error('the kit did not reset its faults');
+  }
+
   requests() {
     const text = existsSync(join(this.folder, 'requests.log')) ? readFileSync(join(this.folder, 'requests.log'), 'utf8') : '';
     return text.split('\n').filter(Boolean).map((line) => JSON.parse(line));

@@ -4,7 +4,7 @@
 // frame comes only once the network lets it.
 import { execFileSync } from 'node:child_process';
 import https from 'node:https';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -49,8 +49,7 @@ async function firstFrame(game, timeout = 60000) {
 const buildTable = (game) => game.page.evaluate(() => JSON.parse(document.getElementById('frostella-build').textContent));
 
 async function resetFaults(kit) {
-  const answer = await fetch(`${kit.plainOrigin}/_kit/reset`);
-  expect(answer.ok, 'the kit did not reset its faults');
+  await kit.reset();
 }
 
 
@@ -120,6 +119,13 @@ export const walks = [
   {
     name: 'a download cut in the middle resumes where it stopped (a range request), the loading text never going back',
     loadsItself: true,
+    // A byte range counts the bytes as sent: a pack sent compressed cannot go on from the count
+    // the page read (it starts again), so this server has the packs only as they are.
+    ownPage: true,
+    preparePage(dir) {
+      const packs = join(dir, 'packs');
+      for (const name of readdirSync(packs)) if (/\.(br|gz)$/.test(name)) rmSync(join(packs, name));
+    },
     // The cut, as the browser reports it.
     allowedErrors: /ERR_CONTENT_LENGTH_MISMATCH|ERR_CONNECTION_RESET|ERR_INCOMPLETE_CHUNKED_ENCODING/,
     async run(game, context, kit) {

@@ -68,17 +68,24 @@ export const walks = [
         for (const name of names) files.push(...(await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname));
         return files;
       });
-      for (const file of ['/frostella.wasm', '/frostella.data', '/frostella.js']) {
-        expect(kept.includes(file), `the worker did not keep ${file}: ${kept.join(' ')}`);
-      }
-      // The types and caching the worker's downloads met (each asked as a browser does).
-      const types = { '/sw.js': /javascript/, '/frostella.js': /javascript/, '/frostella.wasm': /^application\/wasm$/,
-        '/frostella.data': /^application\/octet-stream$/, '/manifest.webmanifest': /^application\/manifest\+json/ };
-      for (const [file, type] of Object.entries(types)) {
+      // The build's content-named files (the page's own table): the program and its packs.
+      const build = await page.evaluate(() => JSON.parse(document.getElementById('frostella-build').textContent));
+      const program = ['/' + build.js.path, '/' + build.wasm.path];
+      const packs = kept.filter((file) => file.startsWith('/packs/'));
+      for (const file of program) expect(kept.includes(file), `the worker did not keep ${file}: ${kept.join(' ')}`);
+      expect(packs.some((f) => f.startsWith('/packs/menu-')) && packs.some((f) => f.startsWith('/packs/rest-')),
+        'the worker did not keep the menu pack and the rest pack: ' + kept.join(' '));
+      // The types and caching the worker's downloads met (each asked as a browser does): a
+      // content-named file is kept for a year, the rest is asked again every time.
+      const forever = 'public, max-age=31536000, immutable';
+      const types = [['/sw.js', /javascript/, 'no-cache'], [program[0], /javascript/, forever],
+        [program[1], /^application\/wasm$/, forever], [packs[0], /^application\/octet-stream$/, forever],
+        ['/manifest.webmanifest', /^application\/manifest\+json/, 'no-cache']];
+      for (const [file, type, caching] of types) {
         const answer = await fetch(server.origin + file, { method: 'HEAD', headers: { 'Accept-Encoding': 'br, gzip' } });
         const headers = Object.fromEntries(answer.headers);
         expect(answer.status === 200 && type.test(headers['content-type'] || ''), `${file}: ${answer.status} ${JSON.stringify(headers)}`);
-        expect(headers.etag && headers['cache-control'] === 'no-cache', `${file} without a tag, or cached for long: ${JSON.stringify(headers)}`);
+        expect(headers.etag && headers['cache-control'] === caching, `${file} without a tag, or not cached as "${caching}": ${JSON.stringify(headers)}`);
       }
 
       // What a revalidation costs: the page's tag answers 304.
