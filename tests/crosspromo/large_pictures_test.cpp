@@ -13,7 +13,12 @@ using test_support::MakerServer;
 namespace fs = std::filesystem;
 
 constexpr int kGames = 50;
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer shadows every byte and keeps freed blocks in quarantine: twice the bound.
+constexpr long kPeakMemoryKb = 800 * 1024;
+#else
 constexpr long kPeakMemoryKb = 400 * 1024;
+#endif
 
 long peakMemoryKb() {
   rusage usage{};

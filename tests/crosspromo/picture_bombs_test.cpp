@@ -14,7 +14,12 @@ using test_support::MakerServer;
 namespace fs = std::filesystem;
 
 // Far below the gigabytes the bombs decode to; the test program itself needs some 100 MB.
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer shadows every byte and keeps freed blocks in quarantine: twice the bound.
+constexpr long kPeakMemoryKb = 800 * 1024;
+#else
 constexpr long kPeakMemoryKb = 400 * 1024;
+#endif
 
 struct Bomb {
   const char* name;

@@ -17,7 +17,8 @@
 namespace engine {
 namespace {
 
-#if defined(__GLIBC__)
+// The thresholds are glibc's: under AddressSanitizer, malloc is the sanitizer's own.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 // Bytes the allocator holds in mappings of their own.
 std::size_t mappedBytes() { return mallinfo2().hblkhd; }
 

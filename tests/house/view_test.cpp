@@ -36,6 +36,9 @@ Shown showCreative(RunningGame& game, const std::string& id, int version) {
   shown.view->object()->view()->y = box.visibleTop() + box.visibleHeight() / 2;
   game.engine->stage().insert(shown.view->object()->view());
   game.wait(50);
+  // Pictures the view makes off the frame (blurred backgrounds) take longer than a frame on a
+  // slow build: the view is looked at once they are all in.
+  for (int frame = 0; frame < 1800 && game.engine->graphics().decoder().busy(); ++frame) game.wait(17);
   return shown;
 }
 

@@ -18,6 +18,14 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+// A kit built with AddressSanitizer keeps the blocks it frees in quarantine (256 MB at most by
+// default) before it gives them back: a bounded cache of its own, on top of the kit's bound.
+constexpr long kSanitizerQuarantineKb = 256 * 1024;
+#else
+constexpr long kSanitizerQuarantineKb = 0;
+#endif
+
 using test_support::MakerServer;
 using test_support::RawAnswer;
 using test_support::RawConnection;
@@ -154,7 +162,7 @@ TEST(MakerServerKit, RefusesRequestBodiesPastItsCapWithoutKeepingThem) {
     const auto got = connection.answer(20000);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->status, 413);
-    EXPECT_LT(residentKb(kit.pid()), 48 * 1024);
+    EXPECT_LT(residentKb(kit.pid()), 48 * 1024 + kSanitizerQuarantineKb);
   }
   EXPECT_TRUE(kitAnswers(kit));
 }
