@@ -56,9 +56,7 @@ engine::GroupPtr makeDebugButton(engine::Graphics& graphics, float y, const std:
 void LibAdsV2::reset_times() {
   global_last_ad_shown = 0;
   // The view histories are the lists of the data record; the file is left as it is.
-  for (auto it = data.begin(); it != data.end();) {
-    it = it->is_array() ? data.erase(it) : std::next(it);
-  }
+  VideoViews::forgetAll(data);
 }
 
 engine::GroupPtr LibAdsV2::test(float x, float y) {

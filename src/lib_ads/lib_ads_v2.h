@@ -22,7 +22,7 @@
 // names and log texts. Everything else follows one style: functions in camelCase
 // (`bannerEdge`), constants as kConstants (`kAutoStartDelayMs`), private members with a
 // trailing underscore (`houseBanner_`). Parts of the manager that own their state are classes
-// of their own (HouseBanner, ...), reached through the manager.
+// of their own (HouseBanner, VideoViews, ...), reached through the manager.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,7 @@
 #include "lib_ads/road_map.h"
 #include "lib_ads/settings_downloader.h"
 #include "lib_ads/settings_document.h"
+#include "lib_ads/video_views.h"
 
 namespace app {
 class Context;
@@ -163,7 +164,6 @@ class LibAdsV2 : public app::AdsService {
   bool was_tried_before = false;  // the first-show rule has decided once; never reset
   std::map<std::string, engine::TimerHandle> preload_timers;  // at most one per format
   bool panel_disabled_on_next_show = false;
-  bool rewarded_video_success = false;
   int change_scene_counter = 0;
   int change_scene_max_counter = kDefaultChangeSceneMaxCounter;  // the settings' key, default 7
 
@@ -185,6 +185,8 @@ class LibAdsV2 : public app::AdsService {
   const std::map<std::string, FormatRoadMap>& road_map() const { return roadMap_; }
   // The layer of the manager's banners and the frame behind the network banner.
   const BannerFrame& bannerFrame() const { return bannerFrame_; }
+  // True between a rewarded video's successful end and its close.
+  bool rewarded_video_success() const { return videoViews_.rewarded_video_success(); }
 
  private:
   // startup.cpp
@@ -271,9 +273,7 @@ class LibAdsV2 : public app::AdsService {
   bool interstitialOpen_ = false;
   bool interstitialDisplayed_ = false;  // the open one said "displayed"
   engine::TimerHandle showAnswerTimer_ = 0;  // a show not answered yet
-  // ClosedUnended: the video was closed before its playback ended; the end may still come.
-  enum class VideoShow { None, Playing, Ended, ClosedUnended };
-  VideoShow videoShow_ = VideoShow::None;
+  VideoViews videoViews_;  // the video on screen and the views under the view limits
   AdsSound adsSound_;
   BannerFrame bannerFrame_;  // before the house banner, whose picture lies in its layer
   HouseBanner houseBanner_;  // after the bridges, the store and the id it is made with

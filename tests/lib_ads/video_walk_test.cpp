@@ -95,7 +95,7 @@ TEST_P(VideoEndings, EachPlaybackEndsAsTheAppExpects) {
     if (event["action"] == "playback_ended") ends.push_back(event["success"]);
   }
   EXPECT_EQ(ends, GetParam().ends) << GetParam().what;
-  EXPECT_FALSE(ads.ads->rewarded_video_success);
+  EXPECT_FALSE(ads.ads->rewarded_video_success());
 }
 
 INSTANTIATE_TEST_SUITE_P(
