@@ -103,7 +103,7 @@ class LibAdsV2 : public app::AdsService {
   // --- Road map ---
   bool ad_unit_enabled(const std::string& format) const;
   bool can_serve(const std::string& format) const;
-  bool is_valid_hook_name(const std::string& name) const { return hook_names.contains(name); }
+  bool is_valid_hook_name(const std::string& name) const { return hook_names_.contains(name); }
   void reset_road_map(const std::string& format);
   bool should_show_interstitial(engine::Json& hook);
   bool is_provider_ready(const std::string& provider) const;
@@ -142,39 +142,27 @@ class LibAdsV2 : public app::AdsService {
   // Acts only when the settings key `debug` is true.
   void set_debug_params(const engine::Json& params = engine::Json::object());
 
-  // --- Public state ---
-  engine::Json data = engine::Json::object();      // "lib_ads_data.json", saved whole
-  engine::Json settings = engine::Json::object();  // the ads settings document in force
-  std::map<std::string, ProviderRecord> providers_data;  // by provider key
-  std::set<std::string> hook_names;                      // where interstitials may show
-  ProviderLibs provider_libs;                            // provider key -> module name
-  std::optional<std::string> provider_mode;              // the settings' `ads_provider_mode`
-  bool auto_load_video = true;
-  bool banners_disabled = false;
-  bool interstitials_disabled = false;
-  bool keep_panel_hidden = true;
-  bool zobrik_banner_disabled = true;
-  bool show_rewarded = false;  // videos stay available without showAds
-  bool is_eu = false;
-  bool initialized = false;
-  // Formats whose warm-up has passed; absent while starting.
-  std::optional<std::map<std::string, bool>> can_serve_ads;
-  // Epoch seconds of the last ad or allowed ad opportunity.
-  std::optional<int64_t> global_last_ad_shown;
-  bool was_tried_before = false;  // the first-show rule has decided once; never reset
-  std::map<std::string, engine::TimerHandle> preload_timers;  // at most one per format
-  bool panel_disabled_on_next_show = false;
-  int change_scene_counter = 0;
-  int change_scene_max_counter = kDefaultChangeSceneMaxCounter;  // the settings' key, default 7
+  // Options the app may set before the manager starts: whether a video that is not ready (or
+  // failed to load) is loaded again, and whether the maker's own banner takes part.
+  void set_auto_load_video(bool on) { auto_load_video_ = on; }
+  void set_zobrik_banner_disabled(bool disabled) { zobrik_banner_disabled_ = disabled; }
 
-  double MIN_TIME_BETWEEN_ADS = DEFAULT_MIN_TIME_BETWEEN_ADS;  // seconds; a fraction stays one
-  int64_t MAX_SUSPEND_TIME = 3600;
-  int64_t RETRY_WAIT = 60;
-  std::map<std::string, double> PRELOAD_TIMES;
-  std::map<std::string, double> NEXT_PRELOAD_DELAY{{kInterstitial, 5}, {kVideo, 3}};
-  std::map<std::string, double> DEFAULT_CAP{{kInterstitial, 1}, {kVideo, 1}};
-
-  LibAdsUtils lib_ads_utils;
+  // --- What the manager holds, read only, under the names its logs and records use ---
+  const engine::Json& data() const { return data_; }          // "lib_ads_data.json", saved whole
+  const engine::Json& settings() const { return settings_; }  // the ads settings document in force
+  const std::map<std::string, ProviderRecord>& providers_data() const { return providers_data_; }
+  const LibAdsUtils& lib_ads_utils() const { return lib_ads_utils_; }
+  bool initialized() const { return initialized_; }
+  bool is_eu() const { return is_eu_; }
+  bool interstitials_disabled() const { return interstitials_disabled_; }
+  bool zobrik_banner_disabled() const { return zobrik_banner_disabled_; }
+  bool keep_panel_hidden() const { return keep_panel_hidden_; }
+  std::optional<int64_t> global_last_ad_shown() const { return global_last_ad_shown_; }
+  int change_scene_counter() const { return change_scene_counter_; }
+  double MIN_TIME_BETWEEN_ADS() const { return MIN_TIME_BETWEEN_ADS_; }
+  const std::map<std::string, double>& PRELOAD_TIMES() const { return PRELOAD_TIMES_; }
+  // True while no preload timer waits, as after remove_ads.
+  bool no_preload_timers() const { return preload_timers_.empty(); }
 
   // The store key and the catalogue id the manager works for.
   const std::string& store() const { return store_; }
@@ -246,8 +234,43 @@ class LibAdsV2 : public app::AdsService {
   void logValue(std::string_view header, const engine::Json& value) const;
   int64_t now() const;
   bool showAds() const;
-  bool adsOn() const { return showAds() || show_rewarded; }
+  bool adsOn() const { return showAds() || show_rewarded_; }
   void saveData();
+
+  // --- The manager's state ---
+  engine::Json data_ = engine::Json::object();      // "lib_ads_data.json", saved whole
+  engine::Json settings_ = engine::Json::object();  // the ads settings document in force
+  std::map<std::string, ProviderRecord> providers_data_;  // by provider key
+  std::set<std::string> hook_names_;                      // where interstitials may show
+  ProviderLibs provider_libs_;                            // provider key -> module name
+  std::optional<std::string> provider_mode_;              // the settings' `ads_provider_mode`
+  bool auto_load_video_ = true;
+  bool banners_disabled_ = false;
+  bool interstitials_disabled_ = false;
+  bool keep_panel_hidden_ = true;
+  bool zobrik_banner_disabled_ = true;
+  bool show_rewarded_ = false;  // videos stay available without showAds
+  bool is_eu_ = false;
+  bool initialized_ = false;
+  // Formats whose warm-up has passed; absent while starting.
+  std::optional<std::map<std::string, bool>> can_serve_ads_;
+  // Epoch seconds of the last ad or allowed ad opportunity.
+  std::optional<int64_t> global_last_ad_shown_;
+  bool was_tried_before_ = false;  // the first-show rule has decided once; never reset
+  std::map<std::string, engine::TimerHandle> preload_timers_;  // at most one per format
+  bool panel_disabled_on_next_show_ = false;
+  int change_scene_counter_ = 0;
+  int change_scene_max_counter_ = kDefaultChangeSceneMaxCounter;  // the settings' key, default 7
+
+  double MIN_TIME_BETWEEN_ADS_ = DEFAULT_MIN_TIME_BETWEEN_ADS;  // seconds; a fraction stays one
+  int64_t MAX_SUSPEND_TIME_ = 3600;
+  int64_t RETRY_WAIT_ = 60;
+  std::map<std::string, double> PRELOAD_TIMES_;
+  std::map<std::string, double> NEXT_PRELOAD_DELAY_{{kInterstitial, 5}, {kVideo, 3}};
+  std::map<std::string, double> DEFAULT_CAP_{{kInterstitial, 1}, {kVideo, 1}};
+
+  LibAdsUtils lib_ads_utils_;
+
 
   app::Context& context_;
   ManagerBridges bridges_;

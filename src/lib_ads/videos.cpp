@@ -26,11 +26,11 @@ void LibAdsV2::show_video(const std::optional<std::string>& viewHookName) {
   FormatRoadMap& map = found->second;
   Json* hook = map.current();
   if (!hook || !map.ready() || !is_provider_ready(providerOf(*hook)) || typeOf(*hook) != "rewarded_video") return;
-  ProviderLibrary& library = *providers_data.at(providerOf(*hook)).lib;
+  ProviderLibrary& library = *providers_data_.at(providerOf(*hook)).lib;
   if (!library.offers(ProviderOp::ShowRewardedVideo)) return;
   hide_banner({.keepState = true});
   hide_panel(true);
-  if (viewHookName && !VideoViews::record(data, *viewHookName, now())) {
+  if (viewHookName && !VideoViews::record(data_, *viewHookName, now())) {
     log("show_video - view hook name is a key of the data file, view not recorded: " + *viewHookName);
   } else if (viewHookName) {
     saveData();
@@ -55,13 +55,13 @@ bool LibAdsV2::is_video_ready(const std::optional<std::string>& viewHookName, bo
     log("is_video_ready - bad provider");
   } else if (typeOf(*hook) != "rewarded_video") {
     log("is_video_ready - bad type");
-  } else if (library = providers_data.at(providerOf(*hook)).lib; !library->offers(ProviderOp::IsRewardedVideoReady)) {
+  } else if (library = providers_data_.at(providerOf(*hook)).lib; !library->offers(ProviderOp::IsRewardedVideoReady)) {
     log("is_video_ready - missing check function");
   } else {
     ready = library->is_rewarded_video_ready(*hook);
     if (!ready && checkOnly) {
       log("is_video_ready - check only");
-    } else if (!ready && auto_load_video) {
+    } else if (!ready && auto_load_video_) {
       log("is_video_ready - no video, preload new one");
       set_preload_timer(kVideo, kVideoReloadSeconds);
     } else if (!ready) {
@@ -81,7 +81,7 @@ bool LibAdsV2::withinViewLimits(const Json& hook, const std::string& viewHookNam
   const std::optional<double> perDay = numericField(*limits, "shows_per_day");
   const std::optional<double> perHour = numericField(*limits, "shows_per_hour");
   if (!perDay && !perHour) return true;
-  const std::optional<VideoViews::Counts> counts = VideoViews::prune(data, viewHookName, now());
+  const std::optional<VideoViews::Counts> counts = VideoViews::prune(data_, viewHookName, now());
   if (!counts) return true;
   saveData();
   const int dayCount = counts->day;
@@ -104,7 +104,7 @@ bool LibAdsV2::withinViewLimits(const Json& hook, const std::string& viewHookNam
 void LibAdsV2::endVideoPlayback(bool success) {
   context_.engine.events().dispatch(
       "rewarded_video_event", Json{{"name", "rewarded_video_event"}, {"action", "playback_ended"}, {"success", success}});
-  if (auto_load_video) set_preload_timer(kVideo, kVideoRetrySeconds);
+  if (auto_load_video_) set_preload_timer(kVideo, kVideoRetrySeconds);
   set_preload_timer(kBanner, kBannerReturnSeconds);
 }
 
@@ -121,7 +121,7 @@ void LibAdsV2::on_video_event(const Json& event) {
     context_.engine.events().dispatch(
         "rewarded_video_event", Json{{"name", "rewarded_video_event"}, {"action", "preload"}, {"success", success}});
     set_preload_timer(kVideo);
-    if (!success && auto_load_video) set_preload_timer(kVideo, kVideoRetrySeconds);
+    if (!success && auto_load_video_) set_preload_timer(kVideo, kVideoRetrySeconds);
   } else if (action == "playback_ended") {
     // The end may come after the close of its video: it is passed on all the same, once.
     const std::optional<bool> afterClose = videoViews_.ended(app::isTrue(event, "success"));
@@ -129,8 +129,8 @@ void LibAdsV2::on_video_event(const Json& event) {
       log("video playback_ended without a video playing, ignoring event");
       return;
     }
-    global_last_ad_shown = now();
-    was_tried_before = true;
+    global_last_ad_shown_ = now();
+    was_tried_before_ = true;
     endVideoPlayback(videoViews_.rewarded_video_success());
     videoViews_.endPassedOn(*afterClose);
     on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
