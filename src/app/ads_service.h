@@ -56,7 +56,7 @@ class AdsService {
   virtual void remove_ads() {}
   virtual void remove_banner() {}
 
- protected:
+ private:
   bool keep_banner_hidden_ = false;
 };
 

@@ -33,15 +33,15 @@ bool LibAdsV2::show_banner(const app::ShowBannerOptions& options) {
     log("show_banner() - banners disabled");
     return false;
   }
-  if (!options.keepState) keep_banner_hidden_ = false;
-  if (keep_banner_hidden_) return false;
+  if (!options.keepState) set_keep_banner_hidden(false);
+  if (keep_banner_hidden()) return false;
   show_banner_border(true);
   if (!can_serve(kBanner)) return true;
   return rotate(kBanner, options.advance);
 }
 
 void LibAdsV2::hide_banner(const app::HideBannerOptions& options) {
-  if (!options.keepState) keep_banner_hidden_ = true;
+  if (!options.keepState) set_keep_banner_hidden(true);
   const auto found = roadMap_.find(kBanner);
   if (found == roadMap_.end()) return;
   for (const Json& hook : found->second.hooks) {
@@ -129,7 +129,7 @@ void LibAdsV2::show_banner_border(bool show, bool remove) {
     bannerFrame_.hide(remove);
     return;
   }
-  if (keep_banner_hidden_) return;
+  if (keep_banner_hidden()) return;
   const app::VisibleArea& visible = context_.metrics.visible;
   bannerFrame_.show(context_.engine.stage(), bannerEdge() == "bottom", visible.top, visible.bottom(),
                     LANDSCAPE_BANNER_OFFSET(context_.zobrik_settings));

@@ -69,8 +69,8 @@ engine::GroupPtr LibAdsV2::test(float x, float y) {
   auto video = std::make_shared<std::shared_ptr<engine::Text>>();
   // The button's own action holds its label (filled in when the button is made below).
   auto flipKeepHidden = [this, label = keepHidden] {
-    keep_banner_hidden_ = !keep_banner_hidden_;
-    if (*label) (*label)->setText(keepHiddenLabel(keep_banner_hidden_));
+    set_keep_banner_hidden(!keep_banner_hidden());
+    if (*label) (*label)->setText(keepHiddenLabel(keep_banner_hidden()));
   };
   struct Row {
     float y;
@@ -86,7 +86,7 @@ engine::GroupPtr LibAdsV2::test(float x, float y) {
       {120, "Show banner", [this] { show_banner(); }},
       {145, "Hide banner", [this] { hide_banner(); }},
       {170, "Show NEXT banner", [this] { show_banner({.advance = true}); }},
-      {195, keepHiddenLabel(keep_banner_hidden_), flipKeepHidden, keepHidden.get()},
+      {195, keepHiddenLabel(keep_banner_hidden()), flipKeepHidden, keepHidden.get()},
       {220, "Zobrik banner", [this] { show_zobrik_banner(true); }},
       {255, "Show Panel", [this] { show_panel(); }},
       {280, "Hide Panel", [this] { hide_panel(); }},

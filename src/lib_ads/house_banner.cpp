@@ -182,7 +182,7 @@ bool LibAdsV2::show_zobrik_banner(bool load) {
     return false;
   }
   houseBanner_.remove();
-  if (keep_banner_hidden_ || !load) return false;
+  if (keep_banner_hidden() || !load) return false;
   houseBanner_.holdData();
   const auto last = data_.find("last_banner_update");
   const double lastUpdate = last != data_.end() && last->is_number() ? last->get<double>()

@@ -62,7 +62,7 @@ LibAdsV2::LibAdsV2(app::Context& context, ManagerBridges bridges)
                    {.downloader = bridges_.downloader.get(),
                     .layer = [this]() -> engine::Group& { return bannerLayer(); },
                     .edge = [this] { return bannerEdge(); },
-                    .wanted = [this] { return !zobrik_banner_disabled_ && !keep_banner_hidden_; },
+                    .wanted = [this] { return !zobrik_banner_disabled_ && !keep_banner_hidden(); },
                     .dataRenewed =
                         [this] {
                           data_["last_banner_update"] = now();

@@ -69,13 +69,8 @@ struct ManagerBridges {
 
 class LibAdsV2 : public app::AdsService {
  public:
-  static constexpr double DEFAULT_MIN_TIME_BETWEEN_ADS = 60;
-  static constexpr int64_t ROUND_RETRY_DELAY = 45;
+  // The manager starts itself this long after it is loaded.
   static constexpr double kAutoStartDelayMs = 5000;
-  static constexpr int kAdvertisingIdPolls = 10;
-  static constexpr double kAdvertisingIdPollMs = 1000;
-  static constexpr const char* kSettingsPath = "ads/get_settings_v3.php";
-  static constexpr int kDefaultChangeSceneMaxCounter = 7;
 
   LibAdsV2(app::Context& context, ManagerBridges bridges);
   ~LibAdsV2() override;
@@ -177,6 +172,13 @@ class LibAdsV2 : public app::AdsService {
   bool rewarded_video_success() const { return videoViews_.rewarded_video_success(); }
 
  private:
+  static constexpr double DEFAULT_MIN_TIME_BETWEEN_ADS = 60;
+  static constexpr int64_t ROUND_RETRY_DELAY = 45;
+  static constexpr int kAdvertisingIdPolls = 10;
+  static constexpr double kAdvertisingIdPollMs = 1000;
+  static constexpr const char* kSettingsPath = "ads/get_settings_v3.php";
+  static constexpr int kDefaultChangeSceneMaxCounter = 7;
+
   // startup.cpp
   void registerSystemListener();
   void obtain_advertising_id();
