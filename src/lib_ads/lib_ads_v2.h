@@ -11,18 +11,21 @@
 // system events), road_map.cpp (building the road map, the rules), walks.cpp (the preload
 // walks, load results, banner and panel rotation), showing.cpp (preload timers, showing
 // interstitials, change_scene, remove_ads), videos.cpp (showing videos, their readiness and
-// view limits), ads_sound.cpp (the sound around full-screen ads), banners.cpp (banner
-// operations and the banner frame), house_banner.cpp (the maker's own banner), panels.cpp
-// (panel operations), debug_panel.cpp (the on-screen panel and the debug parameters).
+// view limits; video_views.cpp keeps the video on screen and the view histories),
+// ads_sound.cpp (the sound around full-screen ads), banners.cpp (banner operations and the
+// banner frame), house_banner.cpp (the maker's own banner), panels.cpp (panel operations),
+// debug_panel.cpp (the on-screen panel and the debug parameters).
 //
 // Names. Where the rest of the system sees a name, it is the system's own, spelt exactly as
 // the system spells it: the operations the app and the providers call (`show_interstitial`,
 // `show_banner`, `load_kidoz_panel`, ...), the manager's state the debug panel and the logs
-// speak of (`road_map`, `providers_data`, `hook_names`), the hook names, event names, file
-// names and log texts. Everything else follows one style: functions in camelCase
-// (`bannerEdge`), constants as kConstants (`kAutoStartDelayMs`), private members with a
-// trailing underscore (`houseBanner_`). Parts of the manager that own their state are classes
-// of their own (HouseBanner, VideoViews, ...), reached through the manager.
+// speak of, read through const accessors of that name (`road_map()`, `providers_data()`,
+// `MIN_TIME_BETWEEN_ADS()`), the hook names, event names, file names and log texts.
+// Everything else follows one style: functions in camelCase (`bannerEdge`), constants as
+// kConstants (`kAutoStartDelayMs`), private members with a trailing underscore
+// (`houseBanner_`, `providers_data_`). Parts of the manager that own their state are classes
+// of their own (HouseBanner, BannerFrame, AdsSound, DebugPanelSwitch, VideoViews), reached
+// through the manager.
 #pragma once
 
 #include <cstdint>
