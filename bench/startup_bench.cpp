@@ -78,7 +78,7 @@ void BM_ManagerStartWithBuiltInDocument(benchmark::State& state) {
     game->context.persistence.saveTable({{"adid", "bench"}, {"uuid", false}}, "adid.json");
     game->engine->runFor(4900);
     auto* manager = dynamic_cast<lib_ads::LibAdsV2*>(game->context.lib_ads.get());
-    if (!manager || manager->initialized) state.SkipWithError("the manager started too early");
+    if (!manager || manager->initialized()) state.SkipWithError("the manager started too early");
     const double ms = millisecondsOf([&] { game->engine->runFor(150); });
     state.SetIterationTime(ms / 1000);
     if (!manager || !manager->road_map().contains(lib_ads::kInterstitial)) state.SkipWithError("no road map");

@@ -23,8 +23,9 @@ class AdsService {
   virtual ~AdsService() = default;
 
   // While true the banner stays hidden whatever the scenes ask; the workshop's home button
-  // clears it.
-  bool keep_banner_hidden = false;
+  // clears it. hide_banner sets it and show_banner clears it unless told to keep it.
+  bool keep_banner_hidden() const { return keep_banner_hidden_; }
+  void set_keep_banner_hidden(bool hidden) { keep_banner_hidden_ = hidden; }
 
   // Called when the manager is loaded at start-up; it starts itself later.
   virtual void load() {}
@@ -54,6 +55,9 @@ class AdsService {
   // Stops every ad for good (after the ads were bought); videos come back when they are forced on.
   virtual void remove_ads() {}
   virtual void remove_banner() {}
+
+ private:
+  bool keep_banner_hidden_ = false;
 };
 
 }  // namespace app

@@ -29,24 +29,24 @@ double LANDSCAPE_BANNER_OFFSET(const Json& settings) {
 }  // namespace
 
 bool LibAdsV2::show_banner(const app::ShowBannerOptions& options) {
-  if (!ad_unit_enabled(kBanner) || banners_disabled) {
+  if (!ad_unit_enabled(kBanner) || banners_disabled_) {
     log("show_banner() - banners disabled");
     return false;
   }
-  if (!options.keepState) keep_banner_hidden = false;
-  if (keep_banner_hidden) return false;
+  if (!options.keepState) set_keep_banner_hidden(false);
+  if (keep_banner_hidden()) return false;
   show_banner_border(true);
   if (!can_serve(kBanner)) return true;
   return rotate(kBanner, options.advance);
 }
 
 void LibAdsV2::hide_banner(const app::HideBannerOptions& options) {
-  if (!options.keepState) keep_banner_hidden = true;
+  if (!options.keepState) set_keep_banner_hidden(true);
   const auto found = roadMap_.find(kBanner);
   if (found == roadMap_.end()) return;
   for (const Json& hook : found->second.hooks) {
-    const auto record = providers_data.find(providerOf(hook));
-    if (record == providers_data.end() || !record->second.lib) continue;
+    const auto record = providers_data_.find(providerOf(hook));
+    if (record == providers_data_.end() || !record->second.lib) continue;
     ProviderLibrary& library = *record->second.lib;
     if (options.destroy && library.offers(ProviderOp::DestroyBanner)) {
       library.destroy_banner(hook);
@@ -121,7 +121,7 @@ void BannerFrame::show(engine::Group& stage, bool bottom, double top, double bot
 engine::Group& LibAdsV2::bannerLayer() { return bannerFrame_.layer(context_.engine.stage()); }
 
 void LibAdsV2::show_banner_border(bool show, bool remove) {
-  if (banners_disabled || !ad_unit_enabled(kBanner)) {
+  if (banners_disabled_ || !ad_unit_enabled(kBanner)) {
     log("show_banner_border - banners disabled");
     return;
   }
@@ -129,7 +129,7 @@ void LibAdsV2::show_banner_border(bool show, bool remove) {
     bannerFrame_.hide(remove);
     return;
   }
-  if (keep_banner_hidden) return;
+  if (keep_banner_hidden()) return;
   const app::VisibleArea& visible = context_.metrics.visible;
   bannerFrame_.show(context_.engine.stage(), bannerEdge() == "bottom", visible.top, visible.bottom(),
                     LANDSCAPE_BANNER_OFFSET(context_.zobrik_settings));
@@ -152,8 +152,8 @@ void LibAdsV2::on_banner_event(const Json& event) {
   map.starting_id.reset();
   // The house banner gives way to the network's for the rest of the run.
   houseBanner_.remove();
-  zobrik_banner_disabled = true;
-  PRELOAD_TIMES[kBanner] = kBannerWarmUpAfterSuccess;
+  zobrik_banner_disabled_ = true;
+  PRELOAD_TIMES_[kBanner] = kBannerWarmUpAfterSuccess;
 }
 
 }  // namespace lib_ads

@@ -54,11 +54,9 @@ engine::GroupPtr makeDebugButton(engine::Graphics& graphics, float y, const std:
 }
 
 void LibAdsV2::reset_times() {
-  global_last_ad_shown = 0;
+  global_last_ad_shown_ = 0;
   // The view histories are the lists of the data record; the file is left as it is.
-  for (auto it = data.begin(); it != data.end();) {
-    it = it->is_array() ? data.erase(it) : std::next(it);
-  }
+  VideoViews::forgetAll(data_);
 }
 
 engine::GroupPtr LibAdsV2::test(float x, float y) {
@@ -71,8 +69,8 @@ engine::GroupPtr LibAdsV2::test(float x, float y) {
   auto video = std::make_shared<std::shared_ptr<engine::Text>>();
   // The button's own action holds its label (filled in when the button is made below).
   auto flipKeepHidden = [this, label = keepHidden] {
-    keep_banner_hidden = !keep_banner_hidden;
-    if (*label) (*label)->setText(keepHiddenLabel(keep_banner_hidden));
+    set_keep_banner_hidden(!keep_banner_hidden());
+    if (*label) (*label)->setText(keepHiddenLabel(keep_banner_hidden()));
   };
   struct Row {
     float y;
@@ -88,7 +86,7 @@ engine::GroupPtr LibAdsV2::test(float x, float y) {
       {120, "Show banner", [this] { show_banner(); }},
       {145, "Hide banner", [this] { hide_banner(); }},
       {170, "Show NEXT banner", [this] { show_banner({.advance = true}); }},
-      {195, keepHiddenLabel(keep_banner_hidden), flipKeepHidden, keepHidden.get()},
+      {195, keepHiddenLabel(keep_banner_hidden()), flipKeepHidden, keepHidden.get()},
       {220, "Zobrik banner", [this] { show_zobrik_banner(true); }},
       {255, "Show Panel", [this] { show_panel(); }},
       {280, "Hide Panel", [this] { hide_panel(); }},

@@ -173,19 +173,19 @@ void HouseBanner::touched() {
 }
 
 bool LibAdsV2::show_zobrik_banner(bool load) {
-  if (!ad_unit_enabled(kBanner) || banners_disabled) {
+  if (!ad_unit_enabled(kBanner) || banners_disabled_) {
     log("show_zobrik_banner - banners disabled");
     return false;
   }
-  if (zobrik_banner_disabled) {
+  if (zobrik_banner_disabled_) {
     log("show_zobrik_banner - zobrik banner disabled");
     return false;
   }
   houseBanner_.remove();
-  if (keep_banner_hidden || !load) return false;
+  if (keep_banner_hidden() || !load) return false;
   houseBanner_.holdData();
-  const auto last = data.find("last_banner_update");
-  const double lastUpdate = last != data.end() && last->is_number() ? last->get<double>()
+  const auto last = data_.find("last_banner_update");
+  const double lastUpdate = last != data_.end() && last->is_number() ? last->get<double>()
                                                                      : static_cast<double>(now() - kNoBannerUpdateAge);
   const bool fresh = !houseBanner_.data() || static_cast<double>(now()) - lastUpdate > BANNER_DATA_MAX_AGE || debug_;
   if (!fresh) {

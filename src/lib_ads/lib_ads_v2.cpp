@@ -51,7 +51,7 @@ std::string numberText(double value) {
 }
 
 LibAdsV2::LibAdsV2(app::Context& context, ManagerBridges bridges)
-    : lib_ads_utils(context),
+    : lib_ads_utils_(context),
       context_(context),
       bridges_(std::move(bridges)),
       store_(app::textOr(context.zobrik_settings, "targetPlatform", "")),
@@ -62,25 +62,25 @@ LibAdsV2::LibAdsV2(app::Context& context, ManagerBridges bridges)
                    {.downloader = bridges_.downloader.get(),
                     .layer = [this]() -> engine::Group& { return bannerLayer(); },
                     .edge = [this] { return bannerEdge(); },
-                    .wanted = [this] { return !zobrik_banner_disabled && !keep_banner_hidden; },
+                    .wanted = [this] { return !zobrik_banner_disabled_ && !keep_banner_hidden(); },
                     .dataRenewed =
                         [this] {
-                          data["last_banner_update"] = now();
+                          data_["last_banner_update"] = now();
                           saveData();
                         },
                     .log = [this](std::string_view message) { log(message); }}),
       debugPanelSwitch_(context) {
   const engine::Json& s = context.zobrik_settings;
-  provider_mode = textSetting(s, "ads_provider_mode");
-  banners_disabled = app::isTrue(s, "banners_disabled");
-  show_rewarded = app::isTrue(s, "force_show_rewarded");
+  provider_mode_ = textSetting(s, "ads_provider_mode");
+  banners_disabled_ = app::isTrue(s, "banners_disabled");
+  show_rewarded_ = app::isTrue(s, "force_show_rewarded");
   debug_ = app::isTrue(s, "debug");
   // Read as a double and kept within an int, since the settings may hold any number.
   const double threshold = app::numberOr(s, "change_scene_max_counter", kDefaultChangeSceneMaxCounter);
-  change_scene_max_counter = static_cast<int>(std::clamp(std::isfinite(threshold) ? threshold : 0.0, 0.0, 1e9));
-  MAX_SUSPEND_TIME = debug_ ? kMaxSuspendTimeDebug : kMaxSuspendTime;
-  RETRY_WAIT = debug_ ? kRetryWaitDebug : kRetryWait;
-  for (const PreloadTime& time : kPreloadTimes) PRELOAD_TIMES[time.format] = app::numberOr(s, time.setting, time.seconds);
+  change_scene_max_counter_ = static_cast<int>(std::clamp(std::isfinite(threshold) ? threshold : 0.0, 0.0, 1e9));
+  MAX_SUSPEND_TIME_ = debug_ ? kMaxSuspendTimeDebug : kMaxSuspendTime;
+  RETRY_WAIT_ = debug_ ? kRetryWaitDebug : kRetryWait;
+  for (const PreloadTime& time : kPreloadTimes) PRELOAD_TIMES_[time.format] = app::numberOr(s, time.setting, time.seconds);
 }
 
 LibAdsV2::~LibAdsV2() {
@@ -88,7 +88,7 @@ LibAdsV2::~LibAdsV2() {
   timers.cancel(autoinitTimer_);
   timers.cancel(checkAdidTimer_);
   timers.cancel(showAnswerTimer_);
-  for (const auto& [format, handle] : preload_timers) timers.cancel(handle);
+  for (const auto& [format, handle] : preload_timers_) timers.cancel(handle);
   engine::Events& events = context_.engine.events();
   events.removeListener(systemListener_);
   for (const auto& [name, id] : resultListeners_) events.removeListener(id);
@@ -96,9 +96,9 @@ LibAdsV2::~LibAdsV2() {
 }
 
 void LibAdsV2::load() {
-  provider_libs = providerLibsFor(provider_mode, builtinConfig(), store_);
+  provider_libs_ = providerLibsFor(provider_mode_, builtinConfig(), store_);
   engine::Json map = engine::Json::object();
-  for (const auto& [key, module] : provider_libs) map[key] = module;
+  for (const auto& [key, module] : provider_libs_) map[key] = module;
   logValue("provider_libs:", map);
   if (bridges_.nativeUtils) bridges_.nativeUtils->setDebugMode(debug_);
   listenForDebugPanel();
@@ -128,15 +128,15 @@ int64_t LibAdsV2::now() const { return context_.now(); }
 
 bool LibAdsV2::showAds() const { return app::isTrue(context_.zobrik_settings, "showAds"); }
 
-void LibAdsV2::saveData() { context_.persistence.saveTable(data, kDataFile); }
+void LibAdsV2::saveData() { context_.persistence.saveTable(data_, kDataFile); }
 
 bool LibAdsV2::ad_unit_enabled(const std::string& format) const {
   if (!roadMap_.contains(format)) return false;
-  return showAds() || (format == kVideo && show_rewarded);
+  return showAds() || (format == kVideo && show_rewarded_);
 }
 
 bool LibAdsV2::can_serve(const std::string& format) const {
-  if (!initialized) {
+  if (!initialized_) {
     log("Not initialized - cant serve ads!");
     return false;
   }
@@ -144,7 +144,7 @@ bool LibAdsV2::can_serve(const std::string& format) const {
     log("Ads disabled - cant serve ads!");
     return false;
   }
-  if (!can_serve_ads || !can_serve_ads->contains(format) || !can_serve_ads->at(format)) {
+  if (!can_serve_ads_ || !can_serve_ads_->contains(format) || !can_serve_ads_->at(format)) {
     log(format + " not ready yet - cant serve ads!");
     return false;
   }
@@ -152,8 +152,8 @@ bool LibAdsV2::can_serve(const std::string& format) const {
 }
 
 bool LibAdsV2::is_provider_ready(const std::string& provider) const {
-  const auto record = providers_data.find(provider);
-  return record != providers_data.end() && record->second.lib != nullptr && record->second.initialized;
+  const auto record = providers_data_.find(provider);
+  return record != providers_data_.end() && record->second.lib != nullptr && record->second.initialized;
 }
 
 }  // namespace lib_ads

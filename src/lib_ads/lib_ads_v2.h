@@ -11,18 +11,21 @@
 // system events), road_map.cpp (building the road map, the rules), walks.cpp (the preload
 // walks, load results, banner and panel rotation), showing.cpp (preload timers, showing
 // interstitials, change_scene, remove_ads), videos.cpp (showing videos, their readiness and
-// view limits), ads_sound.cpp (the sound around full-screen ads), banners.cpp (banner
-// operations and the banner frame), house_banner.cpp (the maker's own banner), panels.cpp
-// (panel operations), debug_panel.cpp (the on-screen panel and the debug parameters).
+// view limits; video_views.cpp keeps the video on screen and the view histories),
+// ads_sound.cpp (the sound around full-screen ads), banners.cpp (banner operations and the
+// banner frame), house_banner.cpp (the maker's own banner), panels.cpp (panel operations),
+// debug_panel.cpp (the on-screen panel and the debug parameters).
 //
 // Names. Where the rest of the system sees a name, it is the system's own, spelt exactly as
 // the system spells it: the operations the app and the providers call (`show_interstitial`,
 // `show_banner`, `load_kidoz_panel`, ...), the manager's state the debug panel and the logs
-// speak of (`road_map`, `providers_data`, `hook_names`), the hook names, event names, file
-// names and log texts. Everything else follows one style: functions in camelCase
-// (`bannerEdge`), constants as kConstants (`kAutoStartDelayMs`), private members with a
-// trailing underscore (`houseBanner_`). Parts of the manager that own their state are classes
-// of their own (HouseBanner, ...), reached through the manager.
+// speak of, read through const accessors of that name (`road_map()`, `providers_data()`,
+// `MIN_TIME_BETWEEN_ADS()`), the hook names, event names, file names and log texts.
+// Everything else follows one style: functions in camelCase (`bannerEdge`), constants as
+// kConstants (`kAutoStartDelayMs`), private members with a trailing underscore
+// (`houseBanner_`, `providers_data_`). Parts of the manager that own their state are classes
+// of their own (HouseBanner, BannerFrame, AdsSound, DebugPanelSwitch, VideoViews), reached
+// through the manager.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +54,7 @@
 #include "lib_ads/road_map.h"
 #include "lib_ads/settings_downloader.h"
 #include "lib_ads/settings_document.h"
+#include "lib_ads/video_views.h"
 
 namespace app {
 class Context;
@@ -68,13 +72,8 @@ struct ManagerBridges {
 
 class LibAdsV2 : public app::AdsService {
  public:
-  static constexpr double DEFAULT_MIN_TIME_BETWEEN_ADS = 60;
-  static constexpr int64_t ROUND_RETRY_DELAY = 45;
+  // The manager starts itself this long after it is loaded.
   static constexpr double kAutoStartDelayMs = 5000;
-  static constexpr int kAdvertisingIdPolls = 10;
-  static constexpr double kAdvertisingIdPollMs = 1000;
-  static constexpr const char* kSettingsPath = "ads/get_settings_v3.php";
-  static constexpr int kDefaultChangeSceneMaxCounter = 7;
 
   LibAdsV2(app::Context& context, ManagerBridges bridges);
   ~LibAdsV2() override;
@@ -102,7 +101,7 @@ class LibAdsV2 : public app::AdsService {
   // --- Road map ---
   bool ad_unit_enabled(const std::string& format) const;
   bool can_serve(const std::string& format) const;
-  bool is_valid_hook_name(const std::string& name) const { return hook_names.contains(name); }
+  bool is_valid_hook_name(const std::string& name) const { return hook_names_.contains(name); }
   void reset_road_map(const std::string& format);
   bool should_show_interstitial(engine::Json& hook);
   bool is_provider_ready(const std::string& provider) const;
@@ -141,40 +140,27 @@ class LibAdsV2 : public app::AdsService {
   // Acts only when the settings key `debug` is true.
   void set_debug_params(const engine::Json& params = engine::Json::object());
 
-  // --- Public state ---
-  engine::Json data = engine::Json::object();      // "lib_ads_data.json", saved whole
-  engine::Json settings = engine::Json::object();  // the ads settings document in force
-  std::map<std::string, ProviderRecord> providers_data;  // by provider key
-  std::set<std::string> hook_names;                      // where interstitials may show
-  ProviderLibs provider_libs;                            // provider key -> module name
-  std::optional<std::string> provider_mode;              // the settings' `ads_provider_mode`
-  bool auto_load_video = true;
-  bool banners_disabled = false;
-  bool interstitials_disabled = false;
-  bool keep_panel_hidden = true;
-  bool zobrik_banner_disabled = true;
-  bool show_rewarded = false;  // videos stay available without showAds
-  bool is_eu = false;
-  bool initialized = false;
-  // Formats whose warm-up has passed; absent while starting.
-  std::optional<std::map<std::string, bool>> can_serve_ads;
-  // Epoch seconds of the last ad or allowed ad opportunity.
-  std::optional<int64_t> global_last_ad_shown;
-  bool was_tried_before = false;  // the first-show rule has decided once; never reset
-  std::map<std::string, engine::TimerHandle> preload_timers;  // at most one per format
-  bool panel_disabled_on_next_show = false;
-  bool rewarded_video_success = false;
-  int change_scene_counter = 0;
-  int change_scene_max_counter = kDefaultChangeSceneMaxCounter;  // the settings' key, default 7
+  // Options the app may set before the manager starts: whether a video that is not ready (or
+  // failed to load) is loaded again, and whether the maker's own banner takes part.
+  void set_auto_load_video(bool on) { auto_load_video_ = on; }
+  void set_zobrik_banner_disabled(bool disabled) { zobrik_banner_disabled_ = disabled; }
 
-  double MIN_TIME_BETWEEN_ADS = DEFAULT_MIN_TIME_BETWEEN_ADS;  // seconds; a fraction stays one
-  int64_t MAX_SUSPEND_TIME = 3600;
-  int64_t RETRY_WAIT = 60;
-  std::map<std::string, double> PRELOAD_TIMES;
-  std::map<std::string, double> NEXT_PRELOAD_DELAY{{kInterstitial, 5}, {kVideo, 3}};
-  std::map<std::string, double> DEFAULT_CAP{{kInterstitial, 1}, {kVideo, 1}};
-
-  LibAdsUtils lib_ads_utils;
+  // --- What the manager holds, read only, under the names its logs and records use ---
+  const engine::Json& data() const { return data_; }          // "lib_ads_data.json", saved whole
+  const engine::Json& settings() const { return settings_; }  // the ads settings document in force
+  const std::map<std::string, ProviderRecord>& providers_data() const { return providers_data_; }
+  const LibAdsUtils& lib_ads_utils() const { return lib_ads_utils_; }
+  bool initialized() const { return initialized_; }
+  bool is_eu() const { return is_eu_; }
+  bool interstitials_disabled() const { return interstitials_disabled_; }
+  bool zobrik_banner_disabled() const { return zobrik_banner_disabled_; }
+  bool keep_panel_hidden() const { return keep_panel_hidden_; }
+  std::optional<int64_t> global_last_ad_shown() const { return global_last_ad_shown_; }
+  int change_scene_counter() const { return change_scene_counter_; }
+  double MIN_TIME_BETWEEN_ADS() const { return MIN_TIME_BETWEEN_ADS_; }
+  const std::map<std::string, double>& PRELOAD_TIMES() const { return PRELOAD_TIMES_; }
+  // True while no preload timer waits, as after remove_ads.
+  bool no_preload_timers() const { return preload_timers_.empty(); }
 
   // The store key and the catalogue id the manager works for.
   const std::string& store() const { return store_; }
@@ -185,8 +171,17 @@ class LibAdsV2 : public app::AdsService {
   const std::map<std::string, FormatRoadMap>& road_map() const { return roadMap_; }
   // The layer of the manager's banners and the frame behind the network banner.
   const BannerFrame& bannerFrame() const { return bannerFrame_; }
+  // True between a rewarded video's successful end and its close.
+  bool rewarded_video_success() const { return videoViews_.rewarded_video_success(); }
 
  private:
+  static constexpr double DEFAULT_MIN_TIME_BETWEEN_ADS = 60;
+  static constexpr int64_t ROUND_RETRY_DELAY = 45;
+  static constexpr int kAdvertisingIdPolls = 10;
+  static constexpr double kAdvertisingIdPollMs = 1000;
+  static constexpr const char* kSettingsPath = "ads/get_settings_v3.php";
+  static constexpr int kDefaultChangeSceneMaxCounter = 7;
+
   // startup.cpp
   void registerSystemListener();
   void obtain_advertising_id();
@@ -244,8 +239,43 @@ class LibAdsV2 : public app::AdsService {
   void logValue(std::string_view header, const engine::Json& value) const;
   int64_t now() const;
   bool showAds() const;
-  bool adsOn() const { return showAds() || show_rewarded; }
+  bool adsOn() const { return showAds() || show_rewarded_; }
   void saveData();
+
+  // --- The manager's state ---
+  engine::Json data_ = engine::Json::object();      // "lib_ads_data.json", saved whole
+  engine::Json settings_ = engine::Json::object();  // the ads settings document in force
+  std::map<std::string, ProviderRecord> providers_data_;  // by provider key
+  std::set<std::string> hook_names_;                      // where interstitials may show
+  ProviderLibs provider_libs_;                            // provider key -> module name
+  std::optional<std::string> provider_mode_;              // the settings' `ads_provider_mode`
+  bool auto_load_video_ = true;
+  bool banners_disabled_ = false;
+  bool interstitials_disabled_ = false;
+  bool keep_panel_hidden_ = true;
+  bool zobrik_banner_disabled_ = true;
+  bool show_rewarded_ = false;  // videos stay available without showAds
+  bool is_eu_ = false;
+  bool initialized_ = false;
+  // Formats whose warm-up has passed; absent while starting.
+  std::optional<std::map<std::string, bool>> can_serve_ads_;
+  // Epoch seconds of the last ad or allowed ad opportunity.
+  std::optional<int64_t> global_last_ad_shown_;
+  bool was_tried_before_ = false;  // the first-show rule has decided once; never reset
+  std::map<std::string, engine::TimerHandle> preload_timers_;  // at most one per format
+  bool panel_disabled_on_next_show_ = false;
+  int change_scene_counter_ = 0;
+  int change_scene_max_counter_ = kDefaultChangeSceneMaxCounter;  // the settings' key, default 7
+
+  double MIN_TIME_BETWEEN_ADS_ = DEFAULT_MIN_TIME_BETWEEN_ADS;  // seconds; a fraction stays one
+  int64_t MAX_SUSPEND_TIME_ = 3600;
+  int64_t RETRY_WAIT_ = 60;
+  std::map<std::string, double> PRELOAD_TIMES_;
+  std::map<std::string, double> NEXT_PRELOAD_DELAY_{{kInterstitial, 5}, {kVideo, 3}};
+  std::map<std::string, double> DEFAULT_CAP_{{kInterstitial, 1}, {kVideo, 1}};
+
+  LibAdsUtils lib_ads_utils_;
+
 
   app::Context& context_;
   ManagerBridges bridges_;
@@ -271,9 +301,7 @@ class LibAdsV2 : public app::AdsService {
   bool interstitialOpen_ = false;
   bool interstitialDisplayed_ = false;  // the open one said "displayed"
   engine::TimerHandle showAnswerTimer_ = 0;  // a show not answered yet
-  // ClosedUnended: the video was closed before its playback ended; the end may still come.
-  enum class VideoShow { None, Playing, Ended, ClosedUnended };
-  VideoShow videoShow_ = VideoShow::None;
+  VideoViews videoViews_;  // the video on screen and the views under the view limits
   AdsSound adsSound_;
   BannerFrame bannerFrame_;  // before the house banner, whose picture lies in its layer
   HouseBanner houseBanner_;  // after the bridges, the store and the id it is made with

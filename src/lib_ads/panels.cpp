@@ -10,13 +10,13 @@ using engine::Json;
 
 bool LibAdsV2::show_panel(bool hide, bool keepState) {
   if (hide) {
-    keep_panel_hidden = true;
+    keep_panel_hidden_ = true;
     return false;
   }
-  if (!keepState) keep_panel_hidden = false;
-  if (keep_panel_hidden) return false;
-  if (panel_disabled_on_next_show) {
-    panel_disabled_on_next_show = false;
+  if (!keepState) keep_panel_hidden_ = false;
+  if (keep_panel_hidden_) return false;
+  if (panel_disabled_on_next_show_) {
+    panel_disabled_on_next_show_ = false;
     log("show_panel() - panel_disabled_on_next_show");
     return false;
   }
@@ -24,7 +24,7 @@ bool LibAdsV2::show_panel(bool hide, bool keepState) {
   FormatRoadMap& map = roadMap_.at(kPanel);
   const Json* hook = map.current();
   if (hook && map.ready() && typeOf(*hook) == "panel" && is_provider_ready(providerOf(*hook))) {
-    ProviderLibrary& library = *providers_data.at(providerOf(*hook)).lib;
+    ProviderLibrary& library = *providers_data_.at(providerOf(*hook)).lib;
     if (library.offers(ProviderOp::ShowPanel)) {
       library.show_panel(*hook);
       return true;
@@ -35,12 +35,12 @@ bool LibAdsV2::show_panel(bool hide, bool keepState) {
 }
 
 void LibAdsV2::hide_panel(bool keepState) {
-  if (!keepState) keep_panel_hidden = true;
+  if (!keepState) keep_panel_hidden_ = true;
   const auto found = roadMap_.find(kPanel);
   if (found == roadMap_.end()) return;
   for (const Json& hook : found->second.hooks) {
-    const auto record = providers_data.find(providerOf(hook));
-    if (record != providers_data.end() && record->second.lib && record->second.lib->offers(ProviderOp::HidePanel)) {
+    const auto record = providers_data_.find(providerOf(hook));
+    if (record != providers_data_.end() && record->second.lib && record->second.lib->offers(ProviderOp::HidePanel)) {
       record->second.lib->hide_panel(hook);
     }
   }

@@ -100,24 +100,24 @@ std::string formatOfType(const std::string& type) {
 }
 
 void LibAdsV2::parse_settings() {
-  providers_data.clear();
+  providers_data_.clear();
   roadMap_.clear();
-  hook_names.clear();
+  hook_names_.clear();
 
-  is_eu = settings.contains("eu") && textForm(settings["eu"]) == "1";
-  lib_ads_utils.gdpr_request = is_eu;
-  log(std::string("is EU (gdpr): ") + (is_eu ? "true" : "false"));
+  is_eu_ = settings_.contains("eu") && textForm(settings_["eu"]) == "1";
+  lib_ads_utils_.gdpr_request = is_eu_;
+  log(std::string("is EU (gdpr): ") + (is_eu_ ? "true" : "false"));
 
-  interstitials_disabled = true;
+  interstitials_disabled_ = true;
   if (showAds()) {
-    for (const std::string& name : hookNamesOf(settings.value("h", Json()))) {
-      hook_names.insert(name);
-      interstitials_disabled = false;
+    for (const std::string& name : hookNamesOf(settings_.value("h", Json()))) {
+      hook_names_.insert(name);
+      interstitials_disabled_ = false;
     }
   }
 
   std::map<std::string, std::vector<Json>> hooks;
-  Json& list = settings["s"][store_];
+  Json& list = settings_["s"][store_];
   if (list.is_array()) {
     for (size_t i = list.size(); i-- > 0;) {
       if (!settingsRemapped_) remapProvider(list[i]);
@@ -178,15 +178,15 @@ std::optional<std::string> LibAdsV2::removalReason(const Json& entry) const {
   const std::string p = providerOf(entry);
   const std::string ty = typeOf(entry);
   const std::string which = ty + " / " + p;
-  if (!provider_libs.contains(p)) return "removing hook due to no provider lib: " + which;
-  if (banners_disabled && ty == "banner") return "removing hook due to disabled banners: " + which;
-  if (interstitials_disabled && isInterstitialType(ty)) return "removing hook due to disabled interstitials: " + which;
-  if (!showAds() && !(ty == "rewarded_video" && show_rewarded)) return "removing hook due to disabled ad unit: " + which;
+  if (!provider_libs_.contains(p)) return "removing hook due to no provider lib: " + which;
+  if (banners_disabled_ && ty == "banner") return "removing hook due to disabled banners: " + which;
+  if (interstitials_disabled_ && isInterstitialType(ty)) return "removing hook due to disabled interstitials: " + which;
+  if (!showAds() && !(ty == "rewarded_video" && show_rewarded_)) return "removing hook due to disabled ad unit: " + which;
   return std::nullopt;
 }
 
 ProviderLibrary* LibAdsV2::loadLibrary(const std::string& providerKey) {
-  const std::string& module = provider_libs.at(providerKey);
+  const std::string& module = provider_libs_.at(providerKey);
   if (const auto loaded = loadedLibraries_.find(module); loaded != loadedLibraries_.end()) {
     log("loaded provider library: " + module);
     return loaded->second.get();
@@ -204,7 +204,7 @@ ProviderLibrary* LibAdsV2::loadLibrary(const std::string& providerKey) {
 void LibAdsV2::updateProviderRecord(const Json& entry) {
   const std::string key = providerOf(entry);
   const std::string ty = typeOf(entry);
-  auto [found, created] = providers_data.try_emplace(key);
+  auto [found, created] = providers_data_.try_emplace(key);
   ProviderRecord& record = found->second;
   if (created) {
     record.provider = key;
@@ -254,23 +254,23 @@ void LibAdsV2::reset_road_map(const std::string& format) {
 
 bool LibAdsV2::should_show_interstitial(Json& hook) {
   bool allowed = true;
-  if (!was_tried_before && numericField(hook, "s") == 1.0) {
+  if (!was_tried_before_ && numericField(hook, "s") == 1.0) {
     log("initial show is true, force show");
-  } else if (!was_tried_before) {
+  } else if (!was_tried_before_) {
     log("initial show is false, dont allow ad");
     allowed = false;
   } else {
-    const int64_t difference = std::llabs(global_last_ad_shown.value_or(0) - now());
-    if (static_cast<double>(difference) < MIN_TIME_BETWEEN_ADS) {
+    const int64_t difference = std::llabs(global_last_ad_shown_.value_or(0) - now());
+    if (static_cast<double>(difference) < MIN_TIME_BETWEEN_ADS_) {
       log("Not displaying: too small GLOBAL time difference: " + std::to_string(difference) + " / " +
-          numberText(MIN_TIME_BETWEEN_ADS));
+          numberText(MIN_TIME_BETWEEN_ADS_));
       allowed = false;
     }
   }
-  was_tried_before = true;
+  was_tried_before_ = true;
   if (allowed) {
-    global_last_ad_shown = now();
-    data["last_suspend"] = now();
+    global_last_ad_shown_ = now();
+    data_["last_suspend"] = now();
     saveData();
   }
   log(std::string("Should show (interstitial): ") + (allowed ? "true" : "false"));

@@ -31,23 +31,23 @@ std::optional<ProviderOp> interstitialShowOp(const ProviderLibrary& library, con
 
 void LibAdsV2::set_preload_timer(const std::string& format, std::optional<double> seconds) {
   engine::Timers& timers = context_.engine.timers();
-  if (const auto pending = preload_timers.find(format); pending != preload_timers.end()) {
+  if (const auto pending = preload_timers_.find(format); pending != preload_timers_.end()) {
     log("removing preload timer for: " + format);
     timers.cancel(pending->second);
-    preload_timers.erase(pending);
+    preload_timers_.erase(pending);
   }
   if (!ad_unit_enabled(format) || !seconds) return;
   const double delay = *seconds;
   log("setting preload timer for: " + format + " in " + numberText(delay) + " sec");
-  preload_timers[format] = timers.performWithDelay(
+  preload_timers_[format] = timers.performWithDelay(
       1000 * delay, [this, format, delay](const engine::TimerEvent&) { on_preload_timer(format, delay); });
 }
 
 void LibAdsV2::on_preload_timer(const std::string& format, double seconds) {
-  preload_timers.erase(format);
+  preload_timers_.erase(format);
   log("preload_timer fired for: " + format + " after " + numberText(seconds) + " sec");
-  if (!initialized || !roadMap_.contains(format) || !can_serve_ads) return;
-  (*can_serve_ads)[format] = true;
+  if (!initialized_ || !roadMap_.contains(format) || !can_serve_ads_) return;
+  (*can_serve_ads_)[format] = true;
   if (format == kInterstitial) preload_interstitial();
   if (format == kVideo) preload_video();
   if (format == kPanel) preload_panel();
@@ -55,7 +55,7 @@ void LibAdsV2::on_preload_timer(const std::string& format, double seconds) {
 }
 
 bool LibAdsV2::is_interstitial_available() {
-  if (interstitials_disabled) {
+  if (interstitials_disabled_) {
     log("is_interstitial_available - interstitials disabled");
     return false;
   }
@@ -68,7 +68,7 @@ bool LibAdsV2::show_interstitial(const std::string& hookName, bool force, bool d
 }
 
 bool LibAdsV2::show_interstitial(const std::string& hookName, const Json& force, bool disablePanelOnce) {
-  if (interstitials_disabled) {
+  if (interstitials_disabled_) {
     log("show_interstitial - interstitials disabled");
     return false;
   }
@@ -94,12 +94,12 @@ bool LibAdsV2::show_interstitial(const std::string& hookName, const Json& force,
   if (!is_provider_ready(provider)) return false;
   // A library that cannot show this hook leaves the banner where it is: no close would ever
   // bring it back.
-  ProviderLibrary& library = *providers_data.at(provider).lib;
+  ProviderLibrary& library = *providers_data_.at(provider).lib;
   const std::optional<ProviderOp> op = interstitialShowOp(library, typeOf(hook));
   if (!op) return false;
   hide_banner({.destroy = false, .keepState = true});
   hide_panel(true);
-  panel_disabled_on_next_show = disablePanelOnce;
+  panel_disabled_on_next_show_ = disablePanelOnce;
   interstitialOpen_ = true;
   interstitialDisplayed_ = false;
   if (*op == ProviderOp::ShowVideo) {
@@ -114,7 +114,7 @@ bool LibAdsV2::show_interstitial(const std::string& hookName, const Json& force,
 }
 
 bool LibAdsV2::change_scene(const std::string& hookName) {
-  if (interstitials_disabled) {
+  if (interstitials_disabled_) {
     log("change scene - interstitials disabled");
     return false;
   }
@@ -122,9 +122,9 @@ bool LibAdsV2::change_scene(const std::string& hookName) {
     log("change scene() - interstitals not ready");
     return false;
   }
-  ++change_scene_counter;
-  log("Change scene " + std::to_string(change_scene_counter) + " / " + std::to_string(change_scene_max_counter));
-  if (!showAds() || !initialized || change_scene_counter < change_scene_max_counter) return false;
+  ++change_scene_counter_;
+  log("Change scene " + std::to_string(change_scene_counter_) + " / " + std::to_string(change_scene_max_counter_));
+  if (!showAds() || !initialized_ || change_scene_counter_ < change_scene_max_counter_) return false;
   if (!is_valid_hook_name(hookName)) {
     log("change scene() - bad hook name: " + hookName);
     return false;
@@ -133,7 +133,7 @@ bool LibAdsV2::change_scene(const std::string& hookName) {
   // at the threshold, so the next change tries again.
   Json* hook = roadMap_.at(kInterstitial).current();
   if (!hook || !should_show_interstitial(*hook)) return false;
-  change_scene_counter = 0;
+  change_scene_counter_ = 0;
   show_interstitial(hookName, Json(true));
   return true;
 }
@@ -172,9 +172,9 @@ void LibAdsV2::interstitialClosed() {
   showAnswerTimer_ = 0;
   interstitialOpen_ = false;
   interstitialDisplayed_ = false;
-  global_last_ad_shown = now();
+  global_last_ad_shown_ = now();
   set_preload_timer(kBanner, kBannerReturnSeconds);
-  set_preload_timer(kInterstitial, NEXT_PRELOAD_DELAY[kInterstitial]);
+  set_preload_timer(kInterstitial, NEXT_PRELOAD_DELAY_[kInterstitial]);
   context_.engine.events().dispatch("interstitialClose", Json{{"name", "interstitialClose"}});
   on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
 }
@@ -197,14 +197,14 @@ void LibAdsV2::remove_ads() {
   cancel_timers();
   hide_banner({.destroy = true});
   hide_panel();
-  initialized = false;
+  initialized_ = false;
   context_.zobrik_settings["showAds"] = false;
-  for (auto& [key, record] : providers_data) {
+  for (auto& [key, record] : providers_data_) {
     record.initialized = false;
     record.lib = nullptr;
   }
   log("REMOVE ADS - STOP LIBRARY (end)");
-  if (!show_rewarded) return;
+  if (!show_rewarded_) return;
   log("RESTARTING LIBRARY DUE ENABLED REWARDED VIDEOS");
   registerSystemListener();  // in case the ads are removed before the manager started itself
   init();

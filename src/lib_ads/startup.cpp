@@ -49,21 +49,21 @@ void LibAdsV2::init() {
     dispatchInit("ads_disabled", "is_simulator");
     return;
   }
-  if (!provider_mode) {
+  if (!provider_mode_) {
     log("NO PROVIDER MODE SPECIFIED! EXITING ...");
     dispatchInit("ads_disabled", "no_provider_mode");
     return;
   }
-  if (initialized) {
+  if (initialized_) {
     log("lib_ads already initialized");
     return;
   }
-  initialized = true;
+  initialized_ = true;
   obtain_advertising_id();
 }
 
 void LibAdsV2::obtain_advertising_id() {
-  if (lib_ads_utils.load_adid() || !bridges_.nativeUtils) {
+  if (lib_ads_utils_.load_adid() || !bridges_.nativeUtils) {
     start_with_settings();
     return;
   }
@@ -82,9 +82,9 @@ void LibAdsV2::pollAdvertisingId(int poll) {
   context_.engine.timers().cancel(checkAdidTimer_);
   checkAdidTimer_ = 0;
   if (hasId) {
-    lib_ads_utils.save_adid(*id, false);
+    lib_ads_utils_.save_adid(*id, false);
   } else if (const std::optional<std::string> uuid = bridges_.nativeUtils->makeUuid(); uuid && !uuid->empty()) {
-    lib_ads_utils.save_adid(*uuid, true);
+    lib_ads_utils_.save_adid(*uuid, true);
     log("Advertising ID Zobrik (UUID): " + *uuid);
   }
   start_with_settings();
@@ -92,9 +92,9 @@ void LibAdsV2::pollAdvertisingId(int poll) {
 
 void LibAdsV2::start_with_settings() {
   lastSuspended_ = now();
-  global_last_ad_shown = now();
+  global_last_ad_shown_ = now();
   cancel_timers();
-  can_serve_ads.reset();
+  can_serve_ads_.reset();
   load_data_file();
   load_settings();
   if (should_update_settings()) {
@@ -110,20 +110,20 @@ void LibAdsV2::cancel_timers() {
   autoinitTimer_ = 0;
   timers.cancel(checkAdidTimer_);
   checkAdidTimer_ = 0;
-  for (const auto& [format, handle] : preload_timers) {
+  for (const auto& [format, handle] : preload_timers_) {
     log("cancel preload timer: " + format);
     timers.cancel(handle);
   }
-  preload_timers.clear();
+  preload_timers_.clear();
 }
 
 void LibAdsV2::load_data_file() {
   if (context_.persistence.fileExists(kDataFile)) {
-    data = context_.persistence.loadTable(kDataFile).value_or(engine::Json::object());
-    if (!data.is_object()) data = engine::Json::object();
+    data_ = context_.persistence.loadTable(kDataFile).value_or(engine::Json::object());
+    if (!data_.is_object()) data_ = engine::Json::object();
     return;
   }
-  data = engine::Json::object();
+  data_ = engine::Json::object();
   saveData();
 }
 
@@ -131,24 +131,24 @@ void LibAdsV2::load_settings() {
   if (context_.persistence.fileExists(kSettingsFile)) {
     std::optional<engine::Json> cached = context_.persistence.loadTable(kSettingsFile);
     if (cached && is_valid_settings(*cached, store_, appId_)) {
-      settings = std::move(*cached);
+      settings_ = std::move(*cached);
       settingsRemapped_ = false;
       log("remote settings file loaded");
       return;
     }
   }
-  settings = builtinSettings();
+  settings_ = builtinSettings();
   settingsRemapped_ = false;
   log("default settings file loaded");
 }
 
 bool LibAdsV2::should_update_settings() {
   bool update = true;
-  if (const auto last = data.find("last_update"); last != data.end() && last->is_number()) {
+  if (const auto last = data_.find("last_update"); last != data_.end() && last->is_number()) {
     // Read as a double: the data file is outside input too, and may hold any number.
     const double since = std::fabs(static_cast<double>(now()) - last->get<double>());
     log("Time since last settings update: " + numberText(since));
-    const double hours = numericField(settings, "uh").value_or(0);
+    const double hours = numericField(settings_, "uh").value_or(0);
     if (!debug_ && since < kSecondsPerHour * hours) update = false;
   }
   if (remoteSettingsDisabled_) {
@@ -161,8 +161,8 @@ bool LibAdsV2::should_update_settings() {
 
 std::optional<std::string> LibAdsV2::settingsUrl() {
   engine::Json version = 0;
-  if (is_valid_settings(settings, store_, appId_)) {
-    const engine::Json& list = settings["s"][store_];
+  if (is_valid_settings(settings_, store_, appId_)) {
+    const engine::Json& list = settings_["s"][store_];
     if (!list.empty() && list[0].contains("v")) version = list[0]["v"];
   }
   log("Settings version: " + textForm(version));
@@ -197,7 +197,7 @@ void LibAdsV2::on_remote_settings(const engine::HttpResponse& response) {
     on_settings_updated();
     return;
   }
-  data["last_update"] = now();
+  data_["last_update"] = now();
   saveData();
   std::optional<engine::Json> document = engine::parseJson(response.body);
   // A document is printed as a record; anything else only by its size, since a body that is
@@ -211,7 +211,7 @@ void LibAdsV2::on_remote_settings(const engine::HttpResponse& response) {
     if (context_.persistence.saveTable(*document, kSettingsFile)) {
       load_settings();
     } else {
-      settings = std::move(*document);  // kept for this run although it could not be cached
+      settings_ = std::move(*document);  // kept for this run although it could not be cached
       settingsRemapped_ = false;
     }
     log("Settings updated!");
@@ -222,16 +222,16 @@ void LibAdsV2::on_remote_settings(const engine::HttpResponse& response) {
 }
 
 void LibAdsV2::on_settings_updated() {
-  if (!is_valid_settings(settings, store_, appId_)) return;
+  if (!is_valid_settings(settings_, store_, appId_)) return;
   // Any positive number is held as it is: a double holds every finite number a document can
   // carry, and a fraction of a second keeps the spacing on.
-  const std::optional<double> tba = numericField(settings, "tba");
+  const std::optional<double> tba = numericField(settings_, "tba");
   if (tba && *tba > 0) {
-    MIN_TIME_BETWEEN_ADS = *tba;
-    log("Setting MIN_TIME_BETWEEN_ADS to: " + numberText(MIN_TIME_BETWEEN_ADS));
+    MIN_TIME_BETWEEN_ADS_ = *tba;
+    log("Setting MIN_TIME_BETWEEN_ADS to: " + numberText(MIN_TIME_BETWEEN_ADS_));
   } else {
-    MIN_TIME_BETWEEN_ADS = DEFAULT_MIN_TIME_BETWEEN_ADS;
-    log("Setting MIN_TIME_BETWEEN_ADS to default: " + numberText(MIN_TIME_BETWEEN_ADS));
+    MIN_TIME_BETWEEN_ADS_ = DEFAULT_MIN_TIME_BETWEEN_ADS;
+    log("Setting MIN_TIME_BETWEEN_ADS to default: " + numberText(MIN_TIME_BETWEEN_ADS_));
   }
   parse_settings();
   logValue("road_map:", roadMapRecord());
@@ -241,8 +241,8 @@ void LibAdsV2::on_settings_updated() {
     show_zobrik_banner(true);
   }
   if (adsOn()) init_providers();
-  can_serve_ads.emplace();
-  for (const std::string& format : kFormats) set_preload_timer(format, PRELOAD_TIMES[format]);
+  can_serve_ads_.emplace();
+  for (const std::string& format : kFormats) set_preload_timer(format, PRELOAD_TIMES_[format]);
   dispatchInit("initialized");
 }
 
@@ -264,7 +264,7 @@ void LibAdsV2::registerResultListeners() {
 }
 
 void LibAdsV2::init_providers() {
-  for (auto& [key, record] : providers_data) {
+  for (auto& [key, record] : providers_data_) {
     if (record.initialized) {
       log("provider already initialized: " + key);
     } else if (record.lib && record.lib->offers(ProviderOp::Init) && record.init_params.is_object()) {
@@ -281,14 +281,14 @@ void LibAdsV2::on_system_event(engine::SystemEvent event) {
   const std::string type = engine::systemEventName(event);
   log("system event: " + type);
   const engine::Json payload{{"name", "system"}, {"type", type}};
-  for (auto& [key, record] : providers_data) {
+  for (auto& [key, record] : providers_data_) {
     if (record.lib && record.lib->offers(ProviderOp::OnSystemEvent)) record.lib->onSystemEvent(payload);
   }
   switch (event) {
     case engine::SystemEvent::ApplicationExit: cancel_timers(); break;
     case engine::SystemEvent::ApplicationSuspend: lastSuspended_ = now(); break;
     case engine::SystemEvent::ApplicationResume:
-      if (adsOn() && now() - lastSuspended_.value_or(0) > MAX_SUSPEND_TIME) restartAfterSuspend();
+      if (adsOn() && now() - lastSuspended_.value_or(0) > MAX_SUSPEND_TIME_) restartAfterSuspend();
       break;
     case engine::SystemEvent::ApplicationStart: break;
   }
@@ -299,7 +299,7 @@ void LibAdsV2::restartAfterSuspend() {
   cancel_timers();
   hide_banner({.destroy = true, .keepState = true});
   hide_panel(true);
-  initialized = false;
+  initialized_ = false;
   init();
 }
 

@@ -1,8 +1,6 @@
 // Rewarded videos: showing the ready one, asking whether one can be shown now (with the view
 // limits per view hook name and their history in the data file), and the listener for the
 // providers' video results.
-#include <algorithm>
-
 #include "app/context.h"
 #include "app/record.h"
 #include "lib_ads/lib_ads_v2.h"
@@ -16,27 +14,8 @@ namespace {
 constexpr double kBannerReturnSeconds = 1;
 constexpr double kVideoRetrySeconds = 3;
 constexpr double kVideoReloadSeconds = 1;
-constexpr int64_t kSecondsPerDay = 86400;
-constexpr int64_t kSecondsPerHour = 3600;
-
-// The data record's own keys, which a view history must not overwrite.
-constexpr const char* kDataKeys[] = {"last_update", "last_banner_update", "last_suspend"};
 
 std::string actionOf(const Json& event) { return event.contains("action") ? textForm(event["action"]) : ""; }
-
-bool isDataKey(const std::string& name) {
-  return std::any_of(std::begin(kDataKeys), std::end(kDataKeys), [&](const char* key) { return name == key; });
-}
-
-// The view times of a history as stored; anything in it that is not a time is left out.
-std::vector<double> viewTimes(const Json& history) {
-  std::vector<double> times;
-  if (!history.is_array()) return times;
-  for (const Json& time : history) {
-    if (time.is_number()) times.push_back(time.get<double>());
-  }
-  return times;
-}
 
 }  // namespace
 
@@ -47,19 +26,16 @@ void LibAdsV2::show_video(const std::optional<std::string>& viewHookName) {
   FormatRoadMap& map = found->second;
   Json* hook = map.current();
   if (!hook || !map.ready() || !is_provider_ready(providerOf(*hook)) || typeOf(*hook) != "rewarded_video") return;
-  ProviderLibrary& library = *providers_data.at(providerOf(*hook)).lib;
+  ProviderLibrary& library = *providers_data_.at(providerOf(*hook)).lib;
   if (!library.offers(ProviderOp::ShowRewardedVideo)) return;
   hide_banner({.keepState = true});
   hide_panel(true);
-  if (viewHookName && isDataKey(*viewHookName)) {
+  if (viewHookName && !VideoViews::record(data_, *viewHookName, now())) {
     log("show_video - view hook name is a key of the data file, view not recorded: " + *viewHookName);
   } else if (viewHookName) {
-    Json& history = data[*viewHookName];
-    if (!history.is_array()) history = Json::array();
-    history.push_back(now());
     saveData();
   }
-  videoShow_ = VideoShow::Playing;
+  videoViews_.started();
   library.show_rewarded_video(*hook);
   show_bookkeeping(map);
 }
@@ -79,13 +55,13 @@ bool LibAdsV2::is_video_ready(const std::optional<std::string>& viewHookName, bo
     log("is_video_ready - bad provider");
   } else if (typeOf(*hook) != "rewarded_video") {
     log("is_video_ready - bad type");
-  } else if (library = providers_data.at(providerOf(*hook)).lib; !library->offers(ProviderOp::IsRewardedVideoReady)) {
+  } else if (library = providers_data_.at(providerOf(*hook)).lib; !library->offers(ProviderOp::IsRewardedVideoReady)) {
     log("is_video_ready - missing check function");
   } else {
     ready = library->is_rewarded_video_ready(*hook);
     if (!ready && checkOnly) {
       log("is_video_ready - check only");
-    } else if (!ready && auto_load_video) {
+    } else if (!ready && auto_load_video_) {
       log("is_video_ready - no video, preload new one");
       set_preload_timer(kVideo, kVideoReloadSeconds);
     } else if (!ready) {
@@ -98,28 +74,18 @@ bool LibAdsV2::is_video_ready(const std::optional<std::string>& viewHookName, bo
   return ready;
 }
 
-// A view counts for the day while it is less than 86400 s old and for the hour while it is
-// less than 3600 s old, so a limit of three a day frees a view 24 hours after it was shown:
-// one exactly 86400 s old is dropped from the history. Keeping it one second longer would
-// make "three a day" mean three in a day and a second.
+// The views of a view hook name against its hook's limits, counted over the pruned history.
 bool LibAdsV2::withinViewLimits(const Json& hook, const std::string& viewHookName) {
   const auto limits = hook.find(viewHookName);
   if (limits == hook.end() || !limits->is_object()) return true;
   const std::optional<double> perDay = numericField(*limits, "shows_per_day");
   const std::optional<double> perHour = numericField(*limits, "shows_per_hour");
-  if ((!perDay && !perHour) || isDataKey(viewHookName) || !data.contains(viewHookName)) return true;
-  const auto current = static_cast<double>(now());
-  Json pruned = Json::array();
-  int dayCount = 0;
-  int hourCount = 0;
-  for (const double time : viewTimes(data[viewHookName])) {
-    if (current - time >= kSecondsPerDay) continue;
-    pruned.push_back(time);
-    ++dayCount;
-    if (current - time < kSecondsPerHour) ++hourCount;
-  }
-  data[viewHookName] = std::move(pruned);
+  if (!perDay && !perHour) return true;
+  const std::optional<VideoViews::Counts> counts = VideoViews::prune(data_, viewHookName, now());
+  if (!counts) return true;
   saveData();
+  const int dayCount = counts->day;
+  const int hourCount = counts->hour;
   log("rewarded views last day:  " + std::to_string(dayCount));
   log("rewarded views last hour: " + std::to_string(hourCount));
   if (perDay && *perDay <= dayCount) {
@@ -138,7 +104,7 @@ bool LibAdsV2::withinViewLimits(const Json& hook, const std::string& viewHookNam
 void LibAdsV2::endVideoPlayback(bool success) {
   context_.engine.events().dispatch(
       "rewarded_video_event", Json{{"name", "rewarded_video_event"}, {"action", "playback_ended"}, {"success", success}});
-  if (auto_load_video) set_preload_timer(kVideo, kVideoRetrySeconds);
+  if (auto_load_video_) set_preload_timer(kVideo, kVideoRetrySeconds);
   set_preload_timer(kBanner, kBannerReturnSeconds);
 }
 
@@ -155,37 +121,32 @@ void LibAdsV2::on_video_event(const Json& event) {
     context_.engine.events().dispatch(
         "rewarded_video_event", Json{{"name", "rewarded_video_event"}, {"action", "preload"}, {"success", success}});
     set_preload_timer(kVideo);
-    if (!success && auto_load_video) set_preload_timer(kVideo, kVideoRetrySeconds);
+    if (!success && auto_load_video_) set_preload_timer(kVideo, kVideoRetrySeconds);
   } else if (action == "playback_ended") {
     // The end may come after the close of its video: it is passed on all the same, once.
-    if (videoShow_ != VideoShow::Playing && videoShow_ != VideoShow::ClosedUnended) {
+    const std::optional<bool> afterClose = videoViews_.ended(app::isTrue(event, "success"));
+    if (!afterClose) {
       log("video playback_ended without a video playing, ignoring event");
       return;
     }
-    const bool afterClose = videoShow_ == VideoShow::ClosedUnended;
-    videoShow_ = afterClose ? VideoShow::None : VideoShow::Ended;
-    global_last_ad_shown = now();
-    was_tried_before = true;
-    rewarded_video_success = app::isTrue(event, "success");
-    endVideoPlayback(rewarded_video_success);
-    // A closed video's flag must not carry over to the next one.
-    if (afterClose) rewarded_video_success = false;
+    global_last_ad_shown_ = now();
+    was_tried_before_ = true;
+    endVideoPlayback(videoViews_.rewarded_video_success());
+    videoViews_.endPassedOn(*afterClose);
     on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
   } else if (action == "closed") {
-    if (videoShow_ == VideoShow::None || videoShow_ == VideoShow::ClosedUnended) {
+    const std::optional<bool> rewarded = videoViews_.closed();
+    if (!rewarded) {
       log("video closed without a video open, ignoring event");
       return;
     }
-    videoShow_ = videoShow_ == VideoShow::Playing ? VideoShow::ClosedUnended : VideoShow::None;
-    if (!rewarded_video_success) endVideoPlayback(false);
-    rewarded_video_success = false;
+    if (!*rewarded) endVideoPlayback(false);
     on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
   } else if (action == "displayed") {
-    if (videoShow_ == VideoShow::None || videoShow_ == VideoShow::ClosedUnended) {
+    if (!videoViews_.displayed()) {
       log("video displayed without a video shown, ignoring event");
       return;
     }
-    rewarded_video_success = false;
     on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", false}});
   } else {
     log("video event not handled: " + action);

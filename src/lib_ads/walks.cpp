@@ -64,7 +64,7 @@ void callLoad(ProviderLibrary& library, ProviderOp op, const Json& hook) {
 }  // namespace
 
 void LibAdsV2::preload_interstitial() {
-  if (interstitials_disabled) {
+  if (interstitials_disabled_) {
     log("preload_interstitial - interstitials disabled");
     return;
   }
@@ -76,7 +76,7 @@ void LibAdsV2::preload_video() { preload(kVideo); }
 void LibAdsV2::preload(const std::string& format) {
   // A started manager whose plan has no hooks of the format says so, rather than that ads are off.
   const auto found = roadMap_.find(format);
-  if (initialized && found == roadMap_.end()) {
+  if (initialized_ && found == roadMap_.end()) {
     log("no " + format + " road_map");
     return;
   }
@@ -92,8 +92,8 @@ void LibAdsV2::preload(const std::string& format) {
       map.starting_id.reset();
       if (map.skipped.empty()) {
         bool capReached = false;
-        for (const Json& hook : map.hooks) capReached |= displayedOf(hook) >= capOf(hook, DEFAULT_CAP[format]);
-        const double delay = capReached ? NEXT_PRELOAD_DELAY[format] : ROUND_RETRY_DELAY;
+        for (const Json& hook : map.hooks) capReached |= displayedOf(hook) >= capOf(hook, DEFAULT_CAP_[format]);
+        const double delay = capReached ? NEXT_PRELOAD_DELAY_[format] : ROUND_RETRY_DELAY;
         reset_road_map(format);
         set_preload_timer(format, delay);
         return;
@@ -112,7 +112,7 @@ void LibAdsV2::preload(const std::string& format) {
     const std::string provider = providerOf(hook);
     if (!eligibleForPreload(map, position, format) || !is_provider_ready(provider)) continue;
     map.listen_to = provider;
-    ProviderLibrary& library = *providers_data.at(provider).lib;
+    ProviderLibrary& library = *providers_data_.at(provider).lib;
     const std::optional<ProviderOp> op = loadOpFor(format, typeOf(hook));
     if (op && library.offers(*op)) callLoad(library, *op, hook);
     return;  // waits for the load result, or rests here when there is nothing to call
@@ -124,7 +124,7 @@ bool LibAdsV2::eligibleForPreload(FormatRoadMap& map, int position, const std::s
   const Json& hook = map.hooks[static_cast<size_t>(position - 1)];
   const std::string provider = providerOf(hook);
   const double displayed = displayedOf(hook);
-  const double cap = capOf(hook, DEFAULT_CAP[format]);
+  const double cap = capOf(hook, DEFAULT_CAP_[format]);
   log(words.capPrefix + provider + ": " + numberText(displayed) + "/" + numberText(cap));
   if (displayed >= cap) {
     log(words.capSkip + provider);
@@ -132,7 +132,7 @@ bool LibAdsV2::eligibleForPreload(FormatRoadMap& map, int position, const std::s
   }
   const auto lastTry = hook.find("last_try");
   if (!app::isTrue(hook, "success") && lastTry != hook.end() && lastTry->is_number() &&
-      static_cast<double>(now()) - lastTry->get<double>() < static_cast<double>(RETRY_WAIT)) {
+      static_cast<double>(now()) - lastTry->get<double>() < static_cast<double>(RETRY_WAIT_)) {
     return false;
   }
   const auto fpe = hook.find("fpe");
@@ -225,10 +225,10 @@ bool LibAdsV2::rotate(const std::string& format, bool advance) {
     const Json& hook = *map.current();
     const auto lastTry = hook.find("last_try");
     const bool waiting = !app::isTrue(hook, "success") && lastTry != hook.end() && lastTry->is_number() &&
-                         static_cast<double>(now()) - lastTry->get<double>() < static_cast<double>(RETRY_WAIT);
+                         static_cast<double>(now()) - lastTry->get<double>() < static_cast<double>(RETRY_WAIT_);
     const std::string provider = providerOf(hook);
     if (waiting || !is_provider_ready(provider)) continue;
-    ProviderLibrary& library = *providers_data.at(provider).lib;
+    ProviderLibrary& library = *providers_data_.at(provider).lib;
     const std::optional<ProviderOp> op = loadOpFor(format, typeOf(hook));
     if (op && library.offers(*op)) callLoad(library, *op, hook);
     return true;

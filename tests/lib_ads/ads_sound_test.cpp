@@ -45,7 +45,7 @@ class AdsSound : public testing::Test {
   // The house ad shown and closed, and AdMob's loaded after it.
   void pastTheHouseAd() {
     ASSERT_TRUE(ads.ads->show_interstitial("step_4"));
-    ASSERT_EQ(ads.ads->providers_data.at("zobrik").lib, &ads.provider("zobrik"));
+    ASSERT_EQ(ads.ads->providers_data().at("zobrik").lib, &ads.provider("zobrik"));
     ads.wait(20);
     ads.provider("zobrik").closeShown();
     ads.wait(6200);

@@ -37,7 +37,7 @@ class BannerRotation : public testing::Test {
 
 TEST_F(BannerRotation, BeforeTheFirstSettingsUpdateOnlyTheWishIsKept) {
   ads.ads->hide_banner();
-  EXPECT_TRUE(ads.ads->keep_banner_hidden);
+  EXPECT_TRUE(ads.ads->keep_banner_hidden());
   EXPECT_FALSE(ads.ads->show_banner());
   EXPECT_TRUE(ads.logged("show_banner() - banners disabled"));
 }
@@ -83,8 +83,8 @@ TEST_F(BannerRotation, ASuccessfulBannerSwitchesTheHouseBannerOffAndShortensLate
   startWith(Json::array({entry("admob", "banner", 1)}));
   ads.wait(1100);
   answer("admob", true);
-  EXPECT_TRUE(ads.ads->zobrik_banner_disabled);
-  EXPECT_EQ(ads.ads->PRELOAD_TIMES.at(lib_ads::kBanner), 5);
+  EXPECT_TRUE(ads.ads->zobrik_banner_disabled());
+  EXPECT_EQ(ads.ads->PRELOAD_TIMES().at(lib_ads::kBanner), 5);
   EXPECT_FALSE(ads.ads->road_map().at(lib_ads::kBanner).starting_id.has_value());
 }
 
@@ -95,7 +95,7 @@ TEST_F(BannerRotation, KeepStateRespectsACallersHide) {
   EXPECT_EQ(bannerLoads("admob"), 0) << "the warm-up shows with keep-state";
   EXPECT_FALSE(ads.ads->show_banner({.keepState = true}));
   EXPECT_TRUE(ads.ads->show_banner());
-  EXPECT_FALSE(ads.ads->keep_banner_hidden);
+  EXPECT_FALSE(ads.ads->keep_banner_hidden());
   EXPECT_EQ(bannerLoads("admob"), 1);
   // Hiding reaches every banner hook's library; destroying replaces the hide.
   ads.ads->hide_banner({.destroy = true});

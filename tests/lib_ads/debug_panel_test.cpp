@@ -42,10 +42,9 @@ class DebugPanel : public testing::Test {
 };
 
 TEST_F(DebugPanel, ButtonsActOnTheManagerWhenReleased) {
+  ads.context.persistence.saveTable({{"hookname_1", Json::array({1, 2})}, {"last_suspend", 5}}, "lib_ads_data.json");
   ads.startWithoutNetwork();
-  ads.ads->data["hookname_1"] = Json::array({1, 2});
-  ads.ads->data["last_suspend"] = 5;
-  ads.context.persistence.saveTable(ads.ads->data, "lib_ads_data.json");
+  ASSERT_TRUE(ads.ads->data().contains("hookname_1"));
   auto panel = openPanel();
 
   ads.clearLog();
@@ -54,17 +53,17 @@ TEST_F(DebugPanel, ButtonsActOnTheManagerWhenReleased) {
 
   EXPECT_EQ(label(panel, 195), "Keep banner hidden false");
   press(195);
-  EXPECT_TRUE(ads.ads->keep_banner_hidden);
+  EXPECT_TRUE(ads.ads->keep_banner_hidden());
   EXPECT_EQ(label(panel, 195), "Keep banner hidden true");
   press(195);
   EXPECT_EQ(label(panel, 195), "Keep banner hidden false");
   press(145);
-  EXPECT_TRUE(ads.ads->keep_banner_hidden) << "Hide banner";
+  EXPECT_TRUE(ads.ads->keep_banner_hidden()) << "Hide banner";
 
   press(400);
-  EXPECT_EQ(ads.ads->global_last_ad_shown, 0);
-  EXPECT_FALSE(ads.ads->data.contains("hookname_1")) << "the view histories leave the record";
-  EXPECT_EQ(ads.ads->data["last_suspend"], 5) << "fixed keys stay";
+  EXPECT_EQ(ads.ads->global_last_ad_shown(), 0);
+  EXPECT_FALSE(ads.ads->data().contains("hookname_1")) << "the view histories leave the record";
+  EXPECT_EQ(ads.ads->data().value("last_suspend", Json()), 5) << "fixed keys stay";
   EXPECT_TRUE(ads.context.persistence.loadTable("lib_ads_data.json")->contains("hookname_1")) << "the file stays";
 
   const size_t asked = ads.downloader->urls.size();
@@ -120,12 +119,12 @@ TEST_F(DebugPanelOnEveryFormat, EveryOtherButtonDrivesItsOperation) {
       {170, "Show NEXT banner", [&] { return calls("applovin", Op::LoadBanner); }, 1},
       {220, "Zobrik banner", [] { return 0; }, 0, "show_zobrik_banner - zobrik banner disabled"},
       {255, "Show Panel", [&] { return calls("kidoz", Op::ShowPanel); }, 1},
-      {280, "Hide Panel", [&] { return calls("kidoz", Op::HidePanel) + ads.ads->keep_panel_hidden; }, 2},
+      {280, "Hide Panel", [&] { return calls("kidoz", Op::HidePanel) + ads.ads->keep_panel_hidden(); }, 2},
       {315, "Load video", [&] { return calls("inmobi", Op::LoadRewardedVideo); }, 1},
       {340, "Show video", [&] { return calls("inmobi", Op::ShowRewardedVideo); }, 1},
-      {375, "Change scene", [&] { return ads.ads->change_scene_counter; }, 1, "Change scene 1 / 7"},
+      {375, "Change scene", [&] { return ads.ads->change_scene_counter(); }, 1, "Change scene 1 / 7"},
       {450, "Print roadmap", [] { return 0; }, 0, "road_map:"},
-      {425, "Remove ads", [&] { return calls("applovin", Op::DestroyBanner) + !ads.ads->initialized; }, 2,
+      {425, "Remove ads", [&] { return calls("applovin", Op::DestroyBanner) + !ads.ads->initialized(); }, 2,
        "REMOVE ADS - STOP LIBRARY (end)"},
   };
   for (const Press& p : presses) {
@@ -312,7 +311,7 @@ TEST(DebugParams, TheSimulatorCheckCanBeSkipped) {
     AdsFixture ads({.debug = true, .platform = "simulator"});
     if (!c.params.is_null()) ads.ads->set_debug_params(c.params);
     ads.loadAndStart();
-    EXPECT_EQ(ads.ads->initialized, c.starts);
+    EXPECT_EQ(ads.ads->initialized(), c.starts);
   }
 }
 

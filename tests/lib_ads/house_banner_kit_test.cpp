@@ -36,7 +36,7 @@ class HouseBannerKit : public testing::Test {
   void start() {
     ads.cacheSettings(documentWith("itunes", Json::array({entry("admob", "banner", 1)})));
     ads.context.persistence.saveTable({{"last_update", ads.context.now()}}, "lib_ads_data.json");
-    ads.ads->zobrik_banner_disabled = false;
+    ads.ads->set_zobrik_banner_disabled(false);
     ads.loadAndStart();
     ads.wait(100);
   }
@@ -67,7 +67,7 @@ TEST_F(HouseBannerKit, TheDataThenThePictureOnceAndAlreadyTriedAfter) {
   EXPECT_EQ(ads.ads->houseBanner().image(), nullptr);
 
   // Fresh data clears the mark, so the picture is fetched once more.
-  ads.ads->data["last_banner_update"] = ads.context.now() - lib_ads::BANNER_DATA_MAX_AGE - 1;
+  ads.engine->clock().advance((lib_ads::BANNER_DATA_MAX_AGE + 1) * 1000.0);
   ads.ads->show_zobrik_banner(true);
   ads.wait(100);
   EXPECT_EQ(requestsFor(kit, kDataPath).size(), 2u);

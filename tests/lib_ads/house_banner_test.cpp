@@ -30,7 +30,7 @@ struct HouseRun {
   void start(const std::string& yAlign = "top") {
     ads.cacheSettings(documentWith("itunes", Json::array({entry("admob", "banner", 1, {{"yAlign", yAlign}})})));
     ads.context.persistence.saveTable({{"last_update", ads.context.now()}}, "lib_ads_data.json");
-    ads.ads->zobrik_banner_disabled = false;
+    ads.ads->set_zobrik_banner_disabled(false);
     ads.loadAndStart();
   }
   int bannerRequests() const {
@@ -66,7 +66,7 @@ TEST_F(HouseBanner, TheDataIsAskedForOnceADayAndTheHeldDataServesMeanwhile) {
   EXPECT_EQ(bannerRequests(), 1) << "within a day the held data is placed at once";
   EXPECT_NE(ads.ads->houseBanner().image(), nullptr);
 
-  ads.ads->data["last_banner_update"] = ads.context.now() - lib_ads::BANNER_DATA_MAX_AGE - 1;
+  ads.engine->clock().advance((lib_ads::BANNER_DATA_MAX_AGE + 1) * 1000.0);
   ads.ads->show_zobrik_banner(true);
   EXPECT_EQ(bannerRequests(), 2) << "a day later fresh data is asked for";
 }
@@ -92,13 +92,14 @@ TEST_F(HouseBanner, AnAnswerThatIsNotValidDataLeavesTheHeldDataAlone) {
   start();
   for (const BadAnswer& bad : cases) {
     SCOPED_TRACE(bad.name);
-    ads.ads->data.erase("last_banner_update");
+    ads.engine->clock().advance((lib_ads::BANNER_DATA_MAX_AGE + 1) * 1000.0);
+    const Json lastUpdate = ads.ads->data().value("last_banner_update", Json());
     ads.ads->show_zobrik_banner(true);
     ASSERT_EQ(ads.downloader->pending.size(), 1u);
     bad.transferFails ? ads.downloader->failTransfer() : ads.downloader->answer(bad.body, bad.status);
     EXPECT_EQ(ads.ads->houseBanner().data(), kHeldData);
     EXPECT_EQ(*savedData(), kHeldData);
-    EXPECT_FALSE(ads.ads->data.contains("last_banner_update"));
+    EXPECT_EQ(ads.ads->data().value("last_banner_update", Json()), lastUpdate) << "no update is recorded";
     EXPECT_NE(ads.ads->houseBanner().image(), nullptr) << "placed with what is held";
   }
 }
@@ -182,7 +183,7 @@ TEST(HouseBannerLink, TheWindowsStoreOpensAZuneLink) {
     ads.context.persistence.saveTable(kHeldData, lib_ads::kBannerDataFile);
     ads.cacheSettings(documentWith(c.edition, Json::array({entry("admob", "banner", 1)})));
     ads.context.persistence.saveTable({{"last_update", ads.context.now()}}, "lib_ads_data.json");
-    ads.ads->zobrik_banner_disabled = false;
+    ads.ads->set_zobrik_banner_disabled(false);
     ads.loadAndStart();
     ads.downloader->failTransfer();
     ASSERT_NE(ads.ads->houseBanner().image(), nullptr);
@@ -224,7 +225,7 @@ TEST_F(HouseBanner, CallersAndANetworkBannerSwitchItOff) {
 
   // Data arriving after a hide places nothing.
   ads.ads->show_banner();
-  ads.ads->data.erase("last_banner_update");
+  ads.engine->clock().advance((lib_ads::BANNER_DATA_MAX_AGE + 1) * 1000.0);
   ads.ads->show_zobrik_banner(true);
   ads.ads->hide_banner();
   ads.downloader->failTransfer();

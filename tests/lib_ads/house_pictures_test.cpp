@@ -43,7 +43,7 @@ class HouseOverMenu {
     game.context.persistence.saveTable(
         documentWith("itunes", Json::array({entry("admob", "banner", 1, {{"yAlign", yAlign}})})), "lib_ads_settings.json");
     game.context.persistence.saveTable({{"last_update", game.context.now()}}, "lib_ads_data.json");
-    manager->zobrik_banner_disabled = false;
+    manager->set_zobrik_banner_disabled(false);
     manager->load();
     game.wait(lib_ads::LibAdsV2::kAutoStartDelayMs + 100);
     downloader->failTransfer();  // the built-in data, held

@@ -104,7 +104,7 @@ TEST(AgainstTheKit, FaultsChangeNothingTheyShouldNot) {
     EXPECT_TRUE(ads.logged(c.logLine)) << c.name << "\n" << ads.logText();
     EXPECT_EQ(ads.context.persistence.loadTable("lib_ads_data.json")->contains("last_update"), c.checked) << c.name;
     EXPECT_EQ(*ads.context.persistence.loadTable("lib_ads_settings.json"), onFileBefore) << c.name;
-    EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS, 45) << c.name;
+    EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS(), 45) << c.name;
     EXPECT_TRUE(ads.ads->road_map().contains(lib_ads::kInterstitial)) << c.name << ": the manager plays on";
   }
 }

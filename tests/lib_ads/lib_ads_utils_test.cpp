@@ -19,7 +19,7 @@ bool allOf(const std::vector<std::string>& ids, const char* digits) {
 
 TEST(LibAdsUtils, TestDevicesPerStore) {
   AdsFixture ads;
-  lib_ads::LibAdsUtils& utils = ads.ads->lib_ads_utils;
+  const lib_ads::LibAdsUtils& utils = ads.ads->lib_ads_utils();
   const auto play = utils.get_test_devices("play");
   ASSERT_TRUE(play.has_value());
   EXPECT_EQ(play->size(), 28u);
@@ -34,16 +34,16 @@ TEST(LibAdsUtils, TestDevicesPerStore) {
 }
 
 TEST(LibAdsUtils, StoreFlags) {
-  EXPECT_TRUE(AdsFixture(AdsSetup{.edition = "amazon"}).ads->lib_ads_utils.use_android_plugins);
-  EXPECT_FALSE(AdsFixture(AdsSetup{.edition = "itunes"}).ads->lib_ads_utils.use_android_plugins);
+  EXPECT_TRUE(AdsFixture(AdsSetup{.edition = "amazon"}).ads->lib_ads_utils().use_android_plugins);
+  EXPECT_FALSE(AdsFixture(AdsSetup{.edition = "itunes"}).ads->lib_ads_utils().use_android_plugins);
   // The privacy request flag comes from the settings only in debug.
-  EXPECT_FALSE(AdsFixture(AdsSetup{.settings = {"gdpr_request=true"}}).ads->lib_ads_utils.gdpr_request);
-  EXPECT_TRUE(AdsFixture(AdsSetup{.debug = true, .settings = {"gdpr_request=true"}}).ads->lib_ads_utils.gdpr_request);
+  EXPECT_FALSE(AdsFixture(AdsSetup{.settings = {"gdpr_request=true"}}).ads->lib_ads_utils().gdpr_request);
+  EXPECT_TRUE(AdsFixture(AdsSetup{.debug = true, .settings = {"gdpr_request=true"}}).ads->lib_ads_utils().gdpr_request);
 }
 
 TEST(LibAdsUtils, TheAdvertisingIdFile) {
   AdsFixture ads(AdsSetup{.savedAdid = false});
-  lib_ads::LibAdsUtils& utils = ads.ads->lib_ads_utils;
+  lib_ads::LibAdsUtils utils(ads.context);  // the file as any holder of the utilities reads and writes it
   EXPECT_FALSE(utils.load_adid().has_value());
   EXPECT_TRUE(ads.logged("ADID not saved"));
 
@@ -65,8 +65,8 @@ TEST(LibAdsUtils, TheAdvertisingIdFile) {
 TEST(LibAdsUtils, AdEventsGoToAnalyticsAndTheLog) {
   AdsFixture ads;
   ads.context.utils.init_firebase_analytics();
-  ads.ads->lib_ads_utils.log({{"category", "ads_admob"}, {"action", "init"}});
-  ads.ads->lib_ads_utils.log({{"action", "no_category"}});
+  ads.ads->lib_ads_utils().log({{"category", "ads_admob"}, {"action", "init"}});
+  ads.ads->lib_ads_utils().log({{"action", "no_category"}});
   const std::string text = ads.logText();
   EXPECT_NE(text.find("-- LIB_ADS_UTILS.log -------------------------------\n"), std::string::npos);
   EXPECT_NE(text.find("----------------------------------------------------\n"), std::string::npos);
@@ -80,7 +80,7 @@ TEST(LibAdsUtils, DisabledLoggingSendsAndPrintsNothing) {
   ads.context.utils.init_firebase_analytics();
   const std::string before = ads.context.engine.files().read(app::kAnalyticsFile).value_or("");
   ads.clearLog();
-  ads.ads->lib_ads_utils.log({{"category", "ads_admob"}, {"action", "init"}});
+  ads.ads->lib_ads_utils().log({{"category", "ads_admob"}, {"action", "init"}});
   EXPECT_EQ(ads.logText(), "");
   EXPECT_EQ(ads.context.engine.files().read(app::kAnalyticsFile).value_or(""), before);
 }

@@ -31,7 +31,7 @@ class ManagerOnSandbox {
         return std::make_unique<lib_ads::ScriptedProvider>(engine->events(), key);
       };
     }
-    for (auto& [module, factory] : lib_ads::providerFactories(context, [this] { return &manager->lib_ads_utils; })) {
+    for (auto& [module, factory] : lib_ads::providerFactories(context, [this] { return &manager->lib_ads_utils(); })) {
       bridges.providerFactories[module] = std::move(factory);
     }
     bridges.nativeUtils = std::make_unique<lib_ads::ScriptedNativeUtils>();
@@ -48,7 +48,7 @@ class ManagerOnSandbox {
     engine->runFor(30000);  // the video's warm-up and the sandbox's answer
   }
 
-  lib_ads::ProviderLibrary& network(const std::string& key) { return *manager->providers_data.at(key).lib; }
+  lib_ads::ProviderLibrary& network(const std::string& key) { return *manager->providers_data().at(key).lib; }
   lib_ads::bridges::TestAdViews& views(const std::string& key) {
     return dynamic_cast<lib_ads::bridges::AdsSandbox&>(*context.ad_plugins).sandboxBridge(key)->views();
   }

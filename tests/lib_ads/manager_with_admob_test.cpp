@@ -34,7 +34,7 @@ TEST_F(ManagerWithAdmob, AVideoClosedEarlyEndsOnceWithoutAReward) {
   engine->runFor(500);
   EXPECT_EQ(playbackEnds(), 1);
   EXPECT_EQ(heard.back()["success"], false);
-  EXPECT_FALSE(manager->rewarded_video_success);
+  EXPECT_FALSE(manager->rewarded_video_success());
 }
 
 TEST_F(ManagerWithAdmob, AVideoWatchedToItsEndEndsOnceWithTheReward) {

@@ -47,15 +47,15 @@ TEST_F(RemoveAds, StopsEveryAd) {
   EXPECT_TRUE(ads->logged("REMOVE ADS - STOP LIBRARY (end)"));
   EXPECT_FALSE(ads->logged("RESTARTING LIBRARY DUE ENABLED REWARDED VIDEOS"));
   EXPECT_EQ(calls("admob", ProviderOp::DestroyBanner), 1);
-  EXPECT_TRUE(ads->ads->keep_banner_hidden);
-  EXPECT_TRUE(ads->ads->keep_panel_hidden);
-  EXPECT_FALSE(ads->ads->initialized);
+  EXPECT_TRUE(ads->ads->keep_banner_hidden());
+  EXPECT_TRUE(ads->ads->keep_panel_hidden());
+  EXPECT_FALSE(ads->ads->initialized());
   EXPECT_EQ(ads->context.zobrik_settings["showAds"], false);
-  for (const auto& [key, record] : ads->ads->providers_data) {
+  for (const auto& [key, record] : ads->ads->providers_data()) {
     EXPECT_FALSE(record.initialized) << key;
     EXPECT_EQ(record.lib, nullptr) << key;
   }
-  EXPECT_TRUE(ads->ads->preload_timers.empty());
+  EXPECT_TRUE(ads->ads->no_preload_timers());
   // The road map stays, but nothing can be served any more.
   EXPECT_TRUE(ads->ads->road_map().contains(lib_ads::kInterstitial));
   const int loadsBefore = loads();
@@ -71,12 +71,12 @@ TEST_F(RemoveAds, WithForcedVideosOnlyVideosComeBack) {
   start({"force_show_rewarded=true"});
   ads->ads->remove_banner();
   EXPECT_TRUE(ads->logged("RESTARTING LIBRARY DUE ENABLED REWARDED VIDEOS"));
-  EXPECT_TRUE(ads->ads->initialized);
-  EXPECT_TRUE(ads->ads->interstitials_disabled);
+  EXPECT_TRUE(ads->ads->initialized());
+  EXPECT_TRUE(ads->ads->interstitials_disabled());
   ASSERT_EQ(ads->ads->road_map().size(), 1u);
   EXPECT_TRUE(ads->ads->road_map().contains(lib_ads::kVideo));
   EXPECT_TRUE(ads->ads->is_provider_ready("applovin"));
-  EXPECT_FALSE(ads->ads->providers_data.contains("admob"));
+  EXPECT_FALSE(ads->ads->providers_data().contains("admob"));
 
   // After the video's warm-up a new video is loaded and can be shown; interstitials cannot.
   ads->wait(20100);
@@ -86,7 +86,7 @@ TEST_F(RemoveAds, WithForcedVideosOnlyVideosComeBack) {
   EXPECT_FALSE(ads->ads->show_interstitial("step_4"));
   EXPECT_TRUE(ads->logged("show_interstitial - interstitials disabled"));
   EXPECT_EQ(calls("admob", ProviderOp::ShowInterstitial), 0);
-  EXPECT_TRUE(ads->ads->keep_banner_hidden);
+  EXPECT_TRUE(ads->ads->keep_banner_hidden());
 }
 
 }  // namespace

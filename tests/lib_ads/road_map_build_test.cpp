@@ -50,7 +50,7 @@ TEST(RoadMapBuild, LegacyAndVersionedKeysAreRemapped) {
     EXPECT_TRUE(ads.logged(line)) << line;
   }
   // The document in force holds the remapped entries; the cached file keeps its content.
-  EXPECT_EQ(ads.ads->settings["s"]["itunes"].size(), 3u);
+  EXPECT_EQ(ads.ads->settings()["s"]["itunes"].size(), 3u);
   EXPECT_EQ(ads.context.persistence.loadTable("lib_ads_settings.json")->at("s").at("itunes").size(), 6u);
 }
 
@@ -96,7 +96,7 @@ TEST(RoadMapBuild, RewardedVideosStayWithoutAdsWhenForced) {
   ASSERT_EQ(ads.ads->road_map().size(), 1u);
   EXPECT_TRUE(ads.ads->road_map().contains(lib_ads::kVideo));
   EXPECT_TRUE(ads.ads->ad_unit_enabled(lib_ads::kVideo));
-  EXPECT_TRUE(ads.ads->interstitials_disabled);
+  EXPECT_TRUE(ads.ads->interstitials_disabled());
 }
 
 TEST(RoadMapBuild, FormatsPriorityAndParameters) {
@@ -158,9 +158,9 @@ TEST(RoadMapBuild, InitParametersFollowEachProvidersRule) {
                                           entry("applovin", "interstitial", 6, {{"pid", "one"}}),
                                           entry("applovin", "interstitial", 7, {{"pid", "two"}}),
                                       })));
-  EXPECT_EQ(ads.ads->providers_data.at("admob").init_params, (Json{{"pid", "last"}, {"sid", "app"}, {"tid", ""}}));
-  EXPECT_EQ(ads.ads->providers_data.at("adcolony").init_params["sid"], (Json::array({"zone1", "zone2"})));
-  EXPECT_EQ(ads.ads->providers_data.at("applovin").init_params["pid"], "one");
+  EXPECT_EQ(ads.ads->providers_data().at("admob").init_params, (Json{{"pid", "last"}, {"sid", "app"}, {"tid", ""}}));
+  EXPECT_EQ(ads.ads->providers_data().at("adcolony").init_params["sid"], (Json::array({"zone1", "zone2"})));
+  EXPECT_EQ(ads.ads->providers_data().at("applovin").init_params["pid"], "one");
   ASSERT_FALSE(ads.provider("admob").calls.empty());
   EXPECT_EQ(ads.provider("admob").calls[0].op, lib_ads::ProviderOp::Init);
   EXPECT_EQ(ads.provider("admob").calls[0].argument["pid"], "last");
@@ -182,15 +182,15 @@ TEST(RoadMapBuild, AnEntryWithoutASidBringsNone) {
                                           withoutSid(entry("vungle", "interstitial", 5)),
                                           entry("vungle", "rewarded_video", 6, {{"sid", "P2"}}),
                                       })));
-  EXPECT_EQ(ads.ads->providers_data.at("admob").init_params, (Json{{"pid", "last"}, {"tid", ""}}));
-  EXPECT_EQ(ads.ads->providers_data.at("adcolony").init_params["sid"], Json::array({"zone1"}));
-  EXPECT_EQ(ads.ads->providers_data.at("vungle").init_params["sid"], Json::array({"P2"}));
+  EXPECT_EQ(ads.ads->providers_data().at("admob").init_params, (Json{{"pid", "last"}, {"tid", ""}}));
+  EXPECT_EQ(ads.ads->providers_data().at("adcolony").init_params["sid"], Json::array({"zone1"}));
+  EXPECT_EQ(ads.ads->providers_data().at("vungle").init_params["sid"], Json::array({"P2"}));
 }
 
 TEST(RoadMapBuild, FormatFlagsForTheAppodealMode) {
   AdsFixture ads(AdsSetup{.settings = {"ads_provider_mode=appodeal"}});
   startOn(ads, documentWith("play", Json::array({entry("appodeal", "interstitial", 1), entry("appodeal", "rewarded_video", 2)})));
-  const Json& params = ads.ads->providers_data.at("appodeal").init_params;
+  const Json& params = ads.ads->providers_data().at("appodeal").init_params;
   EXPECT_EQ(params["interstitial"], true);
   EXPECT_EQ(params["rewarded_video"], true);
   EXPECT_FALSE(params.contains("banner"));
@@ -219,8 +219,8 @@ TEST(RoadMapBuild, TheEuropeanUnionMarkCountsOnlyAsTheText1) {
     Json document = lib_ads::builtinSettings();
     document["eu"] = c.eu;
     startOn(ads, document);
-    EXPECT_EQ(ads.ads->is_eu, c.isEu) << c.eu.dump();
-    EXPECT_EQ(ads.ads->lib_ads_utils.gdpr_request, c.isEu) << c.eu.dump();
+    EXPECT_EQ(ads.ads->is_eu(), c.isEu) << c.eu.dump();
+    EXPECT_EQ(ads.ads->lib_ads_utils().gdpr_request, c.isEu) << c.eu.dump();
   }
 }
 
@@ -249,15 +249,17 @@ TEST(RoadMapBuild, TheMinimumTimeBetweenAds) {
       document["tba"] = c.tba;
     }
     startOn(ads, document);
-    EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS, c.seconds) << c.tba.dump();
+    EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS(), c.seconds) << c.tba.dump();
     EXPECT_TRUE(ads.logged(c.logLine)) << c.tba.dump();
     // The rule at work: an ad in the same second as the last one is always too soon, and one
     // a day later is in time unless the minimum is longer than that.
     Json hook = ads.interstitials().hooks.at(0);
-    ads.ads->was_tried_before = true;
-    ads.ads->global_last_ad_shown = ads.context.now();
+    Json firstShow = hook;
+    firstShow["s"] = 1;
+    ASSERT_TRUE(ads.ads->should_show_interstitial(firstShow)) << "the first-show rule lets the first one through";
+    ASSERT_EQ(ads.ads->global_last_ad_shown(), ads.context.now());
     EXPECT_FALSE(ads.ads->should_show_interstitial(hook)) << c.tba.dump();
-    ads.ads->global_last_ad_shown = ads.context.now() - 86400;
+    ads.engine->clock().advance(86400 * 1000.0);
     EXPECT_EQ(ads.ads->should_show_interstitial(hook), c.seconds <= 86400) << c.tba.dump();
   }
 }

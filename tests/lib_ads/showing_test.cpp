@@ -58,7 +58,7 @@ TEST_F(Showing, TheHomeButtonIsABadHookNameAndTheBannerComesInstead) {
   ads.ads->hide_banner();  // the last step hid it
   const int bannersBefore = calls("admob", ProviderOp::LoadBanner);
   // What the workshop's home button does.
-  ads.ads->keep_banner_hidden = false;
+  ads.ads->set_keep_banner_hidden(false);
   const bool shown = ads.ads->show_interstitial("home_button");
   if (!shown) ads.ads->show_banner();
 
@@ -154,25 +154,25 @@ TEST_F(Showing, ChangeSceneAsksAtTheSeventhCall) {
   EXPECT_EQ(interstitialShows(), 0);
   EXPECT_TRUE(ads.ads->change_scene("step_4"));
   EXPECT_EQ(calls("admob", ProviderOp::ShowInterstitial), 1);
-  EXPECT_EQ(ads.ads->change_scene_counter, 0);
+  EXPECT_EQ(ads.ads->change_scene_counter(), 0);
 }
 
 TEST_F(Showing, ChangeSceneRefusedAtTheSeventhTriesAgainAtTheEighth) {
   showFirstAndReload();
   for (int call = 1; call <= 7; ++call) EXPECT_FALSE(ads.ads->change_scene("step_4")) << call;
   EXPECT_TRUE(ads.logged("Not displaying: too small GLOBAL time difference: 5 / 60"));
-  EXPECT_EQ(ads.ads->change_scene_counter, 7);
+  EXPECT_EQ(ads.ads->change_scene_counter(), 7);
   ads.wait(60000);
   EXPECT_TRUE(ads.ads->change_scene("step_4"));
   EXPECT_TRUE(ads.logged("Change scene 8 / 7"));
   EXPECT_EQ(calls("applovin", ProviderOp::ShowInterstitial), 1);
-  EXPECT_EQ(ads.ads->change_scene_counter, 0);
+  EXPECT_EQ(ads.ads->change_scene_counter(), 0);
 }
 
 TEST_F(Showing, ChangeSceneWithABadHookNameKeepsCountingAndShowsNothing) {
   for (int call = 1; call <= 7; ++call) EXPECT_FALSE(ads.ads->change_scene("home_button"));
   EXPECT_TRUE(ads.logged("change scene() - bad hook name: home_button"));
-  EXPECT_EQ(ads.ads->change_scene_counter, 7);
+  EXPECT_EQ(ads.ads->change_scene_counter(), 7);
   EXPECT_EQ(interstitialShows(), 0);
   EXPECT_TRUE(ads.ads->change_scene("step_4"));
 }
@@ -182,7 +182,7 @@ TEST(ChangeScene, BeforeTheWarmUpTheCounterStands) {
   ads.startWithoutNetwork();
   EXPECT_FALSE(ads.ads->change_scene("step_4"));
   EXPECT_TRUE(ads.logged("change scene() - interstitals not ready"));
-  EXPECT_EQ(ads.ads->change_scene_counter, 0);
+  EXPECT_EQ(ads.ads->change_scene_counter(), 0);
 }
 
 // The scene change that shows the ad is the one the settings name, 7 without the key.
@@ -217,14 +217,14 @@ class StrayAnswers : public Showing, public testing::WithParamInterface<StrayAns
 
 TEST_P(StrayAnswers, AreLoggedAndChangeNothing) {
   ASSERT_TRUE(ads.ads->is_interstitial_available());
-  const auto lastShown = ads.ads->global_last_ad_shown;
+  const auto lastShown = ads.ads->global_last_ad_shown();
   const Json hooksBefore = ads.interstitials().toJson();
   ads.clearLog();
   ads.engine->events().post("interstitial_event", GetParam().event);
   ads.wait(6000);
   EXPECT_TRUE(ads.logged(GetParam().logLine)) << GetParam().what << "\n" << ads.logText();
   EXPECT_EQ(ads.interstitials().toJson(), hooksBefore) << GetParam().what;
-  EXPECT_EQ(ads.ads->global_last_ad_shown, lastShown);
+  EXPECT_EQ(ads.ads->global_last_ad_shown(), lastShown);
   EXPECT_EQ(closes, 0);
   EXPECT_EQ(calls("applovin", ProviderOp::LoadInterstitial), 0);
   EXPECT_TRUE(ads.ads->show_interstitial("step_4"));

@@ -46,7 +46,7 @@ TEST(AdvertisingId, AfterTenEmptyPollsARandomUuidIsSavedAndUsedLater) {
   EXPECT_EQ(ads.nativeUtils->requests, 0);
   EXPECT_TRUE(ads.logged("using saved ADID: 5b0e6a1c-8d3f-4e2a-9c11-2f6d7e8a9b0c"));
   EXPECT_EQ(ads.downloader->urls.size(), 1u);
-  EXPECT_EQ(ads.ads->lib_ads_utils.ADID, "5b0e6a1c-8d3f-4e2a-9c11-2f6d7e8a9b0c");
+  EXPECT_EQ(ads.ads->lib_ads_utils().ADID, "5b0e6a1c-8d3f-4e2a-9c11-2f6d7e8a9b0c");
 }
 
 TEST(AdvertisingId, AnIdThatArrivesIsSavedAsTheDevicesOwn) {
@@ -173,7 +173,7 @@ TEST(Refresh, WhatEachAnswerChanges) {
     EXPECT_EQ(data.contains("last_update"), c.checked) << c.name;
     const Json onFile = *ads.context.persistence.loadTable("lib_ads_settings.json");
     EXPECT_EQ(onFile["tba"] == "30", c.applied) << c.name;
-    EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS, c.applied ? 30 : 60) << c.name;
+    EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS(), c.applied ? 30 : 60) << c.name;
     // The manager plays on with what it has.
     ASSERT_TRUE(ads.ads->road_map().contains(lib_ads::kInterstitial)) << c.name;
     EXPECT_EQ(ads.interstitials().hooks.size(), c.applied ? 1u : 8u) << c.name;
@@ -249,7 +249,7 @@ TEST(Init, ItsStopsAndTheirEvents) {
     EXPECT_EQ(events.seen[0]["result"], "ads_disabled") << c.name;
     EXPECT_EQ(events.seen[0]["info"], c.info) << c.name;
     EXPECT_EQ(events.seen[0]["phase"], "init") << c.name;
-    EXPECT_FALSE(ads.ads->initialized) << c.name;
+    EXPECT_FALSE(ads.ads->initialized()) << c.name;
     EXPECT_TRUE(ads.downloader->urls.empty()) << c.name;
     EXPECT_FALSE(ads.context.persistence.fileExists("lib_ads_data.json")) << c.name;
   }
@@ -313,12 +313,12 @@ TEST_F(Suspension, SixtyOneMinutesRestartTheManager) {
   suspendFor(61);
   EXPECT_TRUE(ads.logged("Too long in suspend - REINIT LIB_ADS_V2"));
   EXPECT_EQ(calls("admob", lib_ads::ProviderOp::DestroyBanner), 1);
-  EXPECT_FALSE(ads.ads->keep_banner_hidden) << "the callers' wish stays as it was";
+  EXPECT_FALSE(ads.ads->keep_banner_hidden()) << "the callers' wish stays as it was";
   ASSERT_EQ(ads.downloader->urls.size(), 2u);
   ads.downloader->failTransfer();
   EXPECT_EQ(countOf(ads.logText(), "setting preload timer for: interstitial in 17 sec"), 2);
   EXPECT_EQ(countOf(ads.logText(), "initializing provider: admob"), 2);
-  EXPECT_TRUE(ads.ads->initialized);
+  EXPECT_TRUE(ads.ads->initialized());
 }
 
 }  // namespace
@@ -374,7 +374,7 @@ TEST(SystemEvents, ASettingsAnswerArrivingAfterARestartStillApplies) {
   ads.downloader->answer(fresh.dump());  // the first start's answer
   ASSERT_TRUE(ads.ads->road_map().contains(lib_ads::kInterstitial));
   EXPECT_EQ(ads.interstitials().hooks.size(), 1u);
-  EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS, 30);
+  EXPECT_EQ(ads.ads->MIN_TIME_BETWEEN_ADS(), 30);
   ASSERT_EQ(events.seen.size(), 1u);
   EXPECT_EQ(events.seen[0]["result"], "initialized");
 

@@ -61,7 +61,7 @@ TEST_F(VideoReadiness, ANoFromTheLibraryLoadsAgainUnlessOnlyChecking) {
   EXPECT_TRUE(ads.logged("is_video_ready - no video, preload new one"));
   ads.wait(1100);
   EXPECT_EQ(admob().loadCount(), loads + 1);
-  ads.ads->auto_load_video = false;
+  ads.ads->set_auto_load_video(false);
   EXPECT_FALSE(ads.ads->is_video_ready());
   EXPECT_TRUE(ads.logged("is_video_ready - autoload video is off"));
 }

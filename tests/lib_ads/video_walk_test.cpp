@@ -49,7 +49,7 @@ TEST_F(VideoWalk, AFailedLoadGoesOnAfterThreeSeconds) {
 }
 
 TEST_F(VideoWalk, WithoutAutoLoadAFailedLoadRests) {
-  ads.ads->auto_load_video = false;
+  ads.ads->set_auto_load_video(false);
   ads.wait(20100);
   ads.provider("admob").answerLoad(false);
   ads.wait(10000);
@@ -95,7 +95,7 @@ TEST_P(VideoEndings, EachPlaybackEndsAsTheAppExpects) {
     if (event["action"] == "playback_ended") ends.push_back(event["success"]);
   }
   EXPECT_EQ(ends, GetParam().ends) << GetParam().what;
-  EXPECT_FALSE(ads.ads->rewarded_video_success);
+  EXPECT_FALSE(ads.ads->rewarded_video_success());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,7 +124,7 @@ TEST_F(VideoWalk, AnEndOrACloseWithoutAShownVideoChangesNothing) {
   ads.wait(20);
   heard.clear();
   ads.clearLog();
-  const auto lastShown = ads.ads->global_last_ad_shown;
+  const auto lastShown = ads.ads->global_last_ad_shown();
   for (const char* action : {"displayed", "playback_ended", "closed"}) {
     ads.engine->events().post("video_event", {{"provider", "admob"}, {"action", action}, {"success", true}});
   }
@@ -133,7 +133,7 @@ TEST_F(VideoWalk, AnEndOrACloseWithoutAShownVideoChangesNothing) {
   EXPECT_TRUE(ads.logged("video displayed without a video shown, ignoring event"));
   EXPECT_TRUE(ads.logged("video playback_ended without a video playing, ignoring event"));
   EXPECT_TRUE(ads.logged("video closed without a video open, ignoring event"));
-  EXPECT_EQ(ads.ads->global_last_ad_shown, lastShown);
+  EXPECT_EQ(ads.ads->global_last_ad_shown(), lastShown);
   EXPECT_TRUE(videos().ready());
   EXPECT_EQ(ads.provider("applovin").loadCount(), 0);
 }

@@ -22,7 +22,7 @@ std::unique_ptr<LibAdsV2> makeDesktopManager(app::Context& context) {
   // reach the manager's utilities once the manager exists.
   auto manager = std::make_shared<LibAdsV2*>(nullptr);
   for (auto& [module, factory] : providerFactories(context, [manager]() -> const LibAdsUtils* {
-         return *manager ? &(*manager)->lib_ads_utils : nullptr;
+         return *manager ? &(*manager)->lib_ads_utils() : nullptr;
        })) {
     bridges.providerFactories[module] = std::move(factory);
   }

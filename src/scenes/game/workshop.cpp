@@ -274,7 +274,7 @@ void Workshop::stepBack() {
 }
 
 void Workshop::goHome() {
-  context_.lib_ads->keep_banner_hidden = false;
+  context_.lib_ads->set_keep_banner_hidden(false);
   if (!app::isTrue(context_.zobrik_settings, "dff_interstitials") &&
       !context_.lib_ads->show_interstitial("home_button")) {
     context_.lib_ads->show_banner();
