@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -308,5 +309,12 @@ int main(int argc, char** argv) {
     std::cerr << maker_server::kUsage;
     return 2;
   }
-  return maker_server::run(options);
+  const int code = maker_server::run(options);
+  // Ended without the exit-time clean-ups: a connection's detached thread may still be on its
+  // way out, and OpenSSL's clean-up must not run under a thread that uses it. The log is
+  // flushed line by line; what remains is flushed here.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
