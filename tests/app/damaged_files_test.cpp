@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +24,7 @@
 #include <string>
 
 #include "app/damaged_start.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -63,6 +67,9 @@ const ChildKit& childKit() {
   return kit;
 }
 
+// The longest a child may take to start the game and answer, on a loaded machine.
+constexpr std::chrono::milliseconds kChildBound{60000};
+
 // startGame() in a child process running as "nobody", its result sent back through a pipe.
 // The child runs a program of its own (damaged_files_child) rather than going on from the
 // fork: a forked copy would inherit the graphics driver's state without the driver's own
@@ -94,12 +101,25 @@ Started startGameAsNobody(const fs::path& documents) {
     complain(cannotRun);
   }
   ::close(channel[1]);
+  // Bounded: a child that stops answering fails the case instead of holding the program.
+  const auto until = std::chrono::steady_clock::now() + kChildBound;
   std::string text;
   char buffer[4096];
-  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, count);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd ready{channel[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+    const ssize_t count = ::read(channel[0], buffer, sizeof buffer);
+    if (count <= 0) break;
+    text.append(buffer, static_cast<size_t>(count));
+  }
   ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+  const std::optional<int> ended = test_support::waitForChild(child, std::max(left, std::chrono::milliseconds(0)));
+  if (!ended) {
+    throw std::runtime_error("the child did not end within " + std::to_string(kChildBound.count()) + " ms and was killed");
+  }
+  const int status = *ended;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) {
     throw std::runtime_error("the child failed" + (text.empty() ? std::string() : " (" + text + ")"));
   }

@@ -4,9 +4,11 @@
 // kit over a socket.
 #include <ifaddrs.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +214,55 @@ TEST(MakerServerKit, AClientThatReadsSlowlyGetsTheWholeFile) {
   ASSERT_TRUE(got) << "the kit gave the slow client up";
   EXPECT_EQ(got->status, 200);
   EXPECT_TRUE(got->body == bytes);
+}
+
+// Stopping ends the kit promptly whatever its clients do: one that holds an answer unread
+// would otherwise hold the kit for the whole write stall, and with it the test that stops it.
+TEST(MakerServerKit, StopsPromptlyWhileAClientLeavesItsAnswerUnread) {
+  test_support::TempFolder page("frostella-page");
+  write(page / "frostella.wasm", patterned(kBigFile));
+  std::optional<MakerServer> kit(std::in_place, test_support::MakerServerOptions{.web = page.path()});
+  RawConnection unread(kit->httpPort(), "127.0.0.1", 4096);
+  ASSERT_TRUE(unread.send(request("GET", "/frostella.wasm")));
+  RawConnection idle(kit->httpPort());
+  ASSERT_TRUE(idle.send(request("GET", "/ads/get_settings_v3.php?store=play")));
+  ASSERT_TRUE(idle.answer()) << "a kept-alive connection, idle at the stop";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the big answer fills the buffers
+  const auto started = std::chrono::steady_clock::now();
+  kit.reset();  // a kit that does not end fails the test from the helper
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
+}
+
+// A test program that crashes or is killed leaves no kit behind: the kit ends with the
+// process that started it.
+TEST(MakerServerKit, EndsWithTheProgramThatStartedIt) {
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t program = fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    close(channel[0]);
+    auto* kit = new MakerServer;  // never stopped: the program ends without its destructor
+    const pid_t pid = kit->pid();
+    const bool sent = ::write(channel[1], &pid, sizeof pid) == sizeof pid;
+    _exit(sent ? 0 : 1);
+  }
+  close(channel[1]);
+  pid_t kitPid = 0;
+  const bool read = ::read(channel[0], &kitPid, sizeof kitPid) == sizeof kitPid;
+  close(channel[0]);
+  const auto status = test_support::waitForChild(program, std::chrono::seconds(40));
+  ASSERT_TRUE(read && status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the program started no kit";
+  // Ended: gone, or a zombie waiting for whoever inherited it.
+  auto ended = [kitPid] {
+    std::ifstream stat("/proc/" + std::to_string(kitPid) + "/stat");
+    std::string pid, name, state;
+    return !(stat >> pid >> name >> state) || state == "Z";
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ended() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ended()) << "the kit " << kitPid << " outlived the program that started it";
+  if (!ended()) kill(kitPid, SIGKILL);
 }
 
 // The non-loopback IPv4 address of this machine, if it has one.

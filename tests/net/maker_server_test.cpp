@@ -1,9 +1,15 @@
 // The kit's own behaviour that tests lean on: faults from a file, faults that wear off, and
 // content that stays inside its folder, and the browser edition's page served beside the
 // endpoints.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,22 +113,53 @@ TEST(MakerServerKit, ServesThePageFolderBesideTheEndpoints) {
   }
 }
 
+// A socket bound to `address`:`port` and not listening: a connection there is refused, and
+// nobody else can take the port at that address meanwhile. Invalid (-1) when it is taken.
+struct HeldPort {
+  HeldPort(const std::string& address, int port) : fd(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, address.c_str(), &at.sin_addr);
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+  ~HeldPort() {
+    if (fd >= 0) close(fd);
+  }
+  HeldPort(const HeldPort&) = delete;
+  int fd;
+};
+
 // By default only this machine's 127.0.0.1 reaches the kit; another address is served when
 // asked for, and then alone (two addresses of the loopback range stand for two networks).
 TEST(MakerServerKit, ListensOnLoopbackUnlessAnotherAddressIsAsked) {
   struct Case {
     std::string listen;
-    bool atFirst;   // reached at 127.0.0.1
-    bool atSecond;  // reached at 127.0.0.2
+    std::string served;    // the address that reaches the kit
+    std::string unserved;  // the one that must not
   };
   // The tests' proxy rule lets only 127.0.0.1 and localhost past; this one address joins them.
   setenv("no_proxy", "127.0.0.1,127.0.0.2,localhost", 1);
-  for (const Case& c : {Case{"", true, false}, Case{"127.0.0.2", false, true}}) {
+  for (const Case& c : {Case{"", "127.0.0.1", "127.0.0.2"}, Case{"127.0.0.2", "127.0.0.2", "127.0.0.1"}}) {
     SCOPED_TRACE("listen " + c.listen);
-    MakerServer kit({.listen = c.listen});
+    // The kit's port is free at the address it does not serve only when nothing else on this
+    // machine (another test's kit, say) listens there: it is held while the case runs, and a
+    // kit on a port taken there is passed over for another.
+    std::optional<MakerServer> kit;
+    std::optional<HeldPort> held;
+    for (int attempt = 0; attempt < 20 && !(held && held->fd >= 0); ++attempt) {
+      held.reset();
+      kit.reset();
+      kit.emplace(test_support::MakerServerOptions{.listen = c.listen});
+      held.emplace(c.unserved, kit->httpPort());
+    }
+    ASSERT_TRUE(held && held->fd >= 0) << "no port of the kit was free at " << c.unserved;
     engine::Http http;
-    for (const auto& [host, reached] : {std::pair{"127.0.0.1", c.atFirst}, std::pair{"127.0.0.2", c.atSecond}}) {
-      const std::string url = "http://" + std::string(host) + ":" + std::to_string(kit.httpPort()) +
+    for (const auto& [host, reached] : {std::pair{c.served, true}, std::pair{c.unserved, false}}) {
+      const std::string url = "http://" + host + ":" + std::to_string(kit->httpPort()) +
                               "/ads/get_settings_v3.php?store=play";
       EXPECT_EQ(statusOf(http, url), reached ? 200 : 0) << url;
     }

@@ -1,5 +1,6 @@
 // The maker-server kit for a test: started on free ports of 127.0.0.1 in a folder of its own,
-// stopped when the test ends. Faults are set through its control endpoint; its request log
+// stopped when the test ends (and with the test program, should that end first). Starting
+// and stopping are bounded: a kit that does not come up or does not go fails the test. Faults are set through its control endpoint; its request log
 // is read back as JSON lines.
 #pragma once
 
@@ -13,13 +14,22 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#ifndef FROSTELLA_KIT_WITHOUT_GTEST
+#include <gtest/gtest.h>
+#else
+#include <iostream>
+#endif
+
 #include "engine/http.h"
 #include "engine/json.h"
+#include "support/child_process.h"
 #include "support/raw_http.h"
 #include "support/temp_folder.h"
 
@@ -47,7 +57,8 @@ class MakerServer {
                                   "--port-file", (folder_ / "ports.json").string(),
                                   "--log", logFile().string(),
                                   "--cert", (kMakerServerCerts / (options.certificate + ".pem")).string(),
-                                  "--key", (kMakerServerCerts / (options.certificate + ".key")).string()};
+                                  "--key", (kMakerServerCerts / (options.certificate + ".key")).string(),
+                                  "--parent", std::to_string(getpid())};
     if (!options.content.empty()) args.insert(args.end(), {"--content", options.content.string()});
     if (!options.web.empty()) args.insert(args.end(), {"--web", options.web.string()});
     if (!options.listen.empty()) args.insert(args.end(), {"--listen", options.listen});
@@ -62,15 +73,31 @@ class MakerServer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder_ / "out.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Nothing of the test's own: not the output ctest reads to its end (a kit holding it would
+    // keep ctest waiting), nor any socket of the test, whose close the peer would never see.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (folder_ / "err.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     const int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed) throw std::runtime_error("cannot start " + kMakerServerProgram.string());
-    readPorts();
+    try {
+      readPorts();
+    } catch (...) {
+      if (pid_ > 0) waitForChild(pid_, std::chrono::milliseconds(0));  // killed and reaped: no kit left running
+      throw;
+    }
   }
   ~MakerServer() {
     kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    const std::optional<int> status = waitForChild(pid_, kStopBound);
+    if (!status) {
+      fault("the maker-server kit did not end within " + std::to_string(kStopBound.count()) +
+            " ms of SIGTERM and was killed; it said: " + said());
+    } else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+      fault("the maker-server kit ended badly at its stop (wait status " + std::to_string(*status) +
+            "); it said: " + said());
+    }
   }
   MakerServer(const MakerServer&) = delete;
   MakerServer& operator=(const MakerServer&) = delete;
@@ -120,8 +147,30 @@ class MakerServer {
   }
 
  private:
+  // The kit's own stop waits a couple of seconds at most for its connections; well past that,
+  // it is stuck.
+  static constexpr std::chrono::milliseconds kStopBound{10000};
+  // A loaded machine can keep a new process from running for seconds.
+  static constexpr std::chrono::milliseconds kStartBound{30000};
+
+  // A failure of the running test; outside the tests (the benchmarks) a line on stderr.
+  static void fault(const std::string& what) {
+#ifndef FROSTELLA_KIT_WITHOUT_GTEST
+    ADD_FAILURE() << what;
+#else
+    std::cerr << what << '\n';
+#endif
+  }
+
+  // What the kit wrote to its error output.
+  std::string said() const {
+    std::ifstream in(folder_ / "err.txt");
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    return text.empty() ? "nothing" : text;
+  }
+
   void readPorts() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + kStartBound;
     while (std::chrono::steady_clock::now() < until) {
       if (auto ports = engine::readJsonFile(folder_ / "ports.json")) {
         httpsPort_ = ports->value("https", 0);
@@ -130,10 +179,14 @@ class MakerServer {
         return;
       }
       int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) throw std::runtime_error("the maker-server kit ended at start");
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        throw std::runtime_error("the maker-server kit ended at start: " + said());
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    throw std::runtime_error("the maker-server kit wrote no port file");
+    throw std::runtime_error("the maker-server kit wrote no port file within " +
+                             std::to_string(kStartBound.count()) + " ms: " + said());
   }
 
   // The control endpoints take POST, from this machine.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -29,6 +31,8 @@ struct RawAnswer {
 
 class RawConnection {
  public:
+  static constexpr int kConnectTimeoutMs = 5000;
+
   // Connects to `address`:`port`; `receiveBuffer` > 0 shrinks the socket's receive buffer
   // first (a client that takes few bytes at a time).
   explicit RawConnection(int port, const std::string& address = "127.0.0.1", int receiveBuffer = 0)
@@ -38,7 +42,20 @@ class RawConnection {
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(port));
     inet_pton(AF_INET, address.c_str(), &to.sin_addr);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    // Bounded: a server whose queue of new connections is full drops the handshake, and a
+    // blocking connect would retry it for minutes.
+    const int flags = fcntl(fd_, F_GETFL);
+    fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+    if (connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+      connected_ = true;
+    } else if (errno == EINPROGRESS) {
+      pollfd wait{fd_, POLLOUT, 0};
+      int error = 0;
+      socklen_t size = sizeof error;
+      connected_ = poll(&wait, 1, kConnectTimeoutMs) == 1 &&
+                   getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    fcntl(fd_, F_SETFL, flags);
   }
   ~RawConnection() {
     if (fd_ >= 0) close(fd_);

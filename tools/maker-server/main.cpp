@@ -2,18 +2,22 @@
 //
 //   maker-server [--https-port N] [--http-port N] [--port-file FILE] [--content DIR]
 //                [--cert FILE --key FILE] [--log FILE] [--faults FILE] [--web DIR]
-//                [--listen ADDRESS]
+//                [--listen ADDRESS] [--parent PID]
 //
 // Serves HTTPS and plain HTTP on 127.0.0.1 (or the --listen address) with the same endpoints,
 // and with --web the browser edition's page from DIR beside them. A port of 0 (the default)
 // picks a free port; the chosen ports are printed and written to the port file as
-// {"https":N,"http":M} once both servers accept connections. SIGTERM or SIGINT stops it.
+// {"https":N,"http":M} once both servers accept connections. SIGTERM or SIGINT stops it, and
+// with --parent so does the end of that process (a test program that crashed or was killed
+// leaves no kit behind).
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -49,6 +53,8 @@ constexpr const char* kLoopback = "127.0.0.1";
 constexpr size_t kKeepAliveRequests = 1000;
 // How often the accepting loops look up, so that a stop is quick.
 constexpr time_t kIdleIntervalUs = 50000;
+// How long a stop waits for the connections being served to end.
+constexpr auto kStopGrace = std::chrono::seconds(2);
 
 struct KitOptions {
   int httpsPort = 0;
@@ -61,12 +67,13 @@ struct KitOptions {
   std::string faults;
   std::string web;                  // the browser edition's page folder, or none
   std::string listen = kLoopback;   // another device of the network reaches 0.0.0.0 or an own address
+  int parent = 0;                   // the process whose end stops the kit; 0: none
 };
 
 const char* kUsage =
     "usage: maker-server [--https-port N] [--http-port N] [--port-file FILE] [--content DIR]\n"
     "                    [--cert FILE --key FILE] [--log FILE] [--faults FILE] [--web DIR]\n"
-    "                    [--listen ADDRESS]\n";
+    "                    [--listen ADDRESS] [--parent PID]\n";
 
 bool parse(int argc, char** argv, KitOptions& o) {
   const std::map<std::string, std::string*> texts{
@@ -79,6 +86,13 @@ bool parse(int argc, char** argv, KitOptions& o) {
     const std::string value = argv[++i];
     if (auto found = texts.find(flag); found != texts.end()) {
       *found->second = value;
+    } else if (flag == "--parent") {
+      try {
+        o.parent = std::stoi(value);
+      } catch (const std::exception&) {
+        return false;
+      }
+      if (o.parent <= 0) return false;
     } else if (flag == "--https-port" || flag == "--http-port") {
       int& port = flag == "--https-port" ? o.httpsPort : o.httpPort;
       try {
@@ -176,6 +190,10 @@ bool writePortFile(const std::string& file, int https, int http, const std::stri
 }
 
 int run(const KitOptions& options) {
+  if (options.parent) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != options.parent) return 0;  // it ended before the line above
+  }
   Faults faults;
   if (!options.faults.empty()) {
     std::string error;
@@ -245,7 +263,17 @@ int run(const KitOptions& options) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     faults.stop();
+    // A client may hold its connection's thread well past the stop: an idle keep-alive for
+    // httplib's keep-alive timeout, a client that reads nothing for kWriteStallSeconds. Their
+    // answers no longer matter; past the grace the kit ends without them.
+    const auto until = std::chrono::steady_clock::now() + kStopGrace;
     while (listening > 0) {
+      if (std::chrono::steady_clock::now() >= until) {
+        std::cerr << "maker-server: connections still open "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(kStopGrace).count()
+                  << " ms after the stop; ending without them" << std::endl;
+        std::_Exit(0);
+      }
       https.stop();
       http.stop();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -281,5 +309,12 @@ int main(int argc, char** argv) {
     std::cerr << maker_server::kUsage;
     return 2;
   }
-  return maker_server::run(options);
+  const int code = maker_server::run(options);
+  // Ended without the exit-time clean-ups: a connection's detached thread may still be on its
+  // way out, and OpenSSL's clean-up must not run under a thread that uses it. The log is
+  // flushed line by line; what remains is flushed here.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
