@@ -4,12 +4,12 @@
 // first menu frame, the bytes of the whole background fill, the bytes of an update that
 // changes one file, and the frame cost of the menu at pixel ratios 1, 2 and 3.
 import { execFileSync } from 'node:child_process';
-import { createReadStream, existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import http from 'node:http';
-import { extname, join, normalize } from 'node:path';
+import { readFileSync, statSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { Game, Kit, newContext, root } from './harness.mjs';
+import { Nginx, nginxPresent } from './nginx.mjs';
 
 export const PHONE_3 = { width: 390, height: 844, ratio: 3 };
 export const NETWORKS = {
@@ -17,43 +17,6 @@ export const NETWORKS = {
   '3G': { latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8) },
 };
 const mb = (bytes) => (bytes / 1048576).toFixed(2) + ' MB';
-
-// A static server of a build folder as production serves it: the .br (or .gz) beside a file
-// when the browser accepts it, ranges of the plain file, long caching for content-named files
-// and none for the page and the worker. It stands in for the production server here.
-export async function staticServer(folder) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.json': 'application/json' };
-  const server = http.createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '') || 'index.html';
-    const file = join(folder, path);
-    if (!file.startsWith(folder) || !existsSync(file) || !statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Vary': 'Accept-Encoding', 'Accept-Ranges': 'bytes',
-      'Cache-Control': /\.[0-9a-f]{16}\.[a-z0-9]+$/.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache' };
-    const size = statSync(file).size;
-    const range = /^bytes=(\d+)-$/.exec(request.headers.range || '');
-    if (range && Number(range[1]) < size) {
-      response.writeHead(206, { ...headers, 'Content-Range': `bytes ${range[1]}-${size - 1}/${size}`, 'Content-Length': size - Number(range[1]) });
-      createReadStream(file, { start: Number(range[1]) }).pipe(response);
-      return;
-    }
-    const accepts = request.headers['accept-encoding'] || '';
-    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
-      if (accepts.includes(encoding) && existsSync(file + suffix)) {
-        response.writeHead(200, { ...headers, 'Content-Encoding': encoding, 'Content-Length': statSync(file + suffix).size });
-        createReadStream(file + suffix).pipe(response);
-        return;
-      }
-    }
-    response.writeHead(200, { ...headers, 'Content-Length': size });
-    createReadStream(file).pipe(response);
-  });
-  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
-  return { origin: `http://127.0.0.1:${server.address().port}`, web: folder, stop: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }) };
-}
 
 // The network conditions on the page and on every service worker of the browser, and the
 // bytes that came to either (encoded: as they crossed the network).
@@ -208,15 +171,25 @@ async function menuFrameCost(browser, origin, ratio) {
 export async function networkReport(browser, page, stageCopy) {
   const lines = [];
   const say = (line) => { console.log(line); lines.push(line); };
+  // The kit as make run-web serves it, and Debian's nginx with the production configuration
+  // (tools/web/nginx/serve.sh), each on a copy of the page of its own.
   const servers = [
     ['kit (make run-web)', async () => { const kit = await Kit.start({ web: stageCopy('kit') }); return { origin: kit.origin, web: kit.web, stop: () => kit.stop() }; }],
-    ['static server, precompressed', async () => staticServer(stageCopy('static'))],
   ];
+  if (nginxPresent()) {
+    servers.push(['nginx (tools/web/nginx)', async () => { const web = stageCopy('nginx'); const nginx = await Nginx.start({ web }); return { origin: nginx.origin, web, stop: () => nginx.stop() }; }]);
+  } else {
+    say('nginx: not measured (no nginx with its brotli module here: tools/install-deps.sh installs them)');
+  }
+  const columns = [];
   for (const [label, start] of servers) {
+    const column = { label: label.replace(/ .*/, '') };
+    columns.push(column);
     for (const network of ['4G', '3G']) {
       const server = await start();
       try {
         const v = await firstVisit(browser, server.origin, network);
+        column[network] = v;
         say(`${label}, ${network}, first visit (390x844 @3, packs ${v.variant}): first menu frame after ${(v.ms / 1000).toFixed(1)} s, ${mb(v.before)} before it; ` +
           `background fill ${mb(v.fill)}; the device's whole game ${mb(v.all)}`);
       } finally {
@@ -226,11 +199,23 @@ export async function networkReport(browser, page, stageCopy) {
     const server = await start();
     try {
       const u = await updateOfOneFile(browser, server, '4G');
+      column.update = u;
       say(`${label}, 4G, an update changing one resource: ${mb(u.total)} in ${u.seconds.toFixed(1)} s (the changed pack is ${mb(u.changed)} compressed): ${u.files.join(', ')}`);
     } finally {
       await server.stop();
     }
   }
+  // The same figures as a table, one column a server.
+  const rows = [
+    ['4G: first menu frame', (c) => `${(c['4G'].ms / 1000).toFixed(1)} s, ${mb(c['4G'].before)}`, '3 s, 3 MB'],
+    ['3G: first menu frame', (c) => `${(c['3G'].ms / 1000).toFixed(1)} s, ${mb(c['3G'].before)}`, '10 s'],
+    ['background fill (4G)', (c) => mb(c['4G'].fill), ''],
+    ['the device\'s whole game (4G)', (c) => mb(c['4G'].all), '6 MB'],
+    ['an update changing one resource', (c) => `${mb(c.update.total)} (the changed pack ${mb(c.update.changed)})`, 'that file'],
+  ];
+  say(`| What | ${columns.map((c) => c.label).join(' | ')} | target |`);
+  say(`|---|${columns.map(() => '---|').join('')}---|`);
+  for (const [what, cell, target] of rows) say(`| ${what} | ${columns.map(cell).join(' | ')} | ${target} |`);
   const kit = await Kit.start({ web: page });
   try {
     for (const ratio of [1, 2, 3]) {
