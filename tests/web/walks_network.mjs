@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { expect, expectNear, paths, root } from './harness.mjs';
+import { setHidden } from './walks_storage.mjs';
 
 // The offline switch of the browser context reaches the service worker's requests only with
 // this set (the worker answers the page's requests for the build's files).
@@ -187,6 +188,50 @@ export const walks = [
       expectNear('the workshop top', await game.pixel(250, 45), [240, 122, 158], 30, `the workshop did not open once its files were in (the menu there: ${menu})`);
       const missingAfter = game.lines.filter((line) => /cannot read|cannot open/i.test(line));
       expect(missingAfter.length === 0, 'the workshop lacked files:\n  ' + missingAfter.join('\n  '));
+    },
+  },
+  {
+    name: 'a hidden page makes no pack request; shown again, the background fill resumes where it stopped and completes',
+    loadsItself: true,
+    async run(game, context, kit) {
+      // The page's network at 4 Mbit/s: the rest pack takes seconds to come.
+      await game.cdp.send('Network.enable');
+      await game.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 4e6 / 8, uploadThroughput: 1e6 / 8 });
+      const rest = new Map(); // request id -> { at, range, bytes: [[time, n], ...] }
+      game.cdp.on('Network.requestWillBeSent', (e) => {
+        if (/\/packs\/rest-/.test(e.request.url)) rest.set(e.requestId, { at: Date.now(), range: e.request.headers.Range || e.request.headers.range || '', bytes: [] });
+      });
+      game.cdp.on('Network.dataReceived', (e) => { const r = rest.get(e.requestId); if (r) r.bytes.push([Date.now(), e.dataLength]); });
+      const received = (from, to = Infinity) => [...rest.values()].flatMap((r) => r.bytes).filter(([t]) => t >= from && t < to).reduce((sum, [, n]) => sum + n, 0);
+      await game.page.goto(`${kit.origin}/?edition=play&debug=1`);
+      await firstFrame(game);
+      for (const end = Date.now() + 30000; received(0) < 200000; await sleep(50)) {
+        expect(Date.now() < end, 'the rest pack did not start coming');
+      }
+      await setHidden(game.page, true);
+      const hiddenAt = Date.now();
+      await sleep(3000);
+      const shownAt = Date.now();
+      const askedHidden = [...rest.values()].filter((r) => r.at >= hiddenAt);
+      expect(askedHidden.length === 0, `${askedHidden.length} pack requests while the page was hidden`);
+      // What was on its way as it hid may still land in the first moments.
+      expect(received(hiddenAt + 500, shownAt) === 0, `${received(hiddenAt + 500, shownAt)} bytes of the rest pack came while the page was hidden`);
+      expect(await game.page.evaluate(() => Module.frostellaResourcesPending), 'the rest pack was complete before the page was shown');
+      const before = received(0, shownAt);
+
+      await setHidden(game.page, false);
+      await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 60000 });
+      const resumed = [...rest.values()].filter((r) => r.at >= shownAt);
+      expect(resumed.length === 1 && /^bytes=[1-9]\d*-$/.test(resumed[0].range),
+        `the fill did not resume by one range request once shown: ${resumed.map((r) => r.range || 'whole').join(', ') || 'none'}`);
+      expect(Number(/\d+/.exec(resumed[0].range)[0]) >= before * 0.9, `the fill resumed at ${resumed[0].range} though ${before} bytes had come`);
+      const missing = game.lines.filter((line) => /cannot read|cannot open|No such file/i.test(line));
+      expect(missing.length === 0, 'files were missing:\n  ' + missing.join('\n  '));
+      await game.tap(307, 13); // the notice's close button
+      await sleep(400);
+      await game.tap(260, 305); // the start button: the workshop opens at once
+      await sleep(2000);
+      expectNear('the workshop top', await game.pixel(250, 45), [240, 122, 158], 30, 'the workshop did not open after the fill');
     },
   },
   {
