@@ -18,6 +18,15 @@ export const NETWORKS = {
 };
 const mb = (bytes) => (bytes / 1048576).toFixed(2) + ' MB';
 
+// Waits until `test` holds in the page. Polled from outside: playwright's waitForFunction
+// evaluates a string in the page, which nginx's Content-Security-Policy forbids.
+async function until(page, test, timeout) {
+  for (const end = Date.now() + timeout; ; await sleep(100)) {
+    if (await page.evaluate(test).catch(() => false)) return;
+    if (Date.now() > end) throw new Error(`not so after ${timeout / 1000} s: ${test}`);
+  }
+}
+
 // The network conditions on the page and on every service worker of the browser, and the
 // bytes that came to either (encoded: as they crossed the network).
 class EmulatedNetwork {
@@ -85,8 +94,8 @@ async function firstVisit(browser, origin, network) {
     }
     const ms = await game.page.evaluate(() => window.frostellaFirstFrameAt);
     const navigation = await game.page.evaluate(() => performance.getEntriesByType('navigation')[0].startTime);
-    await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 300000 });
-    await game.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
+    await until(game.page, () => window.Module && !Module.frostellaResourcesPending, 300000);
+    await until(game.page, () => !!navigator.serviceWorker.controller, 60000);
     await sleep(1500);
     const all = net.total();
     await net.stop();
@@ -103,8 +112,8 @@ async function updateOfOneFile(browser, server, network) {
   try {
     const game = await Game.create(context);
     await game.page.goto(`${server.origin}/?edition=play`);
-    await game.page.waitForFunction(() => window.Module && !Module.frostellaResourcesPending, null, { timeout: 120000 });
-    await game.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
+    await until(game.page, () => window.Module && !Module.frostellaResourcesPending, 120000);
+    await until(game.page, () => !!navigator.serviceWorker.controller, 60000);
     await sleep(1000);
     const { variant } = await game.page.evaluate(() => window.frostellaPacks);
     const file = join(server.web, 'packs', `rest-${variant}.data`);
@@ -176,7 +185,12 @@ export async function networkReport(browser, page, stageCopy) {
   const servers = [
     ['kit (make run-web)', async () => { const kit = await Kit.start({ web: stageCopy('kit') }); return { origin: kit.origin, web: kit.web, stop: () => kit.stop() }; }],
   ];
-  if (nginxPresent()) {
+  // FROSTELLA_BENCH_SERVERS=nginx (or kit) measures one of them alone.
+  const chosen = process.env.FROSTELLA_BENCH_SERVERS || 'kit,nginx';
+  if (!chosen.includes('kit')) servers.length = 0;
+  if (!chosen.includes('nginx')) {
+    // left out on purpose
+  } else if (nginxPresent()) {
     servers.push(['nginx (tools/web/nginx)', async () => { const web = stageCopy('nginx'); const nginx = await Nginx.start({ web }); return { origin: nginx.origin, web, stop: () => nginx.stop() }; }]);
   } else {
     say('nginx: not measured (no nginx with its brotli module here: tools/install-deps.sh installs them)');
