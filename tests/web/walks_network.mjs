@@ -50,7 +50,7 @@ async function firstFrame(game, timeout = 60000) {
 const buildTable = (game) => game.page.evaluate(() => JSON.parse(document.getElementById('frostella-build').textContent));
 
 async function resetFaults(kit) {
-  const answer = await fetch(`${kit.plainOrigin}/_kit/reset`);
+  const answer = await fetch(`${kit.plainOrigin}/_kit/reset`, { method: 'POST', headers: { 'X-Kit-Token': kit.ports.token } });
   expect(answer.ok, 'the kit did not reset its faults');
 }
 
@@ -63,6 +63,8 @@ async function cuttingProxy(kit, cut) {
   const proxy = { asked: [], cut: 0 };
   const server = https.createServer({ cert: readFileSync(join(certs, 'server.pem')), key: readFileSync(join(certs, 'server.key')) }, (request, response) => {
     const headers = { ...request.headers, host: `127.0.0.1:${kit.ports.https}` };
+    // The plain file for the cut path: its bytes are the ones the page counts and resumes from.
+    if (cut.test(request.url)) headers['accept-encoding'] = 'identity';
     const upstream = https.request({ host: '127.0.0.1', port: kit.ports.https, path: request.url, method: request.method, headers, rejectUnauthorized: false }, (answer) => {
       const noted = cut.test(request.url) ? { range: request.headers.range || '', status: answer.statusCode } : null;
       if (noted) proxy.asked.push(noted);
@@ -194,9 +196,9 @@ export const walks = [
     name: 'a hidden page makes no pack request; shown again, the background fill resumes where it stopped and completes',
     loadsItself: true,
     async run(game, context, kit) {
-      // The page's network at 4 Mbit/s: the rest pack takes seconds to come.
+      // The page's network at 2 Mbit/s: the rest pack takes seconds to come.
       await game.cdp.send('Network.enable');
-      await game.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 4e6 / 8, uploadThroughput: 1e6 / 8 });
+      await game.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 2e6 / 8, uploadThroughput: 1e6 / 8 });
       const rest = new Map(); // request id -> { at, range, bytes: [[time, n], ...] }
       game.cdp.on('Network.requestWillBeSent', (e) => {
         if (/\/packs\/rest-/.test(e.request.url)) rest.set(e.requestId, { at: Date.now(), range: e.request.headers.Range || e.request.headers.range || '', bytes: [] });
@@ -204,8 +206,8 @@ export const walks = [
       game.cdp.on('Network.dataReceived', (e) => { const r = rest.get(e.requestId); if (r) r.bytes.push([Date.now(), e.dataLength]); });
       const received = (from, to = Infinity) => [...rest.values()].flatMap((r) => r.bytes).filter(([t]) => t >= from && t < to).reduce((sum, [, n]) => sum + n, 0);
       await game.page.goto(`${kit.origin}/?edition=play&debug=1`);
-      await firstFrame(game);
-      for (const end = Date.now() + 30000; received(0) < 200000; await sleep(50)) {
+      // Hidden as soon as the rest pack is coming (the first frame may come before or after).
+      for (const end = Date.now() + 60000; received(0) < 64 * 1024; await sleep(20)) {
         expect(Date.now() < end, 'the rest pack did not start coming');
       }
       await setHidden(game.page, true);
@@ -220,6 +222,7 @@ export const walks = [
       const before = received(0, shownAt);
 
       await setHidden(game.page, false);
+      await firstFrame(game);
       await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 60000 });
       const resumed = [...rest.values()].filter((r) => r.at >= shownAt);
       expect(resumed.length === 1 && /^bytes=[1-9]\d*-$/.test(resumed[0].range),
