@@ -99,6 +99,10 @@ async function firstVisit(browser, origin, network) {
     await sleep(1500);
     const all = net.total();
     await net.stop();
+    // FROSTELLA_BENCH_DETAIL=1: each request with its bytes (who asked, page or worker).
+    if (process.env.FROSTELLA_BENCH_DETAIL) {
+      for (const r of net.bytes.values()) if (r.bytes > 0) console.log(`  ${r.worker ? 'worker' : 'page'} ${new URL(r.url).pathname} ${r.bytes}`);
+    }
     return { ms: ms - navigation, before, fill: all - before, all, variant: await game.page.evaluate(() => window.frostellaPacks.variant) };
   } finally {
     await context.close();
