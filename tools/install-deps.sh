@@ -20,6 +20,8 @@ packages=(
   # The browser edition: emscripten compiles it (tools/web/build-libs.sh builds its libraries
   # from Debian's sources, which needs dpkg-source); chromium runs its tests.
   emscripten dpkg-dev chromium chromium-driver
+  # Its menu pack carries the fonts cut down to the game's characters (pyftsubset).
+  fonttools python3-fonttools
   # The browser edition as production serves it (tools/web/nginx), and one walk against it.
   nginx libnginx-mod-http-brotli-static curl
 )

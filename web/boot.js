@@ -188,9 +188,45 @@
     }
   }
 
+  // ---- A background download waits while the page is hidden --------------------------------
+
+  const pageHidden = () => document.visibilityState === 'hidden';
+  // Resolves when the page is shown (at once when it is).
+  function shown() {
+    if (!pageHidden()) return Promise.resolve();
+    return new Promise((resume) => {
+      const check = () => {
+        if (pageHidden()) return;
+        document.removeEventListener('visibilitychange', check);
+        window.removeEventListener('pageshow', check);
+        resume();
+      };
+      document.addEventListener('visibilitychange', check);
+      window.addEventListener('pageshow', check);
+    });
+  }
+  class Paused extends Error {}
+  // An AbortController that aborts when the page is hidden (another app in front, the phone
+  // locked): a background download stops there and takes up where it stopped once shown.
+  function stopWhenHidden() {
+    const controller = new AbortController();
+    const hide = () => {
+      if (pageHidden()) controller.abort(new Paused('the page is hidden'));
+    };
+    document.addEventListener('visibilitychange', hide);
+    window.addEventListener('pagehide', hide);
+    controller.done = () => {
+      document.removeEventListener('visibilitychange', hide);
+      window.removeEventListener('pagehide', hide);
+    };
+    return controller;
+  }
+
   // The file's bytes: from the cache, else from the network, resumed after every cut.
-  // onBytes(n) tells how many of its bytes are in so far.
-  async function download(file, onBytes, status = indicator) {
+  // onBytes(n) tells how many of its bytes are in so far. A `background` download makes no
+  // request while the page is hidden: one in flight stops when it hides (its bytes kept) and
+  // resumes by range when it shows.
+  async function download(file, onBytes, status = indicator, background = false) {
     const url = new URL(file.path, location.href).href;
     const cached = await fromCache(url);
     if (cached && (await whole(file, cached))) {
@@ -204,8 +240,14 @@
     // browser hands over the bytes decoded) can only start again after a cut.
     let resumable = true;
     for (let attempt = 0; ; ) {
+      let stopper = null;
       try {
-        const response = await fetch(url, have > 0 ? { headers: { Range: `bytes=${have}-` }, cache: 'no-store' } : {});
+        if (background) {
+          await shown();
+          stopper = stopWhenHidden();
+        }
+        const signal = stopper ? { signal: stopper.signal } : {};
+        const response = await fetch(url, have > 0 ? { headers: { Range: `bytes=${have}-` }, cache: 'no-store', ...signal } : signal);
         if (response.status === 404 || response.status === 410) throw new Gone(file.path);
         if (have > 0 && response.status === 206 && rangeStart(response) === have) {
           // resumed where the cut left it
@@ -249,8 +291,12 @@
           parts = [];
           have = 0;
         }
+        // Stopped as the page hid: no failure, the next pass waits until it shows.
+        if (stopper && stopper.signal.aborted) continue;
         attempt += 1;
         await pause(attempt, file.path, status);
+      } finally {
+        if (stopper) stopper.done();
       }
     }
   }
@@ -410,7 +456,7 @@
     const restPack = download(restFile, (bytes) => {
       rest.loaded = bytes;
       if (rest.waiting) indicator.progress(bytes, rest.bytes);
-    }, restStatus);
+    }, restStatus, true);
     const bytes = await restPack;
     await running;
     await mountPack(bytes, true);

@@ -4,12 +4,12 @@
 // first menu frame, the bytes of the whole background fill, the bytes of an update that
 // changes one file, and the frame cost of the menu at pixel ratios 1, 2 and 3.
 import { execFileSync } from 'node:child_process';
-import { createReadStream, existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import http from 'node:http';
-import { extname, join, normalize } from 'node:path';
+import { readFileSync, statSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { Game, Kit, newContext, root } from './harness.mjs';
+import { Nginx, nginxPresent } from './nginx.mjs';
 
 export const PHONE_3 = { width: 390, height: 844, ratio: 3 };
 export const NETWORKS = {
@@ -18,41 +18,13 @@ export const NETWORKS = {
 };
 const mb = (bytes) => (bytes / 1048576).toFixed(2) + ' MB';
 
-// A static server of a build folder as production serves it: the .br (or .gz) beside a file
-// when the browser accepts it, ranges of the plain file, long caching for content-named files
-// and none for the page and the worker. It stands in for the production server here.
-export async function staticServer(folder) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.json': 'application/json' };
-  const server = http.createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '') || 'index.html';
-    const file = join(folder, path);
-    if (!file.startsWith(folder) || !existsSync(file) || !statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Vary': 'Accept-Encoding', 'Accept-Ranges': 'bytes',
-      'Cache-Control': /\.[0-9a-f]{16}\.[a-z0-9]+$/.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache' };
-    const size = statSync(file).size;
-    const range = /^bytes=(\d+)-$/.exec(request.headers.range || '');
-    if (range && Number(range[1]) < size) {
-      response.writeHead(206, { ...headers, 'Content-Range': `bytes ${range[1]}-${size - 1}/${size}`, 'Content-Length': size - Number(range[1]) });
-      createReadStream(file, { start: Number(range[1]) }).pipe(response);
-      return;
-    }
-    const accepts = request.headers['accept-encoding'] || '';
-    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
-      if (accepts.includes(encoding) && existsSync(file + suffix)) {
-        response.writeHead(200, { ...headers, 'Content-Encoding': encoding, 'Content-Length': statSync(file + suffix).size });
-        createReadStream(file + suffix).pipe(response);
-        return;
-      }
-    }
-    response.writeHead(200, { ...headers, 'Content-Length': size });
-    createReadStream(file).pipe(response);
-  });
-  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
-  return { origin: `http://127.0.0.1:${server.address().port}`, web: folder, stop: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }) };
+// Waits until `test` holds in the page. Polled from outside: playwright's waitForFunction
+// evaluates a string in the page, which nginx's Content-Security-Policy forbids.
+async function until(page, test, timeout) {
+  for (const end = Date.now() + timeout; ; await sleep(100)) {
+    if (await page.evaluate(test).catch(() => false)) return;
+    if (Date.now() > end) throw new Error(`not so after ${timeout / 1000} s: ${test}`);
+  }
 }
 
 // The network conditions on the page and on every service worker of the browser, and the
@@ -122,11 +94,15 @@ async function firstVisit(browser, origin, network) {
     }
     const ms = await game.page.evaluate(() => window.frostellaFirstFrameAt);
     const navigation = await game.page.evaluate(() => performance.getEntriesByType('navigation')[0].startTime);
-    await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 300000 });
-    await game.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
+    await until(game.page, () => window.Module && !Module.frostellaResourcesPending, 300000);
+    await until(game.page, () => !!navigator.serviceWorker.controller, 60000);
     await sleep(1500);
     const all = net.total();
     await net.stop();
+    // FROSTELLA_BENCH_DETAIL=1: each request with its bytes (who asked, page or worker).
+    if (process.env.FROSTELLA_BENCH_DETAIL) {
+      for (const r of net.bytes.values()) if (r.bytes > 0) console.log(`  ${r.worker ? 'worker' : 'page'} ${new URL(r.url).pathname} ${r.bytes}`);
+    }
     return { ms: ms - navigation, before, fill: all - before, all, variant: await game.page.evaluate(() => window.frostellaPacks.variant) };
   } finally {
     await context.close();
@@ -140,8 +116,8 @@ async function updateOfOneFile(browser, server, network) {
   try {
     const game = await Game.create(context);
     await game.page.goto(`${server.origin}/?edition=play`);
-    await game.page.waitForFunction(() => window.Module && !Module.frostellaResourcesPending, null, { timeout: 120000 });
-    await game.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
+    await until(game.page, () => window.Module && !Module.frostellaResourcesPending, 120000);
+    await until(game.page, () => !!navigator.serviceWorker.controller, 60000);
     await sleep(1000);
     const { variant } = await game.page.evaluate(() => window.frostellaPacks);
     const file = join(server.web, 'packs', `rest-${variant}.data`);
@@ -208,15 +184,30 @@ async function menuFrameCost(browser, origin, ratio) {
 export async function networkReport(browser, page, stageCopy) {
   const lines = [];
   const say = (line) => { console.log(line); lines.push(line); };
+  // The kit as make run-web serves it, and Debian's nginx with the production configuration
+  // (tools/web/nginx/serve.sh), each on a copy of the page of its own.
   const servers = [
     ['kit (make run-web)', async () => { const kit = await Kit.start({ web: stageCopy('kit') }); return { origin: kit.origin, web: kit.web, stop: () => kit.stop() }; }],
-    ['static server, precompressed', async () => staticServer(stageCopy('static'))],
   ];
+  // FROSTELLA_BENCH_SERVERS=nginx (or kit) measures one of them alone.
+  const chosen = process.env.FROSTELLA_BENCH_SERVERS || 'kit,nginx';
+  if (!chosen.includes('kit')) servers.length = 0;
+  if (!chosen.includes('nginx')) {
+    // left out on purpose
+  } else if (nginxPresent()) {
+    servers.push(['nginx (tools/web/nginx)', async () => { const web = stageCopy('nginx'); const nginx = await Nginx.start({ web }); return { origin: nginx.origin, web, stop: () => nginx.stop() }; }]);
+  } else {
+    say('nginx: not measured (no nginx with its brotli module here: tools/install-deps.sh installs them)');
+  }
+  const columns = [];
   for (const [label, start] of servers) {
+    const column = { label: label.replace(/ .*/, '') };
+    columns.push(column);
     for (const network of ['4G', '3G']) {
       const server = await start();
       try {
         const v = await firstVisit(browser, server.origin, network);
+        column[network] = v;
         say(`${label}, ${network}, first visit (390x844 @3, packs ${v.variant}): first menu frame after ${(v.ms / 1000).toFixed(1)} s, ${mb(v.before)} before it; ` +
           `background fill ${mb(v.fill)}; the device's whole game ${mb(v.all)}`);
       } finally {
@@ -226,11 +217,23 @@ export async function networkReport(browser, page, stageCopy) {
     const server = await start();
     try {
       const u = await updateOfOneFile(browser, server, '4G');
+      column.update = u;
       say(`${label}, 4G, an update changing one resource: ${mb(u.total)} in ${u.seconds.toFixed(1)} s (the changed pack is ${mb(u.changed)} compressed): ${u.files.join(', ')}`);
     } finally {
       await server.stop();
     }
   }
+  // The same figures as a table, one column a server.
+  const rows = [
+    ['4G: first menu frame', (c) => `${(c['4G'].ms / 1000).toFixed(1)} s, ${mb(c['4G'].before)}`, '3 s, 3 MB'],
+    ['3G: first menu frame', (c) => `${(c['3G'].ms / 1000).toFixed(1)} s, ${mb(c['3G'].before)}`, '10 s'],
+    ['background fill (4G)', (c) => mb(c['4G'].fill), ''],
+    ['the device\'s whole game (4G)', (c) => mb(c['4G'].all), '6 MB'],
+    ['an update changing one resource', (c) => `${mb(c.update.total)} (the changed pack ${mb(c.update.changed)})`, 'that file'],
+  ];
+  say(`| What | ${columns.map((c) => c.label).join(' | ')} | target |`);
+  say(`|---|${columns.map(() => '---|').join('')}---|`);
+  for (const [what, cell, target] of rows) say(`| ${what} | ${columns.map(cell).join(' | ')} | ${target} |`);
   const kit = await Kit.start({ web: page });
   try {
     for (const ratio of [1, 2, 3]) {

@@ -4,11 +4,12 @@
 // frame comes only once the network lets it.
 import { execFileSync } from 'node:child_process';
 import https from 'node:https';
-import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { expect, expectNear, paths, root } from './harness.mjs';
+import { setHidden } from './walks_storage.mjs';
 
 // The offline switch of the browser context reaches the service worker's requests only with
 // this set (the worker answers the page's requests for the build's files).
@@ -49,7 +50,8 @@ async function firstFrame(game, timeout = 60000) {
 const buildTable = (game) => game.page.evaluate(() => JSON.parse(document.getElementById('frostella-build').textContent));
 
 async function resetFaults(kit) {
-  await kit.reset();
+  const answer = await fetch(`${kit.plainOrigin}/_kit/reset`, { method: 'POST', headers: { 'X-Kit-Token': kit.ports.token } });
+  expect(answer.ok, 'the kit did not reset its faults');
 }
 
 
@@ -61,6 +63,8 @@ async function cuttingProxy(kit, cut) {
   const proxy = { asked: [], cut: 0 };
   const server = https.createServer({ cert: readFileSync(join(certs, 'server.pem')), key: readFileSync(join(certs, 'server.key')) }, (request, response) => {
     const headers = { ...request.headers, host: `127.0.0.1:${kit.ports.https}` };
+    // The plain file for the cut path: its bytes are the ones the page counts and resumes from.
+    if (cut.test(request.url)) headers['accept-encoding'] = 'identity';
     const upstream = https.request({ host: '127.0.0.1', port: kit.ports.https, path: request.url, method: request.method, headers, rejectUnauthorized: false }, (answer) => {
       const noted = cut.test(request.url) ? { range: request.headers.range || '', status: answer.statusCode } : null;
       if (noted) proxy.asked.push(noted);
@@ -119,13 +123,6 @@ export const walks = [
   {
     name: 'a download cut in the middle resumes where it stopped (a range request), the loading text never going back',
     loadsItself: true,
-    // A byte range counts the bytes as sent: a pack sent compressed cannot go on from the count
-    // the page read (it starts again), so this server has the packs only as they are.
-    ownPage: true,
-    preparePage(dir) {
-      const packs = join(dir, 'packs');
-      for (const name of readdirSync(packs)) if (/\.(br|gz)$/.test(name)) rmSync(join(packs, name));
-    },
     // The cut, as the browser reports it.
     allowedErrors: /ERR_CONTENT_LENGTH_MISMATCH|ERR_CONNECTION_RESET|ERR_INCOMPLETE_CHUNKED_ENCODING/,
     async run(game, context, kit) {
@@ -193,6 +190,51 @@ export const walks = [
       expectNear('the workshop top', await game.pixel(250, 45), [240, 122, 158], 30, `the workshop did not open once its files were in (the menu there: ${menu})`);
       const missingAfter = game.lines.filter((line) => /cannot read|cannot open/i.test(line));
       expect(missingAfter.length === 0, 'the workshop lacked files:\n  ' + missingAfter.join('\n  '));
+    },
+  },
+  {
+    name: 'a hidden page makes no pack request; shown again, the background fill resumes where it stopped and completes',
+    loadsItself: true,
+    async run(game, context, kit) {
+      // The page's network at 2 Mbit/s: the rest pack takes seconds to come.
+      await game.cdp.send('Network.enable');
+      await game.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 2e6 / 8, uploadThroughput: 1e6 / 8 });
+      const rest = new Map(); // request id -> { at, range, bytes: [[time, n], ...] }
+      game.cdp.on('Network.requestWillBeSent', (e) => {
+        if (/\/packs\/rest-/.test(e.request.url)) rest.set(e.requestId, { at: Date.now(), range: e.request.headers.Range || e.request.headers.range || '', bytes: [] });
+      });
+      game.cdp.on('Network.dataReceived', (e) => { const r = rest.get(e.requestId); if (r) r.bytes.push([Date.now(), e.dataLength]); });
+      const received = (from, to = Infinity) => [...rest.values()].flatMap((r) => r.bytes).filter(([t]) => t >= from && t < to).reduce((sum, [, n]) => sum + n, 0);
+      await game.page.goto(`${kit.origin}/?edition=play&debug=1`);
+      // Hidden as soon as the rest pack is coming (the first frame may come before or after).
+      for (const end = Date.now() + 60000; received(0) < 64 * 1024; await sleep(20)) {
+        expect(Date.now() < end, 'the rest pack did not start coming');
+      }
+      await setHidden(game.page, true);
+      const hiddenAt = Date.now();
+      await sleep(3000);
+      const shownAt = Date.now();
+      const askedHidden = [...rest.values()].filter((r) => r.at >= hiddenAt);
+      expect(askedHidden.length === 0, `${askedHidden.length} pack requests while the page was hidden`);
+      // What was on its way as it hid may still land in the first moments.
+      expect(received(hiddenAt + 500, shownAt) === 0, `${received(hiddenAt + 500, shownAt)} bytes of the rest pack came while the page was hidden`);
+      expect(await game.page.evaluate(() => Module.frostellaResourcesPending), 'the rest pack was complete before the page was shown');
+      const before = received(0, shownAt);
+
+      await setHidden(game.page, false);
+      await firstFrame(game);
+      await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 60000 });
+      const resumed = [...rest.values()].filter((r) => r.at >= shownAt);
+      expect(resumed.length === 1 && /^bytes=[1-9]\d*-$/.test(resumed[0].range),
+        `the fill did not resume by one range request once shown: ${resumed.map((r) => r.range || 'whole').join(', ') || 'none'}`);
+      expect(Number(/\d+/.exec(resumed[0].range)[0]) >= before * 0.9, `the fill resumed at ${resumed[0].range} though ${before} bytes had come`);
+      const missing = game.lines.filter((line) => /cannot read|cannot open|No such file/i.test(line));
+      expect(missing.length === 0, 'files were missing:\n  ' + missing.join('\n  '));
+      await game.tap(307, 13); // the notice's close button
+      await sleep(400);
+      await game.tap(260, 305); // the start button: the workshop opens at once
+      await sleep(2000);
+      expectNear('the workshop top', await game.pixel(250, 45), [240, 122, 158], 30, 'the workshop did not open after the fill');
     },
   },
   {

@@ -62,30 +62,33 @@ export const walks = [
         expect(waited < 15000, 'the service worker never took the page');
         await sleep(100);
       }
+      // The page keeps the program and its two packs once each is whole (the rest pack comes
+      // while the menu plays), under their content names.
+      for (let waited = 0; await page.evaluate(() => Module.frostellaResourcesPending); waited += 100) {
+        expect(waited < 30000, 'the rest pack never came');
+        await sleep(100);
+      }
+      const { build, packs } = await page.evaluate(() => ({ build: JSON.parse(document.getElementById('frostella-build').textContent), packs: window.frostellaPacks }));
+      const named = { js: '/' + build.js.path, wasm: '/' + build.wasm.path, menu: '/' + packs.menu, rest: '/' + packs.rest };
       const kept = await page.evaluate(async () => {
         const names = await caches.keys();
         const files = [];
         for (const name of names) files.push(...(await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname));
         return files;
       });
-      // The build's content-named files (the page's own table): the program and its packs.
-      const build = await page.evaluate(() => JSON.parse(document.getElementById('frostella-build').textContent));
-      const program = ['/' + build.js.path, '/' + build.wasm.path];
-      const packs = kept.filter((file) => file.startsWith('/packs/'));
-      for (const file of program) expect(kept.includes(file), `the worker did not keep ${file}: ${kept.join(' ')}`);
-      expect(packs.some((f) => f.startsWith('/packs/menu-')) && packs.some((f) => f.startsWith('/packs/rest-')),
-        'the worker did not keep the menu pack and the rest pack: ' + kept.join(' '));
-      // The types and caching the worker's downloads met (each asked as a browser does): a
-      // content-named file is kept for a year, the rest is asked again every time.
-      const forever = 'public, max-age=31536000, immutable';
-      const types = [['/sw.js', /javascript/, 'no-cache'], [program[0], /javascript/, forever],
-        [program[1], /^application\/wasm$/, forever], [packs[0], /^application\/octet-stream$/, forever],
-        ['/manifest.webmanifest', /^application\/manifest\+json/, 'no-cache']];
+      for (const file of [...Object.values(named), '/index.html', '/manifest.webmanifest']) {
+        expect(kept.includes(file), `the worker did not keep ${file}: ${kept.join(' ')}`);
+      }
+      // The types and caching the downloads met (each asked as a browser does): the page's
+      // own files revalidated, the content-named ones kept for a year.
+      const year = 'public, max-age=31536000, immutable';
+      const types = [['/sw.js', /javascript/, 'no-cache'], ['/manifest.webmanifest', /^application\/manifest\+json/, 'no-cache'],
+        [named.js, /javascript/, year], [named.wasm, /^application\/wasm$/, year], [named.menu, /^application\/octet-stream$/, year]];
       for (const [file, type, caching] of types) {
         const answer = await fetch(server.origin + file, { method: 'HEAD', headers: { 'Accept-Encoding': 'br, gzip' } });
         const headers = Object.fromEntries(answer.headers);
         expect(answer.status === 200 && type.test(headers['content-type'] || ''), `${file}: ${answer.status} ${JSON.stringify(headers)}`);
-        expect(headers.etag && headers['cache-control'] === caching, `${file} without a tag, or not cached as "${caching}": ${JSON.stringify(headers)}`);
+        expect(headers.etag && headers['cache-control'] === caching, `${file} without a tag, or cached otherwise than "${caching}": ${JSON.stringify(headers)}`);
       }
 
       // What a revalidation costs: the page's tag answers 304.

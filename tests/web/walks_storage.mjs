@@ -89,7 +89,7 @@ const framesIn = async (page, ms) => {
 
 // The page as the browser shows it when another app or tab is in front: visibilityState
 // "hidden" and its event (headless chromium keeps every tab visible on its own).
-async function setHidden(page, hidden) {
+export async function setHidden(page, hidden) {
   await page.evaluate((hide) => {
     for (const [name, value] of [['visibilityState', hide ? 'hidden' : 'visible'], ['hidden', hide]]) {
       Object.defineProperty(document, name, { configurable: true, get: () => value });

@@ -10,9 +10,16 @@
 // That makes packs/{menu,rest}-{1x,hd,all}-{ogg,caf}.data. A pack is "FRPK", the header's length
 // (4 bytes, little-endian), the header (JSON: [[path, offset, size], ...], offsets counted
 // from the end of the header) and the files' bytes one after another. web/boot.js mounts them.
-//   node tools/web/packs.mjs RESOURCES_FOLDER MENU_LIST OUT_FOLDER FONT...
-import { mkdirSync, readFileSync, readdirSync, renameSync, statSync, writeFileSync } from 'node:fs';
-import { join, relative } from 'node:path';
+//
+// The fonts the menu pack carries are cut down to the characters the game's texts use
+// (fonttools' pyftsubset): Latin, its supplements and extensions, punctuation, currency and
+// letterlike signs, and every other character found in the game's sources and resources
+// (TEXTS_FOLDER...). Every scene draws its texts with those, so no pack carries a whole copy.
+//   node tools/web/packs.mjs RESOURCES_FOLDER MENU_LIST OUT_FOLDER [--texts TEXTS_FOLDER]... FONT...
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, join, relative } from 'node:path';
 
 export const DENSITIES = ['1x', 'hd', 'all'];
 export const SOUNDS = ['ogg', 'caf'];
@@ -44,6 +51,45 @@ export function usedBy(path, all, density, sounds) {
   return true;
 }
 
+// The characters a font of the menu pack keeps, beyond those found in the texts: what a
+// Latin-script text may hold, a name or a message from the maker's servers included.
+export const KEPT_RANGES = [[0x20, 0x7e], [0xa0, 0x24f], [0x2000, 0x206f], [0x20a0, 0x20cf], [0x2100, 0x214f], [0xfffd, 0xfffd]];
+const TEXT_TYPES = new Set(['.cpp', '.h', '.json', '.txt', '.strings', '.xml', '.plist']);
+
+// Every character beyond ASCII in the files of these folders that hold texts.
+export function textCharacters(folders) {
+  const found = new Set();
+  for (const folder of folders) {
+    for (const path of filesUnder(folder)) {
+      if (!TEXT_TYPES.has(extension(path))) continue;
+      for (const ch of readFileSync(path, 'utf8')) {
+        const code = ch.codePointAt(0);
+        if (code > 0x7e && code !== 0xfffd) found.add(code);
+      }
+    }
+  }
+  return [...found].sort((a, b) => a - b);
+}
+
+// The font cut down to the kept characters, in `folder`; the whole font when this machine
+// has no pyftsubset (said once: the menu pack is then larger).
+function subsetFont(font, characters, folder) {
+  const out = join(folder, basename(font));
+  const unicodes = [...KEPT_RANGES.map(([from, to]) => `U+${from.toString(16)}-${to.toString(16)}`), ...characters.map((code) => `U+${code.toString(16)}`)].join(',');
+  try {
+    // The .notdef outline stays (a character outside the set shows the box it showed before),
+    // and the old kern table, which SDL_ttf reads (without it the texts would run wider).
+    execFileSync(process.env.PYFTSUBSET || 'pyftsubset', [font, `--unicodes=${unicodes}`, '--notdef-outline', '--legacy-kern', `--output-file=${out}`],
+      { stdio: ['ignore', 'ignore', 'pipe'] });
+    return out;
+  } catch (error) {
+    if (error.code !== 'ENOENT') throw new Error(`pyftsubset ${font}: ${error.stderr || error.message}`);
+    if (!subsetFont.warned) console.warn('packs: no pyftsubset (tools/install-deps.sh installs fonttools): the menu pack carries whole fonts');
+    subsetFont.warned = true;
+    return font;
+  }
+}
+
 function writePack(file, entries) {
   const header = [];
   let offset = 0;
@@ -60,7 +106,7 @@ function writePack(file, entries) {
   return 8 + headerBytes.length + offset;
 }
 
-export function makePacks(resources, menuList, out, fonts) {
+export function makePacks(resources, menuList, out, fonts, texts = []) {
   const resourceFiles = filesUnder(resources).map((path) => '/resources/' + relative(resources, path)).sort();
   const all = new Set(resourceFiles);
   const menu = new Set(readFileSync(menuList, 'utf8').split('\n').map((line) => line.replace(/#.*/, '').trim()).filter(Boolean));
@@ -76,29 +122,43 @@ export function makePacks(resources, menuList, out, fonts) {
     }
     return false;
   };
-  const read = (path) => readFileSync(path.startsWith('/resources/') ? join(resources, path.slice('/resources/'.length)) : path);
   mkdirSync(join(out, 'packs'), { recursive: true });
+  // The menu's fonts, cut down, are read in place of the system's (at the system's path).
+  const subsets = mkdtempSync(join(tmpdir(), 'frostella-fonts-'));
   const sizes = {};
-  for (const density of DENSITIES) {
-    for (const sounds of SOUNDS) {
-      const used = [...resourceFiles.filter((path) => usedBy(path, all, density, sounds)), ...fonts];
-      for (const part of ['menu', 'rest']) {
-        const chosen = used.filter((path) => inMenu(path) === (part === 'menu'));
-        const name = `${part}-${density}-${sounds}`;
-        sizes[name] = writePack(join(out, 'packs', name + '.data'), chosen.map((path) => ({ path, bytes: read(path) })));
+  try {
+    const characters = textCharacters([resources, ...texts]);
+    const fontFile = new Map(fonts.filter(inMenu).map((font) => [font, subsetFont(font, characters, subsets)]));
+    const read = (path) => readFileSync(path.startsWith('/resources/') ? join(resources, path.slice('/resources/'.length)) : fontFile.get(path) || path);
+    for (const density of DENSITIES) {
+      for (const sounds of SOUNDS) {
+        const used = [...resourceFiles.filter((path) => usedBy(path, all, density, sounds)), ...fonts];
+        for (const part of ['menu', 'rest']) {
+          const chosen = used.filter((path) => inMenu(path) === (part === 'menu'));
+          const name = `${part}-${density}-${sounds}`;
+          sizes[name] = writePack(join(out, 'packs', name + '.data'), chosen.map((path) => ({ path, bytes: read(path) })));
+        }
       }
     }
+  } finally {
+    rmSync(subsets, { recursive: true, force: true });
   }
   return sizes;
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {
-  const [resources, menuList, out, ...fonts] = process.argv.slice(2);
+  const [resources, menuList, out, ...rest] = process.argv.slice(2);
   if (!out) {
-    console.error('usage: node tools/web/packs.mjs RESOURCES_FOLDER MENU_LIST OUT_FOLDER FONT...');
+    console.error('usage: node tools/web/packs.mjs RESOURCES_FOLDER MENU_LIST OUT_FOLDER [--texts TEXTS_FOLDER]... FONT...');
     process.exit(2);
   }
+  const texts = [];
+  const fonts = [];
+  for (let i = 0; i < rest.length; ++i) {
+    if (rest[i] === '--texts') texts.push(rest[++i]);
+    else fonts.push(rest[i]);
+  }
   for (const font of fonts) statSync(font);
-  const sizes = makePacks(resources, menuList, out, fonts);
+  const sizes = makePacks(resources, menuList, out, fonts, texts);
   console.log('packs: ' + Object.entries(sizes).map(([name, bytes]) => `${name} ${(bytes / 1048576).toFixed(2)} MB`).join(', '));
 }
