@@ -2,8 +2,9 @@
 // with what a hostile server would: picture bombs for the strip's banner or the slider's icons
 // (a 1 MB PNG claiming 16384 x 16384, 2 KB JPEGs claiming 16000 x 16000 and 65500 x 65500),
 // a consent notice of 100,000 lines or of 4 MB, pictures whose data takes seconds to decode
-// (a pixel with 7 MB of deflated zeros, a JPEG of 100,000 scans), or fifty 2048 x 2048 icons. The engine takes answers as they come, as a window's
-// frame does. Counters: the median and worst frame, the answers' share of the run, and the
+// (a pixel with 7 MB of deflated zeros, a JPEG of 100,000 scans), or fifty 2048 x 2048 icons.
+// The engine takes answers as they come, as a window's frame does, and each frame is drawn to
+// its end (a headless render waits for the driver). Counters: the median and worst frame, the answers' share of the run, and the
 // process's peak resident memory so far (run one case alone, under /usr/bin/time -v, for a
 // figure of its own).
 #include <sys/resource.h>
@@ -22,7 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFrames = 600;  // ten seconds of the game's clock
+// Twelve seconds of the game's clock: the slider gives up waiting for its icons after ten and
+// shows its shipped catalogue, which the last two seconds draw.
+constexpr int kFrames = 720;
 constexpr auto kFramePace = std::chrono::milliseconds(16);
 
 // The menu of an edition, its maker servers all the kit.

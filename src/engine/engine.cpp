@@ -384,7 +384,20 @@ void Engine::drawFrame(const Texture* into) {
 
 void Engine::render() {
   drawFrame();
-  if (renderer_ && !options_.headless) SDL_RenderPresent(renderer_);
+  if (!renderer_) return;
+  if (!options_.headless) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // Without a window nothing swaps the buffers, and nothing else makes the renderer or the
+  // driver do the drawing: frame after frame would stay queued, holding memory, until the
+  // first thing that needs the pixels (a read, a change of a drawn texture's sampling) had
+  // them all done at once, in one frame. A headless frame is finished here, as a swap
+  // finishes a window's.
+  SDL_RenderFlush(renderer_);
+  using Finish = void (*)();
+  static const auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+  if (finish) finish();
 }
 
 SDL_Rect Engine::pictureRect() const {

@@ -141,7 +141,8 @@ class Engine {
   // up and ends the run.
   std::function<bool(const UnhandledError&)> onUnhandledError;
 
-  // Draws the present state into the back buffer (and shows it in a window).
+  // Draws the present state into the back buffer and shows it in a window; headless, it
+  // waits until the drawing is done, as a window's buffer swap does.
   void render();
   // The part of the canvas that pictures of the screen show: the visible area the game lays
   // itself out in (beyond it the screen holds only bars). Unset or empty, the whole screen.

@@ -1,4 +1,4 @@
-// A catalogue of fifty games whose icons (and banners) are whole one-colour 2048 x 2048 PNGs of
+// A catalogue of fifty games whose icons and banners are whole one-colour 2048 x 2048 PNGs of
 // some 20 KB each: every one passes the general picture bound, and each is shown at about a
 // hundred points. Each is kept at no more than twice the pixels of its place, so the game
 // stays small however many there are.
@@ -78,6 +78,26 @@ TEST_F(LargePictures, TheSliderKeepsEachIconAtTheSizeOfItsPlace) {
     SCOPED_TRACE(icon.app_name);
     expectFitted(*icon.image);
   }
+  EXPECT_LT(peakMemoryKb(), kPeakMemoryKb);
+}
+
+TEST_F(LargePictures, TheStripKeepsItsBannerAtTheSizeOfItsPlace) {
+  startWithKit("play", *kit);
+  // The strip fetches its banners one at a time and shows the first it has; a downloaded one
+  // shows from the frame after its decode.
+  std::shared_ptr<engine::Image> banner;
+  for (int step = 0; step < 40 && !banner; ++step) {
+    game->wait(250);
+    const crosspromo::BannerRecord* shown = strip().shownRecord();
+    if (!shown || shown->image_dir != engine::Folder::Documents || !strip().strip()) continue;
+    const auto item = strip().strip()->items.find("banner");
+    if (item == strip().strip()->items.end()) continue;
+    auto image = std::dynamic_pointer_cast<engine::Image>(item->second.object);
+    if (image && image->texture()) banner = image;
+  }
+  ASSERT_TRUE(banner) << "no downloaded banner was shown";
+  SCOPED_TRACE(strip().shownRecord()->app_id);
+  expectFitted(*banner);
   EXPECT_LT(peakMemoryKb(), kPeakMemoryKb);
 }
 
