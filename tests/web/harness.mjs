@@ -277,3 +277,22 @@ export function expectUnlike(what, got, other, why) {
 export function expect(condition, why) {
   if (!condition) throw new Error(why);
 }
+
+// A file of the documents folder as IndexedDB holds it, or null.
+export async function storedDocument(page, name) {
+  return page.evaluate(async (file) => {
+    const db = await new Promise((done, failed) => {
+      const open = indexedDB.open('/documents');
+      open.onsuccess = () => done(open.result);
+      open.onerror = () => failed(open.error);
+    });
+    if (!db.objectStoreNames.contains('FILE_DATA')) return null;
+    const entry = await new Promise((done) => {
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/documents/' + file);
+      get.onsuccess = () => done(get.result);
+      get.onerror = () => done(null);
+    });
+    db.close();
+    return entry && entry.contents ? new TextDecoder().decode(entry.contents) : null;
+  }, name);
+}

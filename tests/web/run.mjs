@@ -43,6 +43,7 @@ walks.forEach((w, index) => {
   const own = join(out, `page-${index + 1}`);
   rmSync(own, { recursive: true, force: true });
   cpSync(page, own, { recursive: true });
+  if (w.preparePage) w.preparePage(own);
   pages.set(index, own);
 });
 

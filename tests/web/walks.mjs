@@ -7,7 +7,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { expect, expectLike, expectNear, expectUnlike, Game, root } from './harness.mjs';
+import { expect, expectLike, expectNear, expectUnlike, Game, root, storedDocument } from './harness.mjs';
 import { gap, isPng, pngSize } from './png.mjs';
 
 const pink = [239, 120, 156]; // the home button
@@ -18,23 +18,7 @@ const puzzleFrame = [255, 176, 199];
 const testInterstitial = [56, 33, 115]; // the sandbox's test ad of AdMob
 
 // A file of the documents folder as IndexedDB holds it, or null.
-async function storedFile(game, name) {
-  return game.page.evaluate(async (file) => {
-    const db = await new Promise((done, failed) => {
-      const open = indexedDB.open('/documents');
-      open.onsuccess = () => done(open.result);
-      open.onerror = () => failed(open.error);
-    });
-    if (!db.objectStoreNames.contains('FILE_DATA')) return null;
-    const entry = await new Promise((done) => {
-      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/documents/' + file);
-      get.onsuccess = () => done(get.result);
-      get.onerror = () => done(null);
-    });
-    db.close();
-    return entry && entry.contents ? new TextDecoder().decode(entry.contents) : null;
-  }, name);
-}
+const storedFile = (game, name) => storedDocument(game.page, name);
 
 // The steps of a walk in the manner of the headless scripts: `wait` lets that much time pass
 // (the page's own clock runs on), `tap` is a real touch.

@@ -4,7 +4,7 @@
 // frame comes only once the network lets it.
 import { execFileSync } from 'node:child_process';
 import https from 'node:https';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -195,6 +195,14 @@ export const walks = [
   {
     name: 'a hidden page makes no pack request; shown again, the background fill resumes where it stopped and completes',
     loadsItself: true,
+    // A range counts the bytes as sent, and the page counts them decoded: only an answer sent
+    // as it is can go on from there (a compressed one starts again), so this server has the
+    // packs only as they are.
+    ownPage: true,
+    preparePage(dir) {
+      const packs = join(dir, 'packs');
+      for (const name of readdirSync(packs)) if (/\.(br|gz)$/.test(name)) rmSync(join(packs, name));
+    },
     async run(game, context, kit) {
       // The page's network at 2 Mbit/s: the rest pack takes seconds to come.
       await game.cdp.send('Network.enable');

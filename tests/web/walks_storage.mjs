@@ -5,30 +5,14 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 import { join } from 'node:path';
 
-import { expect, expectNear, Game, root } from './harness.mjs';
+import { expect, expectNear, Game, root, storedDocument } from './harness.mjs';
 import { gap } from './png.mjs';
 
 const workshopTop = [240, 122, 158];
 const notKept = /frostella: nothing will be kept on this device/;
 
 // A file of the documents folder as IndexedDB holds it, or null.
-async function storedFile(page, name) {
-  return page.evaluate(async (file) => {
-    const db = await new Promise((done, failed) => {
-      const open = indexedDB.open('/documents');
-      open.onsuccess = () => done(open.result);
-      open.onerror = () => failed(open.error);
-    });
-    if (!db.objectStoreNames.contains('FILE_DATA')) return null;
-    const entry = await new Promise((done) => {
-      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/documents/' + file);
-      get.onsuccess = () => done(get.result);
-      get.onerror = () => done(null);
-    });
-    db.close();
-    return entry && entry.contents ? new TextDecoder().decode(entry.contents) : null;
-  }, name);
-}
+const storedFile = storedDocument;
 
 // A file of the documents folder as the running game has it (its memory), or null.
 async function memoryFile(page, name) {
