@@ -45,19 +45,19 @@ RangeAnswer readRanges(std::string_view header, uint64_t size) {
   bool anyAsked = false;
   while (!header.empty() || !anyAsked) {
     const size_t comma = header.find(',');
-    const std::string_view spec = trimmed(header.substr(0, comma));
+    const std::string_view asked = trimmed(header.substr(0, comma));
     header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
     anyAsked = true;
-    const size_t dash = spec.find('-');
+    const size_t dash = asked.find('-');
     if (dash == std::string_view::npos) return {};
-    const auto first = number(spec.substr(0, dash));
-    const auto last = number(spec.substr(dash + 1));
+    const auto first = number(asked.substr(0, dash));
+    const auto last = number(asked.substr(dash + 1));
     if (!first) {
       // "-N": the last N bytes.
       if (!last || *last == 0) return {};
       if (size > 0) parts.push_back({size - std::min(*last, size), size - 1});
     } else {
-      if (!last && dash + 1 != spec.size()) return {};
+      if (!last && dash + 1 != asked.size()) return {};
       if (last && *last < *first) return {};
       if (*first < size) parts.push_back({*first, last ? std::min(*last, size - 1) : size - 1});
     }
