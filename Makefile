@@ -45,8 +45,11 @@ test: build web
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on.
-# Any sanitizer report fails its test, and so does a leak check that could not run; the graphics
-# driver's own memory is suppressed. Nothing is run twice: a fault that shows now and then fails.
+# Any sanitizer report fails its test; the graphics driver's own memory is suppressed. A failure
+# is never run again. The one exception is a run that gave no verdict: LeakSanitizer's own
+# tracer dying before it could look (this sandbox's ptrace makes it die now and then, about one
+# process in a few hundred), in a test that otherwise passed. When every failure is of that
+# kind, those tests alone run once more, said aloud; a second such death fails the run.
 ASAN_ENV := ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -54,7 +57,12 @@ ASAN_ENV := ASAN_OPTIONS=detect_leaks=1 \
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j $(JOBS)
-	@cd build/asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)
+	@cd build/asan && { $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) || { \
+	  again=$$(bash ../../tools/asan-tracer-crashes.sh .); \
+	  failed=$$(grep -c . Testing/Temporary/LastTestsFailed.log); \
+	  [ -n "$$again" ] && [ "$$(echo "$$again" | wc -l)" -eq "$$failed" ] || exit 1; \
+	  echo "LeakSanitizer's tracer died before it looked, in: $$(echo $$again); those run once more"; \
+	  $(ASAN_ENV) ctest --output-on-failure -R "^($$(echo $$again | tr ' ' '|'))$$"; }; }
 
 bench: build
 	$(BUILD)/bench/frostella_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
