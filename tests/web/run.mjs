@@ -4,6 +4,7 @@
 // (the page, the kit, chromium or playwright-core): a suite that cannot run has not passed.
 //   node tests/web/run.mjs [--jobs N] [--only TEXT]
 import { cpSync, existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { availableParallelism } from 'node:os';
 import { join } from 'node:path';
 
 const here = new URL('.', import.meta.url).pathname;
@@ -23,7 +24,9 @@ const walks = [...(await import('./walks.mjs')).walks, ...(await import('./walks
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
-const jobs = Number(option('--jobs', 3));
+// A walk waits as a person would, and each runs a browser of its own: more walks at once than
+// half the cores given to this run slow them past their waits (on 2 cores, one at a time).
+const jobs = Number(option('--jobs', Math.min(3, Math.max(1, Math.floor(availableParallelism() / 2)))));
 const only = option('--only', '');
 // Where the staged page, failure shots and consoles go (two runs at once need two folders).
 const out = process.env.FROSTELLA_WEB_TESTS || join(root, 'build/web-tests');
