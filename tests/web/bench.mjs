@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { networkReport } from './bench_network.mjs';
-import { Game, Kit, launchBrowser, newContext, root, stagePage } from './harness.mjs';
+import { Game, Kit, launchBrowser, newContext, root, stagePage, timeFrames } from './harness.mjs';
 import { lighthouseReport } from './lighthouse.mjs';
 
 // The service worker's own downloads are reported to the context only with this set.
@@ -86,17 +86,7 @@ async function stepFiveFrame(browser, web) {
   const context = await newContext(browser, { width: 360, height: 570, ratio: 2 });
   try {
     const game = await Game.create(context);
-    await game.page.addInitScript(() => {
-      const original = window.requestAnimationFrame.bind(window);
-      window.frostellaFrameCosts = [];
-      window.frostellaFrameTimes = [];
-      window.requestAnimationFrame = (callback) => original((time) => {
-        const start = performance.now();
-        callback(time);
-        window.frostellaFrameCosts.push(performance.now() - start);
-        window.frostellaFrameTimes.push(start);
-      });
-    });
+    await timeFrames(game.page);
     await game.load(`${kit.origin}/?edition=amazon`);
     await sleep(1500);
     const seen = game.visible();

@@ -8,7 +8,7 @@ import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { Game, Kit, newContext, root } from './harness.mjs';
+import { Game, Kit, newContext, root, timeFrames } from './harness.mjs';
 import { Nginx, nginxPresent } from './nginx.mjs';
 
 export const PHONE_3 = { width: 390, height: 844, ratio: 3 };
@@ -157,17 +157,7 @@ async function menuFrameCost(browser, origin, ratio) {
   const context = await newContext(browser, { ...PHONE_3, ratio });
   try {
     const game = await Game.create(context);
-    await game.page.addInitScript(() => {
-      const original = window.requestAnimationFrame.bind(window);
-      window.frostellaFrameCosts = [];
-      window.frostellaFrameTimes = [];
-      window.requestAnimationFrame = (callback) => original((time) => {
-        const start = performance.now();
-        callback(time);
-        window.frostellaFrameCosts.push(performance.now() - start);
-        window.frostellaFrameTimes.push(start);
-      });
-    });
+    await timeFrames(game.page);
     await game.load(`${origin}/?edition=play`);
     await sleep(2500);
     await game.page.evaluate(() => { window.frostellaFrameCosts.length = 0; window.frostellaFrameTimes.length = 0; });

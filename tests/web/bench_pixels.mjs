@@ -8,7 +8,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { Game, Kit, launchBrowser, newContext, root, stagePage } from './harness.mjs';
+import { Game, Kit, launchBrowser, newContext, root, stagePage, timeFrames } from './harness.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : fallback);
@@ -31,17 +31,7 @@ async function measure(browser, web, ratio) {
   const context = await newContext(browser, { width: 390, height: 844, ratio });
   try {
     const game = await Game.create(context);
-    await game.page.addInitScript(() => {
-      const original = window.requestAnimationFrame.bind(window);
-      window.frostellaFrameCosts = [];
-      window.frostellaFrameTimes = [];
-      window.requestAnimationFrame = (callback) => original((time) => {
-        const start = performance.now();
-        callback(time);
-        window.frostellaFrameCosts.push(performance.now() - start);
-        window.frostellaFrameTimes.push(start);
-      });
-    });
+    await timeFrames(game.page);
     await game.load(`${kit.origin}/?edition=amazon`);
     await sleep(2500);
     await game.page.screenshot({ path: join(out, `notice-dpr${ratio}.png`) });

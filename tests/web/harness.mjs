@@ -296,3 +296,19 @@ export async function storedDocument(page, name) {
     return entry && entry.contents ? new TextDecoder().decode(entry.contents) : null;
   }, name);
 }
+
+// Times every animation frame of the page from its next load on: window.frostellaFrameCosts
+// holds what each frame callback took (ms), window.frostellaFrameTimes when each began.
+export function timeFrames(page) {
+  return page.addInitScript(() => {
+    const original = window.requestAnimationFrame.bind(window);
+    window.frostellaFrameCosts = [];
+    window.frostellaFrameTimes = [];
+    window.requestAnimationFrame = (callback) => original((time) => {
+      const start = performance.now();
+      callback(time);
+      window.frostellaFrameCosts.push(performance.now() - start);
+      window.frostellaFrameTimes.push(start);
+    });
+  });
+}
