@@ -7,7 +7,7 @@
 namespace engine {
 
 Image::Image(TexturePtr texture, float width, float height)
-    : texture_(std::move(texture)), width_(width), height_(height) {}
+    : OwnSize(width, height), texture_(std::move(texture)) {}
 
 void Image::drawContent(DrawContext& context, const Affine& toTarget, float opacity) const {
   if (!texture_) return;
@@ -53,7 +53,7 @@ float ImageSheet::frameHeight(int number) const {
 }
 
 SheetImage::SheetImage(ImageSheetPtr sheet, int frame, float width, float height)
-    : sheet_(std::move(sheet)), frame_(frame), width_(width), height_(height) {}
+    : OwnSize(width, height), sheet_(std::move(sheet)), frame_(frame) {}
 
 void SheetImage::drawContent(DrawContext& context, const Affine& toTarget, float opacity) const {
   if (!sheet_ || !sheet_->texture()) return;

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "engine/display_object.h"
+#include "engine/own_size.h"
 #include "engine/texture.h"
 
 namespace engine {
 
-class Image : public DisplayObject {
+class Image : public OwnSize<DisplayObject> {
  public:
   // A null texture (a picture that could not be read) gives an image that draws nothing.
   Image(TexturePtr texture, float width, float height);
@@ -21,20 +22,12 @@ class Image : public DisplayObject {
   Color tint{1, 1, 1, 1};
   void setFillColor(float r, float g, float b, float a = 1) { tint = {r, g, b, a}; }
 
-  float width() const override { return width_; }
-  float height() const override { return height_; }
-  void setSize(float width, float height) override {
-    width_ = width;
-    height_ = height;
-  }
 
  protected:
   void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
 
  private:
   TexturePtr texture_;
-  float width_;
-  float height_;
 };
 
 // A picture cut into frames of one size, counted left to right, top to bottom, from 1.
@@ -66,16 +59,10 @@ class ImageSheet {
 using ImageSheetPtr = std::shared_ptr<ImageSheet>;
 
 // One frame of a sheet shown as a still picture.
-class SheetImage : public DisplayObject {
+class SheetImage : public OwnSize<DisplayObject> {
  public:
   SheetImage(ImageSheetPtr sheet, int frame, float width, float height);
 
-  float width() const override { return width_; }
-  float height() const override { return height_; }
-  void setSize(float width, float height) override {
-    width_ = width;
-    height_ = height;
-  }
   void setFrame(int frame) { frame_ = frame; }
   int frame() const { return frame_; }
 
@@ -85,8 +72,6 @@ class SheetImage : public DisplayObject {
  private:
   ImageSheetPtr sheet_;
   int frame_;
-  float width_;
-  float height_;
 };
 
 }  // namespace engine

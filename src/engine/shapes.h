@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/display_object.h"
+#include "engine/own_size.h"
 
 namespace engine {
 
@@ -18,24 +19,16 @@ class Shape : public DisplayObject {
   void setStrokeColor(float r, float g, float b, float a = 1) { stroke = {r, g, b, a}; }
 };
 
-class Rect : public Shape {
+class Rect : public OwnSize<Shape> {
  public:
   Rect(float width, float height, float cornerRadius = 0)
-      : width_(width), height_(height), cornerRadius_(cornerRadius) {}
+      : OwnSize(width, height), cornerRadius_(cornerRadius) {}
 
-  float width() const override { return width_; }
-  float height() const override { return height_; }
-  void setSize(float width, float height) override {
-    width_ = width;
-    height_ = height;
-  }
 
  protected:
   void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
 
  private:
-  float width_;
-  float height_;
   float cornerRadius_;
 };
 

@@ -23,11 +23,10 @@ std::vector<int> framesOf(const SpriteSequence& s) {
 
 Sprite::Sprite(const Clock& clock, ImageSheetPtr sheet, std::vector<SpriteSequence> sequences,
                float width, float height)
-    : clock_(clock),
+    : OwnSize(width, height),
+      clock_(clock),
       sheet_(std::move(sheet)),
-      sequences_(std::move(sequences)),
-      width_(width),
-      height_(height) {
+      sequences_(std::move(sequences)) {
   if (sequences_.empty() && sheet_) {
     SpriteSequence all = kWholeSheet;
     all.count = std::max(1, sheet_->frameCount());

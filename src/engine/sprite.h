@@ -20,7 +20,7 @@ struct SpriteSequence {
   bool bounce = false;         // forward then backward
 };
 
-class Sprite : public DisplayObject {
+class Sprite : public OwnSize<DisplayObject> {
  public:
   Sprite(const Clock& clock, ImageSheetPtr sheet, std::vector<SpriteSequence> sequences,
          float width, float height);
@@ -34,12 +34,6 @@ class Sprite : public DisplayObject {
   // The frame of the sheet on screen now.
   int frame() const;
 
-  float width() const override { return width_; }
-  float height() const override { return height_; }
-  void setSize(float width, float height) override {
-    width_ = width;
-    height_ = height;
-  }
 
  protected:
   void drawContent(DrawContext& context, const Affine& toTarget, float opacity) const override;
@@ -55,8 +49,6 @@ class Sprite : public DisplayObject {
   bool playing_ = false;
   double startedAt_ = 0;   // clock ms when the current run of playing began
   double elapsedBefore_ = 0;
-  float width_;
-  float height_;
 };
 
 }  // namespace engine
