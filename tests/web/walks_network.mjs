@@ -4,6 +4,7 @@
 // frame comes only once the network lets it.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
+import http from 'node:http';
 import https from 'node:https';
 import { readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
@@ -48,6 +49,15 @@ async function firstFrame(game, timeout = 60000) {
   await game.page.waitForFunction(() => window.frostellaFirstFrameAt !== undefined, null, { timeout });
 }
 
+// Waits until `test` holds in the page, asked from outside it: playwright's waitForFunction
+// evaluates a string in the page, which nginx's Content-Security-Policy (rightly) refuses.
+async function until(page, test, timeout) {
+  for (const end = Date.now() + timeout; ; await sleep(100)) {
+    if (await page.evaluate(test).catch(() => false)) return;
+    expect(Date.now() < end, `not so after ${timeout / 1000} s: ${test}`);
+  }
+}
+
 // The page's own table of the build: which pack a device of this page takes.
 const buildTable = (game) => game.page.evaluate(() => JSON.parse(document.getElementById('frostella-build').textContent));
 
@@ -57,26 +67,32 @@ async function resetFaults(kit) {
 }
 
 
-// An HTTPS proxy in front of the kit (with the kit's certificate, which the browser trusts).
-// `asking(request, headers)` may change what is asked of the kit; `answering(request, answer,
-// response)` sends the kit's answer on (its status and headers already written).
-async function proxyOf(kit, { asking = () => {}, answering = (request, answer, response) => answer.pipe(response) }) {
+// A proxy in front of the page's server, of its scheme: HTTPS in front of the kit (with the
+// kit's certificate, which the browser trusts), plain HTTP in front of nginx on 127.0.0.1.
+// `asking(request, headers)` may change what is asked of the server; `answering(request,
+// answer, response)` sends its answer on (its status and headers already written).
+async function proxyOf(server, { asking = () => {}, answering = (request, answer, response) => answer.pipe(response) }) {
+  const target = new URL(server.origin);
+  const client = target.protocol === 'https:' ? https : http;
   const certs = join(paths.kit, '..', 'certs');
-  const proxy = {};
-  const server = https.createServer({ cert: readFileSync(join(certs, 'server.pem')), key: readFileSync(join(certs, 'server.key')) }, (request, response) => {
-    const headers = { ...request.headers, host: `127.0.0.1:${kit.ports.https}` };
+  const relay = (request, response) => {
+    const headers = { ...request.headers, host: target.host };
     asking(request, headers);
-    const upstream = https.request({ host: '127.0.0.1', port: kit.ports.https, path: request.url, method: request.method, headers, rejectUnauthorized: false }, (answer) => {
+    const upstream = client.request({ host: target.hostname, port: target.port, path: request.url, method: request.method, headers, rejectUnauthorized: false }, (answer) => {
       response.writeHead(answer.statusCode, answer.headers);
       answering(request, answer, response);
     });
     upstream.on('error', () => response.destroy());
     request.pipe(upstream);
-  });
-  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
-  proxy.origin = `https://127.0.0.1:${server.address().port}`;
-  proxy.close = () => new Promise((closed) => { server.closeAllConnections(); server.close(closed); });
-  return proxy;
+  };
+  const listener = client === https
+    ? https.createServer({ cert: readFileSync(join(certs, 'server.pem')), key: readFileSync(join(certs, 'server.key')) }, relay)
+    : http.createServer(relay);
+  await new Promise((listening) => listener.listen(0, '127.0.0.1', listening));
+  return {
+    origin: `${target.protocol}//127.0.0.1:${listener.address().port}`,
+    close: () => new Promise((closed) => { listener.closeAllConnections(); listener.close(closed); }),
+  };
 }
 
 // The proxy whose first answer for a path matching `cut` is sent a third of the way and its
@@ -165,6 +181,61 @@ const mountedHash = (game, file) => game.page.evaluate(async (path) => {
   const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', Module.FS.readFile(path)));
   return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
 }, file);
+
+// Each device downloads its own packs once; an update that changes one picture downloads that
+// picture (and the tables), from the kit or from nginx, and the pack made is the new one.
+function oneChangedPicture(nginx) {
+  return {
+    name: `each device downloads its own packs once; an update that changes one picture downloads that picture, and the pack made is the new one${nginx ? ' (nginx)' : ''}`,
+    loadsItself: true,
+    ownPage: true,
+    nginx,
+    // Without the maker's endpoints beside nginx's page, the game's requests to them find
+    // nothing (404), and those it sends over HTTPS to the page's host and port meet a plain server.
+    allowedErrors: nginx ? /status of 404|ERR_SSL_PROTOCOL_ERROR/ : undefined,
+    async run(game, context, server) {
+      const proxy = await watchingProxy(server);
+      try {
+        const fetched = () => proxy.answers.map((a) => a.path);
+        await game.page.goto(`${proxy.origin}/?edition=itunes&debug=1`);
+        await until(game.page, () => window.Module && !Module.frostellaResourcesPending, 60000);
+        const chosen = await game.page.evaluate(() => window.frostellaPacks);
+        const packs = fetched().filter((path) => path.startsWith('packs/'));
+        // "itunes" plays ".caf"; 360 x 540 at a pixel ratio of 2 is dense upright, not turned over.
+        expect(chosen.variant === 'all-caf', 'an "itunes" phone of 360 x 540 at 2 took the packs ' + chosen.variant);
+        expect(packs.length === 2 && packs.includes(chosen.menu) && packs.includes(chosen.rest), 'the device fetched other packs than its own: ' + packs);
+        await until(game.page, () => !!(navigator.serviceWorker && navigator.serviceWorker.controller), 30000);
+        await sleep(500);
+
+        // A new build whose rest packs changed one picture each: the device's, and one it never had.
+        const before = proxy.answers.length;
+        const { changed, table } = await updateChangingOnePicture(game, server.web, ['rest-all-caf', 'rest-1x-ogg'], 'another build');
+        const rest = table.packs['rest-all-caf'];
+        const update = proxy.answers.slice(before).filter((a) => BUILD_FILE.test(a.path));
+        const big = update.filter((a) => /^(frostella\.|packs\/)/.test(a.path));
+        const listed = update.map((a) => `${a.path} ${a.range || 'whole'} ${a.status} ${a.bytes}`).join('\n  ');
+        // The pack made from the older one: its header, then the changed picture's bytes.
+        expect(big.length >= 2 && big.every((a) => a.path === rest.path && a.range && a.status === 206),
+          'the update downloaded other than ranges of the device\'s changed pack:\n  ' + listed);
+        const picture = changed['rest-all-caf'];
+        const bytes = update.reduce((sum, a) => sum + a.bytes, 0);
+        expect(bytes < picture.bytes.length + 64 * 1024,
+          `the update of one picture of ${picture.bytes.length} bytes (${picture.path}) cost ${bytes} bytes:\n  ${listed}`);
+        expect((await cachedHash(game, rest.path)) === sha256(readFileSync(join(server.web, rest.path))), 'the pack in the cache is not the new build\'s');
+
+        // The new build from the cache alone: nothing of the program or the packs is asked again.
+        const beforeVisit = proxy.answers.length;
+        await game.page.reload();
+        await until(game.page, () => window.Module && !Module.frostellaResourcesPending, 60000);
+        const again = proxy.answers.slice(beforeVisit).filter((a) => /^(frostella\.|packs\/)/.test(a.path));
+        expect(again.length === 0, 'the visit after the update downloaded ' + again.map((a) => a.path));
+        expect((await mountedHash(game, picture.path)) === sha256(picture.bytes), `the mounted ${picture.path} is not the new build's`);
+      } finally {
+        await proxy.close();
+      }
+    },
+  };
+}
 
 export const walks = [
   {
@@ -321,54 +392,8 @@ export const walks = [
       expectNear('the workshop top', await game.pixel(250, 45), [240, 122, 158], 30, 'the workshop did not open after the fill');
     },
   },
-  {
-    name: 'each device downloads its own packs once; an update that changes one picture downloads that picture, and the pack made is the new one',
-    loadsItself: true,
-    ownPage: true,
-    async run(game, context, kit) {
-      const proxy = await watchingProxy(kit);
-      try {
-        const fetched = () => proxy.answers.map((a) => a.path);
-        await game.page.goto(`${proxy.origin}/?edition=itunes&debug=1`);
-        await firstFrame(game);
-        await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 30000 });
-        const chosen = await game.page.evaluate(() => window.frostellaPacks);
-        const packs = fetched().filter((path) => path.startsWith('packs/'));
-        // "itunes" plays ".caf"; 360 x 540 at a pixel ratio of 2 is dense upright, not turned over.
-        expect(chosen.variant === 'all-caf', 'an "itunes" phone of 360 x 540 at 2 took the packs ' + chosen.variant);
-        expect(packs.length === 2 && packs.includes(chosen.menu) && packs.includes(chosen.rest), 'the device fetched other packs than its own: ' + packs);
-        await game.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 30000 });
-        await sleep(500);
-
-        // A new build whose rest packs changed one picture each: the device's, and one it never had.
-        const before = proxy.answers.length;
-        const { changed, table } = await updateChangingOnePicture(game, kit.web, ['rest-all-caf', 'rest-1x-ogg'], 'another build');
-        const rest = table.packs['rest-all-caf'];
-        const update = proxy.answers.slice(before).filter((a) => BUILD_FILE.test(a.path));
-        const big = update.filter((a) => /^(frostella\.|packs\/)/.test(a.path));
-        const listed = update.map((a) => `${a.path} ${a.range || 'whole'} ${a.status} ${a.bytes}`).join('\n  ');
-        // The pack made from the older one: its header, then the changed picture's bytes.
-        expect(big.length >= 2 && big.every((a) => a.path === rest.path && a.range && a.status === 206),
-          'the update downloaded other than ranges of the device\'s changed pack:\n  ' + listed);
-        const picture = changed['rest-all-caf'];
-        const bytes = update.reduce((sum, a) => sum + a.bytes, 0);
-        expect(bytes < picture.bytes.length + 64 * 1024,
-          `the update of one picture of ${picture.bytes.length} bytes (${picture.path}) cost ${bytes} bytes:\n  ${listed}`);
-        expect((await cachedHash(game, rest.path)) === sha256(readFileSync(join(kit.web, rest.path))), 'the pack in the cache is not the new build\'s');
-
-        // The new build from the cache alone: nothing of the program or the packs is asked again.
-        const beforeVisit = proxy.answers.length;
-        await game.page.reload();
-        await firstFrame(game);
-        await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 30000 });
-        const again = proxy.answers.slice(beforeVisit).filter((a) => /^(frostella\.|packs\/)/.test(a.path));
-        expect(again.length === 0, 'the visit after the update downloaded ' + again.map((a) => a.path));
-        expect((await mountedHash(game, picture.path)) === sha256(picture.bytes), `the mounted ${picture.path} is not the new build's`);
-      } finally {
-        await proxy.close();
-      }
-    },
-  },
+  oneChangedPicture(false),
+  oneChangedPicture(true),
   {
     name: 'an update whose pack cannot be made from the older one (no ranges served, the older pack damaged) downloads it whole',
     loadsItself: true,
