@@ -18,6 +18,7 @@ export const NETWORKS = {
   '3G': { latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8) },
 };
 const mb = (bytes) => (bytes / 1048576).toFixed(2) + ' MB';
+const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KB';
 
 // Waits until `test` holds in the page. Polled from outside: playwright's waitForFunction
 // evaluates a string in the page, which nginx's Content-Security-Policy forbids.
@@ -202,7 +203,7 @@ export async function networkReport(browser, page, stageCopy) {
     try {
       const u = await updateOfOneFile(browser, server, '4G');
       column.update = u;
-      say(`${label}, 4G, an update changing one resource: ${mb(u.total)} in ${u.seconds.toFixed(1)} s (the changed picture is ${mb(u.changed)}): ${u.files.join(', ')}`);
+      say(`${label}, 4G, an update changing one resource: ${kb(u.total)} in ${u.seconds.toFixed(1)} s (the changed picture is ${kb(u.changed)}): ${u.files.join(', ')}`);
     } finally {
       await server.stop();
     }
@@ -213,7 +214,7 @@ export async function networkReport(browser, page, stageCopy) {
     ['3G: first menu frame', (c) => `${(c['3G'].ms / 1000).toFixed(1)} s, ${mb(c['3G'].before)}`, '10 s'],
     ['background fill (4G)', (c) => mb(c['4G'].fill), ''],
     ['the device\'s whole game (4G)', (c) => mb(c['4G'].all), '6 MB'],
-    ['an update changing one resource', (c) => `${mb(c.update.total)} (the changed picture ${mb(c.update.changed)})`, 'that file'],
+    ['an update changing one resource', (c) => `${kb(c.update.total)} (the changed picture ${kb(c.update.changed)})`, 'that file'],
   ];
   say(`| What | ${columns.map((c) => c.label).join(' | ')} | target |`);
   say(`|---|${columns.map(() => '---|').join('')}---|`);
