@@ -4,12 +4,13 @@
 // first menu frame, the bytes of the whole background fill, the bytes of an update that
 // changes one file, and the frame cost of the menu at pixel ratios 1, 2 and 3.
 import { execFileSync } from 'node:child_process';
-import { readFileSync, statSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { Game, Kit, newContext, root, timeFrames } from './harness.mjs';
 import { Nginx, nginxPresent } from './nginx.mjs';
+import { changeOnePicture } from './pack_edit.mjs';
 
 export const PHONE_3 = { width: 390, height: 844, ratio: 3 };
 export const NETWORKS = {
@@ -17,6 +18,7 @@ export const NETWORKS = {
   '3G': { latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8) },
 };
 const mb = (bytes) => (bytes / 1048576).toFixed(2) + ' MB';
+const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KB';
 
 // Waits until `test` holds in the page. Polled from outside: playwright's waitForFunction
 // evaluates a string in the page, which nginx's Content-Security-Policy forbids.
@@ -109,8 +111,9 @@ async function firstVisit(browser, origin, network) {
   }
 }
 
-// The bytes of an update whose one resource changed: a new build with one more file in the
-// device's rest pack, the worker's look for a new build, until the new cache alone is there.
+// The bytes of an update whose one resource changed: a new build with one picture of the
+// device's rest pack changed, the worker's look for a new build, until the new cache alone is
+// there.
 async function updateOfOneFile(browser, server, network) {
   const context = await newContext(browser, PHONE_3);
   try {
@@ -120,17 +123,7 @@ async function updateOfOneFile(browser, server, network) {
     await until(game.page, () => !!navigator.serviceWorker.controller, 60000);
     await sleep(1000);
     const { variant } = await game.page.evaluate(() => window.frostellaPacks);
-    const file = join(server.web, 'packs', `rest-${variant}.data`);
-    const bytes = readFileSync(file);
-    const length = bytes.readUInt32LE(4);
-    const header = JSON.parse(bytes.subarray(8, 8 + length).toString());
-    const added = Buffer.from('one file more\n');
-    header.push(['/resources/one-more.txt', bytes.length - 8 - length, added.length]);
-    const newHeader = Buffer.from(JSON.stringify(header));
-    const start = Buffer.alloc(8);
-    start.write('FRPK', 0, 'ascii');
-    start.writeUInt32LE(newHeader.length, 4);
-    writeFileSync(file, Buffer.concat([start, newHeader, bytes.subarray(8 + length), added]));
+    const picture = changeOnePicture(join(server.web, 'packs', `rest-${variant}.data`), 'one picture changed');
     execFileSync('bash', [join(root, 'web/install.sh'), server.web], { stdio: 'ignore' });
     const build = JSON.parse(/id="frostella-build">(.*?)<\/script>/.exec(readFileSync(join(server.web, 'index.html'), 'utf8'))[1]).build;
     const net = await EmulatedNetwork.start(browser, game, NETWORKS[network]);
@@ -142,10 +135,12 @@ async function updateOfOneFile(browser, server, network) {
     }
     const seconds = (Date.now() - started) / 1000;
     await sleep(500);
-    const changed = statSync(join(server.web, JSON.parse(/id="frostella-build">(.*?)<\/script>/.exec(readFileSync(join(server.web, 'index.html'), 'utf8'))[1]).packs[`rest-${variant}`].path) + '.br').size;
     const total = net.total();
     await net.stop();
-    return { total, seconds, changed, files: [...net.bytes.values()].filter((r) => r.bytes > 0).map((r) => new URL(r.url).pathname.slice(1)) };
+    if (process.env.FROSTELLA_BENCH_DETAIL) {
+      for (const r of net.bytes.values()) if (r.bytes > 0) console.log(`  ${r.worker ? 'worker' : 'page'} ${new URL(r.url).pathname} ${r.bytes}`);
+    }
+    return { total, seconds, changed: picture.bytes.length, files: [...net.bytes.values()].filter((r) => r.bytes > 0).map((r) => new URL(r.url).pathname.slice(1)) };
   } finally {
     await context.close();
   }
@@ -208,7 +203,7 @@ export async function networkReport(browser, page, stageCopy) {
     try {
       const u = await updateOfOneFile(browser, server, '4G');
       column.update = u;
-      say(`${label}, 4G, an update changing one resource: ${mb(u.total)} in ${u.seconds.toFixed(1)} s (the changed pack is ${mb(u.changed)} compressed): ${u.files.join(', ')}`);
+      say(`${label}, 4G, an update changing one resource: ${kb(u.total)} in ${u.seconds.toFixed(1)} s (the changed picture is ${kb(u.changed)}): ${u.files.join(', ')}`);
     } finally {
       await server.stop();
     }
@@ -219,7 +214,7 @@ export async function networkReport(browser, page, stageCopy) {
     ['3G: first menu frame', (c) => `${(c['3G'].ms / 1000).toFixed(1)} s, ${mb(c['3G'].before)}`, '10 s'],
     ['background fill (4G)', (c) => mb(c['4G'].fill), ''],
     ['the device\'s whole game (4G)', (c) => mb(c['4G'].all), '6 MB'],
-    ['an update changing one resource', (c) => `${mb(c.update.total)} (the changed pack ${mb(c.update.changed)})`, 'that file'],
+    ['an update changing one resource', (c) => `${kb(c.update.total)} (the changed picture ${kb(c.update.changed)})`, 'that file'],
   ];
   say(`| What | ${columns.map((c) => c.label).join(' | ')} | target |`);
   say(`|---|${columns.map(() => '---|').join('')}---|`);

@@ -15,6 +15,7 @@ export class Nginx {
     const portFile = join(folder, 'port');
     const child = spawn('bash', [join(root, 'tools/web/nginx/serve.sh'), options.web, portFile], { stdio: ['ignore', 'ignore', 'inherit'] });
     const server = new Nginx(folder, child);
+    server.web = options.web;
     for (let waited = 0; !existsSync(portFile); waited += 20) {
       if (child.exitCode !== null || waited > 10000) throw new Error('nginx did not start (tools/web/nginx/serve.sh)');
       await sleep(20);

@@ -3,12 +3,15 @@
 // that downloads only what changed. Each walk loads the page itself (loadsItself): the first
 // frame comes only once the network lets it.
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import http from 'node:http';
 import https from 'node:https';
-import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { expect, expectNear, paths, root } from './harness.mjs';
+import { changeOnePicture } from './pack_edit.mjs';
 import { setHidden } from './walks_storage.mjs';
 
 // The offline switch of the browser context reaches the service worker's requests only with
@@ -46,6 +49,15 @@ async function firstFrame(game, timeout = 60000) {
   await game.page.waitForFunction(() => window.frostellaFirstFrameAt !== undefined, null, { timeout });
 }
 
+// Waits until `test` holds in the page, asked from outside it: playwright's waitForFunction
+// evaluates a string in the page, which nginx's Content-Security-Policy (rightly) refuses.
+async function until(page, test, timeout) {
+  for (const end = Date.now() + timeout; ; await sleep(100)) {
+    if (await page.evaluate(test).catch(() => false)) return;
+    expect(Date.now() < end, `not so after ${timeout / 1000} s: ${test}`);
+  }
+}
+
 // The page's own table of the build: which pack a device of this page takes.
 const buildTable = (game) => game.page.evaluate(() => JSON.parse(document.getElementById('frostella-build').textContent));
 
@@ -55,39 +67,174 @@ async function resetFaults(kit) {
 }
 
 
-// An HTTPS proxy in front of the kit (with the kit's certificate, which the browser trusts):
-// the first answer for a path matching `cut` is sent a third of the way and its connection
-// then destroyed; every request for such a path is noted with its range and status.
-async function cuttingProxy(kit, cut) {
+// A proxy in front of the page's server, of its scheme: HTTPS in front of the kit (with the
+// kit's certificate, which the browser trusts), plain HTTP in front of nginx on 127.0.0.1.
+// `asking(request, headers)` may change what is asked of the server; `answering(request,
+// answer, response)` sends its answer on (its status and headers already written).
+async function proxyOf(server, { asking = () => {}, answering = (request, answer, response) => answer.pipe(response) }) {
+  const target = new URL(server.origin);
+  const client = target.protocol === 'https:' ? https : http;
   const certs = join(paths.kit, '..', 'certs');
-  const proxy = { asked: [], cut: 0 };
-  const server = https.createServer({ cert: readFileSync(join(certs, 'server.pem')), key: readFileSync(join(certs, 'server.key')) }, (request, response) => {
-    const headers = { ...request.headers, host: `127.0.0.1:${kit.ports.https}` };
-    // The plain file for the cut path: its bytes are the ones the page counts and resumes from.
-    if (cut.test(request.url)) headers['accept-encoding'] = 'identity';
-    const upstream = https.request({ host: '127.0.0.1', port: kit.ports.https, path: request.url, method: request.method, headers, rejectUnauthorized: false }, (answer) => {
-      const noted = cut.test(request.url) ? { range: request.headers.range || '', status: answer.statusCode } : null;
-      if (noted) proxy.asked.push(noted);
+  const relay = (request, response) => {
+    const headers = { ...request.headers, host: target.host };
+    asking(request, headers);
+    const upstream = client.request({ host: target.hostname, port: target.port, path: request.url, method: request.method, headers, rejectUnauthorized: false }, (answer) => {
       response.writeHead(answer.statusCode, answer.headers);
-      if (!noted || proxy.cut || answer.statusCode !== 200) return answer.pipe(response);
-      const length = Number(answer.headers['content-length']);
-      proxy.cut = Math.floor(length / 3);
-      let sent = 0;
-      answer.on('data', (chunk) => {
-        if (sent >= proxy.cut) return;
-        const part = chunk.subarray(0, proxy.cut - sent);
-        sent += part.length;
-        response.write(part);
-        if (sent >= proxy.cut) setTimeout(() => { answer.destroy(); request.socket.destroy(); }, 100);
-      });
+      answering(request, answer, response);
     });
     upstream.on('error', () => response.destroy());
     request.pipe(upstream);
+  };
+  const listener = client === https
+    ? https.createServer({ cert: readFileSync(join(certs, 'server.pem')), key: readFileSync(join(certs, 'server.key')) }, relay)
+    : http.createServer(relay);
+  await new Promise((listening) => listener.listen(0, '127.0.0.1', listening));
+  return {
+    origin: `${target.protocol}//127.0.0.1:${listener.address().port}`,
+    close: () => new Promise((closed) => { listener.closeAllConnections(); listener.close(closed); }),
+  };
+}
+
+// The proxy whose first answer for a path matching `cut` is sent a third of the way and its
+// connection then destroyed; every request for such a path is noted with its range and status.
+async function cuttingProxy(kit, cut) {
+  const state = { asked: [], cut: 0 };
+  const proxy = await proxyOf(kit, {
+    // The plain file for the cut path: its bytes are the ones the page counts and resumes from.
+    asking: (request, headers) => { if (cut.test(request.url)) headers['accept-encoding'] = 'identity'; },
+    answering(request, answer, response) {
+      const noted = cut.test(request.url) ? { range: request.headers.range || '', status: answer.statusCode } : null;
+      if (noted) state.asked.push(noted);
+      if (!noted || state.cut || answer.statusCode !== 200) return answer.pipe(response);
+      const length = Number(answer.headers['content-length']);
+      state.cut = Math.floor(length / 3);
+      let sent = 0;
+      answer.on('data', (chunk) => {
+        if (sent >= state.cut) return;
+        const part = chunk.subarray(0, state.cut - sent);
+        sent += part.length;
+        response.write(part);
+        if (sent >= state.cut) setTimeout(() => { answer.destroy(); request.socket.destroy(); }, 100);
+      });
+    },
   });
-  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
-  proxy.origin = `https://127.0.0.1:${server.address().port}`;
-  proxy.close = () => new Promise((closed) => { server.closeAllConnections(); server.close(closed); });
-  return proxy;
+  return Object.assign(state, proxy);
+}
+
+// The proxy that notes every answer (path, the range asked, status, the body's bytes as they
+// crossed the network), and while `refusingRanges` is set asks the kit without the request's
+// range: the whole file comes (200), as from a server that serves no ranges.
+async function watchingProxy(kit) {
+  const state = { answers: [], refusingRanges: false };
+  const proxy = await proxyOf(kit, {
+    asking(request, headers) {
+      if (!state.refusingRanges) return;
+      delete headers.range;
+      delete headers['if-range'];
+    },
+    answering(request, answer, response) {
+      const noted = { path: new URL(request.url, 'https://x').pathname.slice(1), range: request.headers.range || '', status: answer.statusCode, bytes: 0 };
+      state.answers.push(noted);
+      answer.on('data', (chunk) => { noted.bytes += chunk.length; });
+      answer.pipe(response);
+    },
+  });
+  return Object.assign(state, proxy);
+}
+
+// The build's files (what an update of the page may fetch), not the maker's endpoints.
+const BUILD_FILE = /^(|index\.html|sw\.js|manifest\.webmanifest|icons\/.*|packs\/.*|frostella\..*|[a-z_]+\.[0-9a-f]{16}\.js)$/;
+
+// The page's table of the build as the folder has it now.
+const tableIn = (web) => JSON.parse(/id="frostella-build">(.*?)<\/script>/.exec(readFileSync(join(web, 'index.html'), 'utf8'))[1]);
+
+// A new build of `web` whose rest packs `packs` each changed one picture (marked `mark`),
+// installed; the page's worker told to look for it, and waited for until the new build's
+// cache alone is there. The changed pictures by pack, and the new table.
+async function updateChangingOnePicture(game, web, packs, mark) {
+  const changed = {};
+  for (const name of packs) changed[name] = changeOnePicture(join(web, 'packs', name + '.data'), mark);
+  execFileSync('bash', [join(root, 'web/install.sh'), web], { stdio: 'ignore' });
+  const table = tableIn(web);
+  await game.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  // The new worker active: its cache alone (the old one goes once it has filled its own).
+  let names = [];
+  for (const end = Date.now() + 60000; Date.now() < end; await sleep(200)) {
+    names = await game.page.evaluate(() => caches.keys());
+    if (names.length === 1 && names[0] === 'frostella-' + table.build) break;
+  }
+  expect(names.length === 1 && names[0] === 'frostella-' + table.build, 'the new build did not replace the cached one: ' + names);
+  return { changed, table };
+}
+
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+// The SHA-256 of what the build's cache holds under `path` (null when nothing), and of what
+// the game's file system holds under `file`.
+const cachedHash = (game, path) => game.page.evaluate(async (url) => {
+  const kept = await caches.match(url);
+  if (!kept) return null;
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await kept.arrayBuffer()));
+  return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+}, new URL(path, game.page.url()).href);
+const mountedHash = (game, file) => game.page.evaluate(async (path) => {
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', Module.FS.readFile(path)));
+  return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+}, file);
+
+// Each device downloads its own packs once; an update that changes one picture downloads that
+// picture (and the tables), from the kit or from nginx, and the pack made is the new one.
+function oneChangedPicture(nginx) {
+  return {
+    name: `each device downloads its own packs once; an update that changes one picture downloads that picture, and the pack made is the new one${nginx ? ' (nginx)' : ''}`,
+    loadsItself: true,
+    ownPage: true,
+    nginx,
+    // Without the maker's endpoints beside nginx's page, the game's requests to them find
+    // nothing (404), and those it sends over HTTPS to the page's host and port meet a plain server.
+    allowedErrors: nginx ? /status of 404|ERR_SSL_PROTOCOL_ERROR/ : undefined,
+    async run(game, context, server) {
+      const proxy = await watchingProxy(server);
+      try {
+        const fetched = () => proxy.answers.map((a) => a.path);
+        await game.page.goto(`${proxy.origin}/?edition=itunes&debug=1`);
+        await until(game.page, () => window.Module && !Module.frostellaResourcesPending, 60000);
+        const chosen = await game.page.evaluate(() => window.frostellaPacks);
+        const packs = fetched().filter((path) => path.startsWith('packs/'));
+        // "itunes" plays ".caf"; 360 x 540 at a pixel ratio of 2 is dense upright, not turned over.
+        expect(chosen.variant === 'all-caf', 'an "itunes" phone of 360 x 540 at 2 took the packs ' + chosen.variant);
+        expect(packs.length === 2 && packs.includes(chosen.menu) && packs.includes(chosen.rest), 'the device fetched other packs than its own: ' + packs);
+        await until(game.page, () => !!(navigator.serviceWorker && navigator.serviceWorker.controller), 30000);
+        await sleep(500);
+
+        // A new build whose rest packs changed one picture each: the device's, and one it never had.
+        const before = proxy.answers.length;
+        const { changed, table } = await updateChangingOnePicture(game, server.web, ['rest-all-caf', 'rest-1x-ogg'], 'another build');
+        const rest = table.packs['rest-all-caf'];
+        const update = proxy.answers.slice(before).filter((a) => BUILD_FILE.test(a.path));
+        const big = update.filter((a) => /^(frostella\.|packs\/)/.test(a.path));
+        const listed = update.map((a) => `${a.path} ${a.range || 'whole'} ${a.status} ${a.bytes}`).join('\n  ');
+        // The pack made from the older one: its header, then the changed picture's bytes.
+        expect(big.length >= 2 && big.every((a) => a.path === rest.path && a.range && a.status === 206),
+          'the update downloaded other than ranges of the device\'s changed pack:\n  ' + listed);
+        const picture = changed['rest-all-caf'];
+        const bytes = update.reduce((sum, a) => sum + a.bytes, 0);
+        expect(bytes < picture.bytes.length + 64 * 1024,
+          `the update of one picture of ${picture.bytes.length} bytes (${picture.path}) cost ${bytes} bytes:\n  ${listed}`);
+        expect((await cachedHash(game, rest.path)) === sha256(readFileSync(join(server.web, rest.path))), 'the pack in the cache is not the new build\'s');
+
+        // The new build from the cache alone: nothing of the program or the packs is asked again.
+        const beforeVisit = proxy.answers.length;
+        await game.page.reload();
+        await until(game.page, () => window.Module && !Module.frostellaResourcesPending, 60000);
+        const again = proxy.answers.slice(beforeVisit).filter((a) => /^(frostella\.|packs\/)/.test(a.path));
+        expect(again.length === 0, 'the visit after the update downloaded ' + again.map((a) => a.path));
+        expect((await mountedHash(game, picture.path)) === sha256(picture.bytes), `the mounted ${picture.path} is not the new build's`);
+      } finally {
+        await proxy.close();
+      }
+    },
+  };
 }
 
 export const walks = [
@@ -245,63 +392,64 @@ export const walks = [
       expectNear('the workshop top', await game.pixel(250, 45), [240, 122, 158], 30, 'the workshop did not open after the fill');
     },
   },
+  oneChangedPicture(false),
+  oneChangedPicture(true),
   {
-    name: 'each device downloads its own packs once; an update that changes one pack downloads that pack alone',
+    name: 'an update whose pack cannot be made from the older one (no ranges served, the older pack damaged) downloads it whole',
     loadsItself: true,
     ownPage: true,
     async run(game, context, kit) {
-      const fetched = () => kit.requests().filter((r) => r.method === 'GET').map((r) => r.path);
-      await game.page.goto(`${kit.origin}/?edition=itunes&debug=1`);
-      await firstFrame(game);
-      await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 30000 });
-      const chosen = await game.page.evaluate(() => window.frostellaPacks);
-      const packs = fetched().filter((path) => path.startsWith('packs/'));
-      // "itunes" plays ".caf"; 360 x 540 at a pixel ratio of 2 is dense upright, not turned over.
-      expect(chosen.variant === 'all-caf', 'an "itunes" phone of 360 x 540 at 2 took the packs ' + chosen.variant);
-      expect(packs.length === 2 && packs.includes(chosen.menu) && packs.includes(chosen.rest), 'the device fetched other packs than its own: ' + packs);
-      await game.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 30000 });
-      await sleep(500);
+      const proxy = await watchingProxy(kit);
+      try {
+        await game.page.goto(`${proxy.origin}/?edition=play&debug=1`);
+        await firstFrame(game);
+        await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 30000 });
+        await game.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 30000 });
+        await sleep(500);
+        const { variant } = await game.page.evaluate(() => window.frostellaPacks);
+        const family = 'rest-' + variant;
+        // The new pack's requests: every one answered, and the last one the whole file.
+        const expectWhole = async (table, before, why) => {
+          const pack = table.packs[family];
+          const asked = proxy.answers.slice(before).filter((a) => a.path === pack.path);
+          const listed = asked.map((a) => `${a.range || 'whole'} ${a.status} ${a.bytes}`).join(', ');
+          const last = asked[asked.length - 1];
+          expect(last && !last.range && last.status === 200, `${why}: the pack was not downloaded whole at the end: ${listed}`);
+          expect((await cachedHash(game, pack.path)) === sha256(readFileSync(join(kit.web, pack.path))), `${why}: the pack in the cache is not the new build's (${listed})`);
+        };
 
-      // A new build whose rest packs changed (one more file in them).
-      const before = kit.requests().length;
-      const source = join(kit.web, 'packs');
-      for (const name of ['rest-all-caf', 'rest-1x-ogg']) {
-        const file = join(source, name + '.data');
-        const bytes = readFileSync(file);
-        const length = bytes.readUInt32LE(4);
-        const header = JSON.parse(bytes.subarray(8, 8 + length).toString());
-        const added = Buffer.from('another build\n');
-        header.push(['/resources/another-build.txt', bytes.length - 8 - length, added.length]);
-        const newHeader = Buffer.from(JSON.stringify(header));
-        const start = Buffer.alloc(8);
-        start.write('FRPK', 0, 'ascii');
-        start.writeUInt32LE(newHeader.length, 4);
-        writeFileSync(file, Buffer.concat([start, newHeader, bytes.subarray(8 + length), added]));
-      }
-      execFileSync('bash', [join(root, 'web/install.sh'), kit.web], { stdio: 'ignore' });
-      const newTable = JSON.parse(/id="frostella-build">(.*?)<\/script>/.exec(readFileSync(join(kit.web, 'index.html'), 'utf8'))[1]);
-      await game.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-      // The new worker active: its cache alone (the old one goes once it has filled its own).
-      let caches = [];
-      for (const end = Date.now() + 30000; Date.now() < end; await sleep(200)) {
-        caches = await game.page.evaluate(() => caches.keys());
-        if (caches.length === 1 && caches[0] === 'frostella-' + newTable.build) break;
-      }
-      expect(caches.length === 1 && caches[0] === 'frostella-' + newTable.build, 'the new build did not replace the cached one: ' + caches);
-      const update = kit.requests().slice(before).filter((r) => r.method === 'GET').map((r) => r.path);
-      const big = update.filter((path) => /^(frostella\.|packs\/)/.test(path));
-      expect(big.length === 1 && big[0] === newTable.packs['rest-all-caf'].path,
-        'the update downloaded other than the device\'s changed pack: ' + update);
+        // A server that ignores ranges: the first range asked comes as the whole file (200).
+        proxy.refusingRanges = true;
+        let before = proxy.answers.length;
+        let { table } = await updateChangingOnePicture(game, kit.web, [family], 'a build without ranges');
+        const refused = proxy.answers.slice(before).filter((a) => a.path === table.packs[family].path);
+        expect(refused.some((a) => a.range && a.status === 200), 'the worker asked no range: ' + refused.map((a) => a.range || 'whole'));
+        await expectWhole(table, before, 'no ranges');
+        proxy.refusingRanges = false;
 
-      // The new build from the cache alone: nothing of the program or the packs is asked again.
-      const beforeVisit = kit.requests().length;
-      await game.page.reload();
-      await firstFrame(game);
-      await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 30000 });
-      const again = kit.requests().slice(beforeVisit).filter((r) => /^(frostella\.|packs\/)/.test(r.path));
-      expect(again.length === 0, 'the visit after the update downloaded ' + again.map((r) => r.path));
-      expect(await game.page.evaluate(() => Module.FS.readFile('/resources/another-build.txt', { encoding: 'utf8' })) === 'another build\n',
-        'the updated pack is not the one mounted');
+        // The cached pack damaged inside one of its files (its header intact): the pack made
+        // from it fails its name's hash.
+        await game.page.evaluate(async (url) => {
+          const cache = await caches.open((await caches.keys())[0]);
+          const bytes = new Uint8Array(await (await cache.match(url)).arrayBuffer());
+          const base = 8 + new DataView(bytes.buffer).getUint32(4, true);
+          for (let at = base + 1000; at < bytes.length; at += 4096) bytes[at] ^= 0x55;
+          await cache.put(url, new Response(bytes));
+        }, new URL(table.packs[family].path, game.page.url()).href);
+        before = proxy.answers.length;
+        ({ table } = await updateChangingOnePicture(game, kit.web, [family], 'a build after a damaged pack'));
+        const ranges = proxy.answers.slice(before).filter((a) => a.path === table.packs[family].path && a.range);
+        expect(ranges.length >= 2 && ranges.every((a) => a.status === 206), 'the damaged pack was not tried by ranges: ' + ranges.map((a) => `${a.range} ${a.status}`));
+        await expectWhole(table, before, 'a damaged older pack');
+
+        await game.page.reload();
+        await firstFrame(game);
+        await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 30000 });
+        const missing = game.lines.filter((line) => /cannot read|cannot open|No such file/i.test(line));
+        expect(missing.length === 0, 'files were missing after the updates:\n  ' + missing.join('\n  '));
+      } finally {
+        await proxy.close();
+      }
     },
   },
 ];

@@ -4,7 +4,8 @@
 //     (frostella.js, .wasm), the packs (packs/*.data) and the page's scripts become
 //     NAME.<16 hex of their SHA-256>.EXT; older such files of the folder are removed;
 //   - the build's table in index.html (which file is which, and each one's size), which
-//     web/boot.js reads, and the service worker written with the build's id and file list;
+//     web/boot.js reads, and the service worker written with the build's id and file list (and
+//     with web/pack_delta.mjs, by which it makes a changed pack from an older one);
 //   - beside every compressible file F, F.br and F.gz (made once for a content-named file),
 //     which a server sends to a browser that accepts them.
 //   node tools/web/install.mjs BUILD_WEB_FOLDER
@@ -108,7 +109,11 @@ export async function install(out) {
     (CONTENT_NAMED.test(file) ? keep.has(file) : !source(file)));
   const listed = served.sort().map((file) => {
     const bytes = file === 'index.html' ? Buffer.alloc(0) : readFileSync(join(out, file));
-    return { path: file, bytes: bytes.length, hash: hashOf(bytes) };
+    const entry = { path: file, bytes: bytes.length, hash: hashOf(bytes) };
+    // A pack's header (its magic, length and file list), which the worker asks for first
+    // when it makes the pack from an older one.
+    if (file.startsWith('packs/') && bytes.length >= 8 && bytes.toString('latin1', 0, 4) === 'FRPK') entry.header = 8 + bytes.readUInt32LE(4);
+    return entry;
   });
   const build = hashOf(JSON.stringify({ table, listed, page }));
   table.build = build;
@@ -121,9 +126,12 @@ export async function install(out) {
     if (/^(frostella\.|packs\/)/.test(file.path)) entry.family = file.path.replace(/\.[0-9a-f]{16}(\.[a-z0-9]+)$/, '$1');
     return entry;
   });
+  // The worker is one classic script: the pack delta's module goes into it as plain functions.
+  const delta = readFileSync(join(web, 'pack_delta.mjs'), 'utf8').replace(/^export /gm, '');
   const worker = readFileSync(join(web, 'sw.js'), 'utf8')
     .replace('__FROSTELLA_BUILD__', build)
-    .replace('__FROSTELLA_FILES__', JSON.stringify(files));
+    .replace('__FROSTELLA_FILES__', () => JSON.stringify(files))
+    .replace('/* __FROSTELLA_PACK_DELTA__ */', () => delta);
   writeWhole(join(out, 'sw.js'), worker);
 
   const compressible = [...served, 'sw.js'].filter((file) => COMPRESSIBLE.test(file));

@@ -8,8 +8,10 @@
 //   - in two parts: the menu pack (what the menu, the consent notice and the parental gate
 //     open, listed in menu-files.txt) and the rest pack, fetched while the child is on the menu.
 // That makes packs/{menu,rest}-{1x,hd,all}-{ogg,caf}.data. A pack is "FRPK", the header's length
-// (4 bytes, little-endian), the header (JSON: [[path, offset, size], ...], offsets counted
-// from the end of the header) and the files' bytes one after another. web/boot.js mounts them.
+// (4 bytes, little-endian), the header (JSON: [[path, offset, size, hash], ...], offsets counted
+// from the end of the header, hash the first 16 hex digits of the file's SHA-256) and the
+// files' bytes one after another. web/boot.js mounts them; on an update, web/sw.js makes a
+// changed pack from the older one by those hashes (web/pack_delta.mjs).
 //
 // The fonts the menu pack carries are cut down to the characters the game's texts use
 // (fonttools' pyftsubset): Latin, its supplements and extensions, punctuation, currency and
@@ -17,6 +19,7 @@
 // (TEXTS_FOLDER...). Every scene draws its texts with those, so no pack carries a whole copy.
 //   node tools/web/packs.mjs RESOURCES_FOLDER MENU_LIST OUT_FOLDER [--texts TEXTS_FOLDER]... FONT...
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join, relative } from 'node:path';
@@ -90,11 +93,12 @@ function subsetFont(font, characters, folder) {
   }
 }
 
-function writePack(file, entries) {
+// Writes the pack of these files ({ path, bytes }, in this order); its size.
+export function writePack(file, entries) {
   const header = [];
   let offset = 0;
   for (const entry of entries) {
-    header.push([entry.path, offset, entry.bytes.length]);
+    header.push([entry.path, offset, entry.bytes.length, createHash('sha256').update(entry.bytes).digest('hex').slice(0, 16)]);
     offset += entry.bytes.length;
   }
   const headerBytes = Buffer.from(JSON.stringify(header));
