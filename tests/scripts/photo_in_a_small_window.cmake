@@ -4,9 +4,9 @@
 # beside and below. Needs a display: the walk runs in a real window under Xvfb.
 include("${CMAKE_CURRENT_LIST_DIR}/lib/walk.cmake")
 
-find_program(XVFB_RUN xvfb-run)
-if(NOT XVFB_RUN)
-  message(FATAL_ERROR "xvfb-run is missing: tools/install-deps.sh installs the package xvfb")
+find_program(XVFB Xvfb)
+if(NOT XVFB)
+  message(FATAL_ERROR "Xvfb is missing: tools/install-deps.sh installs the package xvfb")
 endif()
 
 begin_walk(photo_in_a_small_window)
@@ -19,7 +19,8 @@ act("wait 800")
 act("alert 1")
 file(WRITE "${walk_dir}/walk.txt" "${walk}quit\n")
 execute_process(
-  COMMAND "${XVFB_RUN}" -a -s "-screen 0 800x600x24" "${CMAKE_COMMAND}" -E env SDL_AUDIODRIVER=dummy
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/lib/in_display.sh" 800x600x24 "${walk_dir}/display"
+          "${CMAKE_COMMAND}" -E env SDL_AUDIODRIVER=dummy
           "${FROSTELLA}" --edition amazon --screen 640x960 --documents "${walk_dir}/documents"
           --photos "${walk_dir}/photos" --script "${walk_dir}/walk.txt"
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 180)

@@ -26,24 +26,24 @@ cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; echo "--- the game's output:"; cat "$dir/game.log" 2>/dev/null || true; exit 1; }
 
-# A display of its own: Xvfb picks a free number and writes it where it is told.
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$dir/display" 2>"$dir/xvfb.log" &
-pids+=($!)
-number=""
-for _ in $(seq 1 100); do
-  number=$(head -n1 "$dir/display" 2>/dev/null || true)
-  [ -n "$number" ] && break
-  sleep 0.1
+source "$(dirname "$0")/display.sh"
+start_display 1024x768x24 "$dir" || fail "no display"
+# The window manager, waited for until it holds the display (it says so through EWMH, which
+# wmctrl reads); one that could not start is started again, and the walk fails plainly if it
+# never comes, rather than later as a window that would not minimise.
+wm_ready=""
+for _ in 1 2 3; do
+  openbox >>"$dir/openbox.log" 2>&1 &
+  wm=$!
+  pids+=($wm)
+  for _ in $(seq 1 100); do
+    wmctrl -m >/dev/null 2>&1 && { wm_ready=yes; break; }
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$wm_ready" ] && break
 done
-[ -n "$number" ] || fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
-export DISPLAY=":$number"
-openbox >"$dir/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 50); do
-  xdotool getactivewindow >/dev/null 2>&1 && break   # answers once a window manager runs
-  wmctrl -m >/dev/null 2>&1 && break
-  sleep 0.1
-done
+[ -n "$wm_ready" ] || fail "the window manager did not start: $(cat "$dir/openbox.log")"
 
 # The script: the menu, long enough for the minimise and its measures, then the workshop.
 # Its waits are real time in a window, the time away included.
