@@ -22,6 +22,8 @@ packages=(
   emscripten dpkg-dev chromium chromium-driver
   # Its menu pack carries the fonts cut down to the game's characters (pyftsubset).
   fonttools python3-fonttools
+  # ... and its pictures compressed again without loss (optipng).
+  optipng
   # The browser edition as production serves it (tools/web/nginx), and one walk against it.
   nginx libnginx-mod-http-brotli-static curl
 )

@@ -46,5 +46,5 @@ int main() {
     std::cerr << "frostella: " << parsed.error << '\n';
     return 2;
   }
-  return frostella::runProgram(*parsed.options);
+  return frostella::runProgramForPage(*parsed.options);
 }

@@ -159,7 +159,7 @@ class ProgramRun {
     } else if (options_.headless) {
       engine.runFor(1000);
     } else {
-      engine.run();  // in the browser this never returns: the page's frames go on
+      engine.run();  // in the browser this never returns (it unwinds): the page's frames go on
     }
     return status;
   }
@@ -207,6 +207,18 @@ int runProgram(const app::Options& options) {
     status = 128 + signal;
   }
   return status;
+}
+
+int runProgramForPage(const app::Options& options) {
+  SandboxChoice sandbox = sandboxFor(options);
+  if (!sandbox.error.empty()) {
+    std::cerr << "frostella: --ads-sandbox: " << sandbox.error << '\n';
+    return 1;
+  }
+  // Held for the page's life: the stack this call unwinds as the frames start owns none of it.
+  static std::unique_ptr<ProgramRun> run;
+  run = std::make_unique<ProgramRun>(options, std::move(sandbox));
+  return run->play();
 }
 
 }  // namespace frostella

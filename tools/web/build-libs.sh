@@ -145,7 +145,20 @@ build_libsdl2() {
   cmake_lib "$(fetch libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 }
 build_freetype() {
-  cmake_lib "$(fetch freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  local dir; dir=$(fetch freetype)
+  # The game's fonts are TrueType (glyf outlines, their own hinting): FreeType's TrueType
+  # driver, the sfnt tables, glyph names, the auto-hinter and the two rasterisers are kept;
+  # the other font formats' drivers (CFF, Type 1, CID, PFR, Type 42, Windows FNT, PCF, BDF),
+  # the PostScript hinter and the SDF and SVG renderers are left out of its module list.
+  cat > "$dir/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+MODULES
+  cmake_lib "$dir" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 build_libsdl2-ttf() {
@@ -164,11 +177,22 @@ build_libsdl2-mixer() {
 build_box2d() {
   cmake_lib "$(fetch box2d)" -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_DOCS=OFF
 }
+# What the browser edition asks of libcrypto: AES-256-CBC with a key derived by MD5
+# (EVP_BytesToKey) and base64 (lib_ads/house/cipher.cpp). OpenSSL's default provider links
+# every algorithm it is built with, so the rest is left out of the build: 0.7 MB of wasm.
+openssl_left_out=(
+  no-aria no-bf no-blake2 no-camellia no-cast no-chacha no-cmac no-cms no-comp no-ct no-des
+  no-dh no-dsa no-ec no-ec2m no-idea no-md4 no-mdc2 no-ocb no-ocsp no-poly1305 no-rc2 no-rc4
+  no-rmd160 no-scrypt no-seed no-siphash no-siv no-sm2 no-sm3 no-sm4 no-srp no-srtp no-ts
+  no-whirlpool no-legacy no-deprecated
+  # Its error texts and source file names: nothing here prints OpenSSL's errors.
+  no-err no-autoerrinit no-filenames
+)
 build_openssl() { # libcrypto and its headers only; plain C, no threads, no sockets
   local dir; dir=$(fetch openssl)
   (cd "$dir" &&
     emconfigure ./Configure linux-generic32 no-asm no-threads no-shared no-dso no-engine no-tests \
-      no-afalgeng no-async no-sock no-ui-console --prefix="$prefix" --libdir=lib >&2 &&
+      no-afalgeng no-async no-sock no-ui-console "${openssl_left_out[@]}" --prefix="$prefix" --libdir=lib >&2 &&
     emmake make -j "$jobs" CROSS_COMPILE= build_libs >&2 &&
     mkdir -p "$prefix/include" "$prefix/lib" &&
     cp -r include/openssl "$prefix/include/" &&

@@ -17,12 +17,19 @@
 // (fonttools' pyftsubset): Latin, its supplements and extensions, punctuation, currency and
 // letterlike signs, and every other character found in the game's sources and resources
 // (TEXTS_FOLDER...). Every scene draws its texts with those, so no pack carries a whole copy.
+//
+// The PNG pictures are compressed again, without loss (optipng: its filters and deflate
+// tried, the colour type and depth kept, the chunks the browser's decoder ignores left out),
+// each one checked to decode to the same pixels; the results are kept by content under
+// ${XDG_CACHE_HOME:-~/.cache}/frostella/png/, so that a later build redoes none.
 //   node tools/web/packs.mjs RESOURCES_FOLDER MENU_LIST OUT_FOLDER [--texts TEXTS_FOLDER]... FONT...
-import { execFileSync } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { cpus, homedir, tmpdir } from 'node:os';
 import { basename, join, relative } from 'node:path';
+import { promisify } from 'node:util';
+import { inflateSync } from 'node:zlib';
 
 export const DENSITIES = ['1x', 'hd', 'all'];
 export const SOUNDS = ['ogg', 'caf'];
@@ -93,6 +100,147 @@ function subsetFont(font, characters, folder) {
   }
 }
 
+// ---- The pictures compressed again ------------------------------------------------------
+
+const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+
+// What a PNG decodes to, as bytes to compare: its header (size, depth, colour type), its
+// palette and transparency chunks, and its scanlines unfiltered. Null for a picture this
+// cannot read (interlaced, damaged): such a picture is packed as it is.
+export function pngPixels(bytes) {
+  if (bytes.length < 33 || !bytes.subarray(0, 8).equals(PNG_SIGNATURE) || bytes.toString('latin1', 12, 16) !== 'IHDR') return null;
+  const width = bytes.readUInt32BE(16);
+  const height = bytes.readUInt32BE(20);
+  const [depth, colour, , , interlace] = bytes.subarray(24, 29);
+  const channels = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 }[colour];
+  if (!channels || interlace !== 0) return null;
+  const data = [];
+  const kept = [bytes.subarray(16, 29)];
+  for (let at = 8; at + 12 <= bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    if (at + 12 + length > bytes.length) return null;
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IDAT') data.push(body);
+    else if (type === 'PLTE' || type === 'tRNS') kept.push(Buffer.from(type, 'latin1'), body);
+    at += 12 + length;
+  }
+  let raw;
+  try {
+    raw = inflateSync(Buffer.concat(data));
+  } catch {
+    return null;
+  }
+  const stride = Math.ceil((width * channels * depth) / 8);
+  const step = Math.max(1, (channels * depth) >> 3); // the bytes of one pixel, as the filters count them
+  if (raw.length < (stride + 1) * height) return null;
+  const pixels = Buffer.alloc(stride * height);
+  const none = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const out = pixels.subarray(y * stride, (y + 1) * stride);
+    const up = y > 0 ? pixels.subarray((y - 1) * stride, y * stride) : none;
+    if (filter > 4) return null;
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= step ? out[i - step] : 0;
+      const b = up[i];
+      const c = i >= step ? up[i - step] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = a;
+      else if (filter === 2) predicted = b;
+      else if (filter === 3) predicted = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[i] = (line[i] + predicted) & 0xff;
+    }
+  }
+  return Buffer.concat([...kept, pixels]);
+}
+
+const OPTIPNG_OPTIONS = ['-quiet', '-o2', '-nx', '-strip', 'all'];
+
+function optipngVersion(tool) {
+  try {
+    return execFileSync(tool, ['-v'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).split('\n')[0].trim();
+  } catch (error) {
+    if (error.code === 'ENOENT') return null;
+    throw new Error(`${tool} -v: ${error.message}`);
+  }
+}
+
+// Each picture's bytes, compressed again where that makes it smaller and decodes to the same
+// pixels, else as they are: a Map from each path to its bytes. Without optipng (said once)
+// every picture stays as it is. `cache` is the folder of the results kept by content.
+export async function recompressedPngs(paths, { cache, tool = process.env.OPTIPNG || 'optipng', jobs = Math.min(3, cpus().length), warn = console.warn } = {}) {
+  const result = new Map(paths.map((path) => [path, readFileSync(path)]));
+  const version = optipngVersion(tool);
+  if (!version) {
+    warn('packs: no optipng (tools/install-deps.sh installs it): the pictures are packed as they are, larger');
+    return result;
+  }
+  mkdirSync(cache, { recursive: true });
+  const work = mkdtempSync(join(tmpdir(), 'frostella-png-'));
+  const run = promisify(execFile);
+  const stats = { redone: 0, kept: 0 };
+  try {
+    const queue = [...result.keys()];
+    const one = async (path, index) => {
+      const original = result.get(path);
+      const key = createHash('sha256').update(version).update('\0').update(OPTIPNG_OPTIONS.join(' ')).update('\0').update(original).digest('hex');
+      const kept = join(cache, key + '.png');
+      if (existsSync(kept)) {
+        const bytes = readFileSync(kept);
+        ++stats.kept;
+        // A result from the cache is checked like a new one: a damaged cache costs nothing.
+        if (bytes.length <= original.length && (bytes.equals(original) || samePixels(original, bytes))) {
+          result.set(path, bytes);
+          return;
+        }
+      }
+      ++stats.redone;
+      const out = join(work, `${index}.png`);
+      let bytes = original;
+      try {
+        await run(tool, [...OPTIPNG_OPTIONS, '-out', out, path]);
+        const smaller = readFileSync(out);
+        if (smaller.length < original.length && samePixels(original, smaller)) bytes = smaller;
+      } catch (error) {
+        warn(`packs: optipng could not compress ${path} again (${String(error.stderr || error.message).trim()}): packed as it is`);
+      }
+      rmSync(out, { force: true });
+      writeFileSync(kept + '.part', bytes);
+      renameSync(kept + '.part', kept);
+      result.set(path, bytes);
+    };
+    let next = 0;
+    const worker = async () => {
+      while (next < queue.length) {
+        const index = next++;
+        await one(queue[index], index);
+      }
+    };
+    await Promise.all(Array.from({ length: Math.max(1, jobs) }, worker));
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+  result.stats = stats;
+  return result;
+}
+
+function samePixels(a, b) {
+  const left = pngPixels(a);
+  const right = left && pngPixels(b);
+  return Boolean(right && left.equals(right));
+}
+
+export const pngCacheFolder = () => join(process.env.XDG_CACHE_HOME || join(homedir(), '.cache'), 'frostella', 'png');
+
 // Writes the pack of these files ({ path, bytes }, in this order); its size.
 export function writePack(file, entries) {
   const header = [];
@@ -110,7 +258,7 @@ export function writePack(file, entries) {
   return 8 + headerBytes.length + offset;
 }
 
-export function makePacks(resources, menuList, out, fonts, texts = []) {
+export async function makePacks(resources, menuList, out, fonts, texts = [], { pngCache = pngCacheFolder() } = {}) {
   const resourceFiles = filesUnder(resources).map((path) => '/resources/' + relative(resources, path)).sort();
   const all = new Set(resourceFiles);
   const menu = new Set(readFileSync(menuList, 'utf8').split('\n').map((line) => line.replace(/#.*/, '').trim()).filter(Boolean));
@@ -133,7 +281,9 @@ export function makePacks(resources, menuList, out, fonts, texts = []) {
   try {
     const characters = textCharacters([resources, ...texts]);
     const fontFile = new Map(fonts.filter(inMenu).map((font) => [font, subsetFont(font, characters, subsets)]));
-    const read = (path) => readFileSync(path.startsWith('/resources/') ? join(resources, path.slice('/resources/'.length)) : fontFile.get(path) || path);
+    const inResources = (path) => join(resources, path.slice('/resources/'.length));
+    const pictures = await recompressedPngs(resourceFiles.filter((path) => extension(path) === '.png').map(inResources), { cache: pngCache });
+    const read = (path) => (path.startsWith('/resources/') ? pictures.get(inResources(path)) || readFileSync(inResources(path)) : readFileSync(fontFile.get(path) || path));
     for (const density of DENSITIES) {
       for (const sounds of SOUNDS) {
         const used = [...resourceFiles.filter((path) => usedBy(path, all, density, sounds)), ...fonts];
@@ -163,6 +313,6 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     else fonts.push(rest[i]);
   }
   for (const font of fonts) statSync(font);
-  const sizes = makePacks(resources, menuList, out, fonts, texts);
+  const sizes = await makePacks(resources, menuList, out, fonts, texts);
   console.log('packs: ' + Object.entries(sizes).map(([name, bytes]) => `${name} ${(bytes / 1048576).toFixed(2)} MB`).join(', '));
 }

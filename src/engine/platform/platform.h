@@ -14,7 +14,9 @@
 namespace engine::platform {
 
 // Runs `frame` until it returns false. The desktop loops here; the browser calls it from its
-// animation frame and this call never returns to its caller (the page lives on instead).
+// animation frame and this call never returns to its caller (the page lives on instead): it
+// gives the stack back to the page by unwinding it, destructors and all, so what `frame` uses
+// must not be owned by any caller's stack.
 void runFrames(const std::function<bool()>& frame);
 
 // The system event a window event stands for (SDL_WINDOWEVENT_* codes), or none.

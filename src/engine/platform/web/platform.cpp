@@ -59,8 +59,10 @@ EM_JS(void, downloadFile, (const char* path), {
 
 void runFrames(const std::function<bool()>& frame) {
   frameLoop = frame;
-  // The browser's animation frame calls runOneFrame; this call does not return, and what the
-  // caller holds on its stack stays alive for the page's life.
+  // The browser's animation frame calls runOneFrame. This call does not return: emscripten
+  // throws to give the stack back to the page, and with WebAssembly's exceptions that throw
+  // runs the destructors of every caller's objects on the way out: what the frames use is
+  // owned by the page (the heap), never by a caller's stack.
   emscripten_set_main_loop(runOneFrame, 0, 1);
 }
 
