@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "app/maker_servers.h"
+#include "app/music_start.h"
 #include "app/print_r.h"
 #include "app/record.h"
 #include "app/screen_follow.h"
@@ -35,21 +37,36 @@ std::string number(double value) {
 }  // namespace
 
 void StartUp::run() {
-  logLoading();       // 2
-  loadModules();      // 3
-  loadAds();          // 4
-  handleErrors();     // 5
-  loadSession();      // 6
-  publishSnow();      // 7
-  hideStatusBar();    // 8
-  measureScreen();    // 9
-  chooseSuffix();     // 10, and the placement functions of 11
-  loadSounds();       // 12 and 13
-  startAnalytics();   // 14
-  installBackKey();   // 15
-  followScreenSize(context_);
-  gotoMenu();         // 16
-  reportMakerServers();
+  engine::StartUpSteps steps;
+  addSteps(steps);
+  steps.runAll();
+}
+
+void StartUp::addSteps(engine::StartUpSteps& steps) {
+  // The steps outlive this object: each holds a copy (a reference to the context).
+  steps.add("settings and session", [self = *this]() mutable {
+    self.logLoading();     // 2
+    self.loadModules();    // 3
+    self.loadAds();        // 4
+    self.handleErrors();   // 5
+    self.loadSession();    // 6
+    self.publishSnow();    // 7
+    self.hideStatusBar();  // 8
+    self.measureScreen();  // 9
+    self.chooseSuffix();   // 10, and the placement functions of 11
+  });
+  steps.add("sounds", [self = *this]() mutable {
+    self.loadSounds();  // 12 and 13
+  });
+  steps.add("analytics and back key", [self = *this]() mutable {
+    self.startAnalytics();  // 14
+    self.installBackKey();  // 15
+    followScreenSize(self.context_);
+  });
+  steps.add("menu", [self = *this]() mutable {
+    self.gotoMenu();  // 16
+    self.reportMakerServers();
+  });
 }
 
 // A run without the maker's servers plays on offline; the log says why nothing arrives.
@@ -111,10 +128,12 @@ void StartUp::chooseSuffix() {
 void StartUp::loadSounds() {
   context_.sounds = std::make_unique<SoundRegistry>(context_.engine.audio(), context_.engine.files().folders().resources,
                                                     context_.utils.get_sfx_suffix());
-  for (const StartupSound& sound : kStartupSounds) context_.sounds->load(sound.name, sound.file);
-  const int channel = context_.sounds->playSound("bg_music", -1, SoundRegistry::kMusicChannel);
-  if (channel != 0) context_.sounds->soundChannels[SoundRegistry::kMusicChannel] = context_.sounds->sounds["bg_music"];
-  context_.engine.audio().setVolume(SoundRegistry::kMusicChannel, kMusicVolume);
+  // The music first, as the other sounds, when its file is in; else it comes later.
+  const bool musicIn = musicFileIn(context_);
+  for (const StartupSound& sound : kStartupSounds) {
+    if (musicIn || std::string_view(sound.name) != "bg_music") context_.sounds->load(sound.name, sound.file);
+  }
+  startMusic(context_, kMusicVolume);
 }
 
 void StartUp::startAnalytics() {

@@ -146,10 +146,11 @@ class ProgramRun {
     const scenes::Services services{*context_, *effects_, *gate_, *physics_, *photos_, *permissions_, gdprNotice_.get()};
     engine.scenes().add("menu", [services] { return std::make_unique<scenes::Menu>(services); });
     engine.scenes().add("game", [services] { return std::make_unique<scenes::game::Workshop>(services); });
-    app::StartUp(*context_).run();
+    app::StartUp(*context_).addSteps(engine.startUp());
 
     int status = 0;
     if (!options_.script.empty()) {
+      engine.startUp().runAll();
       engine::ScriptRunner runner(engine, std::cout);
       const engine::ScriptResult result = runner.runFile(options_.script);
       if (!result.ok) {
@@ -157,6 +158,7 @@ class ProgramRun {
         status = 2;
       }
     } else if (options_.headless) {
+      engine.startUp().runAll();
       engine.runFor(1000);
     } else {
       engine.run();  // in the browser this never returns: the page's frames go on
