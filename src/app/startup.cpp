@@ -55,9 +55,12 @@ void StartUp::addSteps(engine::StartUpSteps& steps) {
     self.measureScreen();  // 9
     self.chooseSuffix();   // 10, and the placement functions of 11
   });
-  steps.add("sounds", [self = *this]() mutable {
-    self.loadSounds();  // 12 and 13
-  });
+  // 12 and 13: each sound a step of its own (a decode each).
+  steps.add("sounds", [self = *this]() mutable { self.makeSounds(); });
+  for (const StartupSound& sound : kStartupSounds) {
+    steps.add(std::string("sound ") + sound.name, [self = *this, &sound]() mutable { self.loadSound(sound.name, sound.file); });
+  }
+  steps.add("music", [self = *this]() mutable { startMusic(self.context_, kMusicVolume); });
   steps.add("analytics and back key", [self = *this]() mutable {
     self.startAnalytics();  // 14
     self.installBackKey();  // 15
@@ -125,15 +128,15 @@ void StartUp::chooseSuffix() {
   context_.log.plain("sizeMultiply: " + number(m.sizeMultiply));
 }
 
-void StartUp::loadSounds() {
+void StartUp::makeSounds() {
   context_.sounds = std::make_unique<SoundRegistry>(context_.engine.audio(), context_.engine.files().folders().resources,
                                                     context_.utils.get_sfx_suffix());
-  // The music first, as the other sounds, when its file is in; else it comes later.
-  const bool musicIn = musicFileIn(context_);
-  for (const StartupSound& sound : kStartupSounds) {
-    if (musicIn || std::string_view(sound.name) != "bg_music") context_.sounds->load(sound.name, sound.file);
-  }
-  startMusic(context_, kMusicVolume);
+}
+
+void StartUp::loadSound(const char* name, const char* file) {
+  // The music loads first, as the other sounds, when its file is in; else when it comes.
+  if (std::string_view(name) == "bg_music" && !musicFileIn(context_)) return;
+  context_.sounds->load(name, file);
 }
 
 void StartUp::startAnalytics() {

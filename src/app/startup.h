@@ -29,7 +29,8 @@ class StartUp {
   void hideStatusBar();
   void measureScreen();
   void chooseSuffix();
-  void loadSounds();
+  void makeSounds();
+  void loadSound(const char* name, const char* file);
   void startAnalytics();
   void installBackKey();
   void gotoMenu();
