@@ -9,6 +9,7 @@
 #include "app/print_r.h"
 #include "app/record.h"
 #include "app/screen_follow.h"
+#include "engine/picture_steps.h"
 
 namespace app {
 
@@ -66,6 +67,8 @@ void StartUp::addSteps(engine::StartUpSteps& steps) {
     self.installBackKey();  // 15
     followScreenSize(self.context_);
   });
+  // The menu's pictures, read a step each, with the screen as the menu will have it.
+  engine::addPictureSteps(steps, context_.engine.graphics(), "menu/");
   steps.add("menu", [self = *this]() mutable {
     self.gotoMenu();  // 16
     self.reportMakerServers();
