@@ -316,20 +316,26 @@
 
   // ---- Mounting a pack (tools/web/packs.mjs made it) ----------------------------------------
 
-  // Mounts the pack's files; with `slices`, a few files a task, so that the game's frames go
-  // on meanwhile (the rest pack, mounted while the menu plays).
+  // Mounts the pack's files; with `slices`, a few files a task (a task of at most about
+  // kSliceMs), so that the game's frames and touches go on meanwhile (the rest pack, mounted
+  // while the menu plays).
+  const kSliceMs = 6;
   async function mountPack(bytes, slices = false) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     if (bytes.length < 8 || String.fromCharCode(...bytes.subarray(0, 4)) !== 'FRPK') throw new Error('a pack is damaged');
     const length = view.getUint32(4, true);
     const files = JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + length)));
     const base = 8 + length;
+    let sliceStart = performance.now();
     for (let at = 0; at < files.length; at += 1) {
       const [path, offset, size] = files[at];
       const slash = path.lastIndexOf('/');
       FS.mkdirTree(path.slice(0, slash));
       FS.createDataFile(path.slice(0, slash), path.slice(slash + 1), bytes.subarray(base + offset, base + offset + size), true, false, true);
-      if (slices && at % 32 === 31) await new Promise((next) => setTimeout(next, 0));
+      if (slices && performance.now() - sliceStart > kSliceMs) {
+        await new Promise((next) => setTimeout(next, 0));
+        sliceStart = performance.now();
+      }
     }
   }
 
@@ -346,8 +352,7 @@
       frostellaResourcesPending: true,
       frostellaWaitForResources: () => waitForRest(),
       instantiateWasm: (imports, receive) => {
-        wasm.then((bytes) => WebAssembly.instantiate(bytes, imports))
-          .then((result) => receive(result.instance, result.module))
+        wasm.then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled)))
           .catch((error) => indicator.fail('the game could not be read (' + error + '). Reload the page to try again.'));
         return {};
       },
@@ -357,15 +362,14 @@
           Module.removeRunDependency('frostella-menu-pack');
         }).catch((error) => indicator.fail(String(error)));
       }],
-      onRuntimeInitialized: () => {
-        runtimeReady();
-        // The first frame is drawn on the next animation frame; the indicator goes after it.
-        requestAnimationFrame(() => requestAnimationFrame(() => {
-          firstFrame = true;
-          window.frostellaFirstFrameAt = performance.now();
-          indicator.hide();
-        }));
-      },
+      onRuntimeInitialized: () => runtimeReady(),
+      // The program starts up in steps, a task each; this comes once its first frame (the
+      // menu) is drawn, and the indicator goes when the browser has shown it.
+      frostellaStarted: () => requestAnimationFrame(() => {
+        firstFrame = true;
+        window.frostellaFirstFrameAt = performance.now();
+        indicator.hide();
+      }),
       onAbort: (what) => indicator.fail(String(what)),
     };
     canvas.addEventListener('webglcontextlost', (event) => {
@@ -439,7 +443,10 @@
     };
     indicator.progress(0, total);
     await indicatorPainted();
-    const [script, wasm, menuPack] = files.map((file, index) => download(file, counted(index)));
+    const [script, wasmBytes, menuPack] = files.map((file, index) => download(file, counted(index)));
+    // Compiled off the main thread as soon as its bytes are in and checked, while the script
+    // and the menu pack still come; the bytes are let go then.
+    const wasm = wasmBytes.then((bytes) => WebAssembly.compile(bytes));
     const running = defineModule(wasm, menuPack);
     await script;
     await controlled();

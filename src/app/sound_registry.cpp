@@ -21,7 +21,10 @@ int SoundRegistry::playSound(const std::string& name, int loops, int channel) {
   auto volume = volumes.find(name);
   audio_.setVolume(channel, static_cast<float>(volume == volumes.end() ? 1.0 : volume->second));
   const int used = audio_.play(found->second, channel, loops);
-  if (used != 0) soundChannels[used] = found->second;
+  if (used != 0) {
+    soundChannels[used] = found->second;
+    pauseAsked_.erase(used);
+  }
   return used;
 }
 
@@ -34,13 +37,19 @@ void SoundRegistry::stopSound(int channel, std::optional<int> fadeMs) {
 }
 
 void SoundRegistry::pauseSound(int channel) {
-  if (channel != 0) return audio_.pause(channel);
-  for (int each = 1; each <= engine::Audio::kChannelCount; ++each) audio_.pause(each);
+  for (int each = 1; each <= engine::Audio::kChannelCount; ++each) {
+    if (channel != 0 && each != channel) continue;
+    audio_.pause(each);
+    pauseAsked_.insert(each);
+  }
 }
 
 void SoundRegistry::resumeSound(int channel) {
-  if (channel != 0) return audio_.resume(channel);
-  for (int each = 1; each <= engine::Audio::kChannelCount; ++each) audio_.resume(each);
+  for (int each = 1; each <= engine::Audio::kChannelCount; ++each) {
+    if (channel != 0 && each != channel) continue;
+    audio_.resume(each);
+    pauseAsked_.erase(each);
+  }
 }
 
 void SoundRegistry::setMasterVolume(double volume) { audio_.setMasterVolume(static_cast<float>(volume)); }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/audio.h"
@@ -36,6 +37,10 @@ class SoundRegistry {
   // Channel 0 pauses or resumes every channel.
   void pauseSound(int channel);
   void resumeSound(int channel);
+  // Whether the last pause or resume asked for `channel` (itself, or every channel) was a
+  // pause, and no sound started on it since: a sound started there later (the music, once its
+  // file is in) is paused at once too.
+  bool pauseAsked(int channel) const { return pauseAsked_.contains(channel); }
   // The volume every channel's own volume is scaled by.
   void setMasterVolume(double volume);
 
@@ -45,6 +50,7 @@ class SoundRegistry {
   engine::Audio& audio_;
   std::filesystem::path folder_;
   std::string extension_;
+  std::set<int> pauseAsked_;
 };
 
 }  // namespace app

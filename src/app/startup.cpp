@@ -1,12 +1,15 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "app/maker_servers.h"
+#include "app/music_start.h"
 #include "app/print_r.h"
 #include "app/record.h"
 #include "app/screen_follow.h"
+#include "engine/picture_steps.h"
 
 namespace app {
 
@@ -35,21 +38,41 @@ std::string number(double value) {
 }  // namespace
 
 void StartUp::run() {
-  logLoading();       // 2
-  loadModules();      // 3
-  loadAds();          // 4
-  handleErrors();     // 5
-  loadSession();      // 6
-  publishSnow();      // 7
-  hideStatusBar();    // 8
-  measureScreen();    // 9
-  chooseSuffix();     // 10, and the placement functions of 11
-  loadSounds();       // 12 and 13
-  startAnalytics();   // 14
-  installBackKey();   // 15
-  followScreenSize(context_);
-  gotoMenu();         // 16
-  reportMakerServers();
+  engine::StartUpSteps steps;
+  addSteps(steps);
+  steps.runAll();
+}
+
+void StartUp::addSteps(engine::StartUpSteps& steps) {
+  // The steps outlive this object: each holds a copy (a reference to the context).
+  steps.add("settings and session", [self = *this]() mutable {
+    self.logLoading();     // 2
+    self.loadModules();    // 3
+    self.loadAds();        // 4
+    self.handleErrors();   // 5
+    self.loadSession();    // 6
+    self.publishSnow();    // 7
+    self.hideStatusBar();  // 8
+    self.measureScreen();  // 9
+    self.chooseSuffix();   // 10, and the placement functions of 11
+  });
+  // 12 and 13: each sound a step of its own (a decode each).
+  steps.add("sounds", [self = *this]() mutable { self.makeSounds(); });
+  for (const StartupSound& sound : kStartupSounds) {
+    steps.add(std::string("sound ") + sound.name, [self = *this, &sound]() mutable { self.loadSound(sound.name, sound.file); });
+  }
+  steps.add("music", [self = *this]() mutable { startMusic(self.context_, kMusicVolume); });
+  steps.add("analytics and back key", [self = *this]() mutable {
+    self.startAnalytics();  // 14
+    self.installBackKey();  // 15
+    followScreenSize(self.context_);
+  });
+  // The menu's pictures, read a step each, with the screen as the menu will have it.
+  engine::addPictureSteps(steps, context_.engine.graphics(), "menu/");
+  steps.add("menu", [self = *this]() mutable {
+    self.gotoMenu();  // 16
+    self.reportMakerServers();
+  });
 }
 
 // A run without the maker's servers plays on offline; the log says why nothing arrives.
@@ -108,13 +131,15 @@ void StartUp::chooseSuffix() {
   context_.log.plain("sizeMultiply: " + number(m.sizeMultiply));
 }
 
-void StartUp::loadSounds() {
+void StartUp::makeSounds() {
   context_.sounds = std::make_unique<SoundRegistry>(context_.engine.audio(), context_.engine.files().folders().resources,
                                                     context_.utils.get_sfx_suffix());
-  for (const StartupSound& sound : kStartupSounds) context_.sounds->load(sound.name, sound.file);
-  const int channel = context_.sounds->playSound("bg_music", -1, SoundRegistry::kMusicChannel);
-  if (channel != 0) context_.sounds->soundChannels[SoundRegistry::kMusicChannel] = context_.sounds->sounds["bg_music"];
-  context_.engine.audio().setVolume(SoundRegistry::kMusicChannel, kMusicVolume);
+}
+
+void StartUp::loadSound(const char* name, const char* file) {
+  // The music loads first, as the other sounds, when its file is in; else when it comes.
+  if (std::string_view(name) == "bg_music" && !musicFileIn(context_)) return;
+  context_.sounds->load(name, file);
 }
 
 void StartUp::startAnalytics() {

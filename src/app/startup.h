@@ -1,7 +1,9 @@
-// Start-up: runs once, in a fixed order, and hands over to the scene "menu".
+// Start-up: runs once, in a fixed order, and hands over to the scene "menu". Its steps go in
+// a few groups (addSteps), each of which the browser runs in a task of its own.
 #pragma once
 
 #include "app/context.h"
+#include "engine/start_up_steps.h"
 
 namespace app {
 
@@ -12,8 +14,10 @@ class StartUp {
 
   explicit StartUp(Context& context) : context_(context) {}
 
-  // The steps after the settings record (which the context builds first of all).
+  // The steps after the settings record (which the context builds first of all), all now.
   void run();
+  // The same steps, listed for the engine to run (a few at a time, in the browser).
+  void addSteps(engine::StartUpSteps& steps);
 
  private:
   void logLoading();
@@ -25,7 +29,8 @@ class StartUp {
   void hideStatusBar();
   void measureScreen();
   void chooseSuffix();
-  void loadSounds();
+  void makeSounds();
+  void loadSound(const char* name, const char* file);
   void startAnalytics();
   void installBackKey();
   void gotoMenu();

@@ -71,7 +71,15 @@ Engine::Engine(EngineOptions options)
   Letterbox box = Letterbox::fit(options_.screenWidth, options_.screenHeight);
   graphics_ = std::make_unique<Graphics>(renderer_, box, options_.folders.resources);
   if (renderer_) drawContext_ = std::make_unique<DrawContext>(*graphics_);
-  audio_ = options_.headless ? makeSilentAudio(clock_) : makeMixerAudio(clock_);
+  if (options_.headless) {
+    audio_ = makeSilentAudio(clock_);
+  } else if (platform::startsUpInTurns()) {
+    // Opening the sound device (the browser's AudioContext) is a long piece of its own: the
+    // first start-up step, before any the program adds (which may load sounds).
+    startUp_.add("sound device", [this] { audio_ = makeMixerAudio(clock_); });
+  } else {
+    audio_ = makeMixerAudio(clock_);
+  }
   const bool platformLines = options_.headless || platform::reportsPlatformLinesInWindow();
   native_ = std::make_unique<Native>(*graphics_, clock_, options_.device,
                                      platformLines ? options_.platformOut : nullptr,
@@ -357,10 +365,36 @@ void Engine::runFor(double ms) {
 }
 
 void Engine::run() {
-  events_.dispatchSystem(SystemEvent::ApplicationStart);
-  platform::runFrames([this] {
+  // In turns, the steps run one a turn, the turns unpaced (the steps draw nothing), and the
+  // application starts after the last; otherwise all of them now.
+  // (The loop's pace can only be set from inside the loop.)
+  bool startingUp = platform::startsUpInTurns() && !startUp_.done();
+  if (!startingUp) {
+    startUp_.runAll();
+    events_.dispatchSystem(SystemEvent::ApplicationStart);
+  }
+  bool unpaced = false;
+  bool started = false;
+  platform::runFrames([this, startingUp, unpaced, started]() mutable {
     if (quitting_) return false;
+    if (startingUp) {
+      if (!unpaced) {
+        unpaced = true;
+        platform::paceTurnsByDisplay(false);
+      }
+      startUp_.runNext();
+      if (startUp_.done()) {
+        startingUp = false;
+        platform::paceTurnsByDisplay(true);
+        events_.dispatchSystem(SystemEvent::ApplicationStart);
+      }
+      return !quitting_;
+    }
     frame();
+    if (!started) {
+      started = true;
+      platform::startUpFinished();
+    }
     if (!renderer_) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     return !quitting_;
   });

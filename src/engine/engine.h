@@ -31,6 +31,7 @@
 #include "engine/http.h"
 #include "engine/native.h"
 #include "engine/scenes.h"
+#include "engine/start_up_steps.h"
 #include "engine/surface.h"
 #include "engine/thrown_trace.h"
 #include "engine/timers.h"
@@ -84,6 +85,7 @@ class Engine {
   Events& events() { return events_; }
   Touches& touches() { return touches_; }
   Scenes& scenes() { return *scenes_; }
+  // (In the browser the sound device opens in the first start-up step: none before it.)
   Audio& audio() { return *audio_; }
   Files& files() { return files_; }
   Graphics& graphics() { return *graphics_; }
@@ -104,11 +106,16 @@ class Engine {
   // follow at once; what is on the stage stays as it was laid out.
   void setScreenSize(int width, int height);
 
+  // The program's start-up steps: run() runs them before its first frame, in the browser one
+  // per turn of the page's event loop (start_up_steps.h); a run without run() (a script, a
+  // headless run) runs them itself.
+  StartUpSteps& startUp() { return startUp_; }
+
   // Runs one frame.
   void frame();
   // Runs frames until `ms` of clock time have passed, time suspended included.
   void runFor(double ms);
-  // The window's loop: frames until quit() or the window closes.
+  // The window's loop: the start-up steps left, then frames until quit() or the window closes.
   void run();
   void quit() { quitting_ = true; }
   bool quitting() const { return quitting_; }
@@ -232,6 +239,7 @@ class Engine {
   std::mt19937 random_;
   Bounds pictureArea_;
   bool quitting_ = false;
+  StartUpSteps startUp_;
   bool suspended_ = false;
   int frameCount_ = 0;
 };

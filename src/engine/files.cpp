@@ -127,6 +127,8 @@ FileRead Files::readLimited(std::string_view name, std::size_t limit, Folder fol
 
 bool Files::resourcesReady() const { return platform::resourcesReady(); }
 
+bool Files::resourcesArrived() const { return platform::resourcesArrived(); }
+
 bool Files::exists(std::string_view name, Folder folder) const {
   std::error_code error;
   return fs::exists(path(name, folder), error);

@@ -58,6 +58,8 @@ class Files {
   // Whether every resource is in: the browser fetches those beyond the menu's while the menu
   // shows (and shows its loading indicator while one asks before they are in).
   bool resourcesReady() const;
+  // The same, asked quietly (no indicator): for work that waits for the resources by itself.
+  bool resourcesArrived() const;
   bool remove(std::string_view name, Folder folder = Folder::Documents) const;
   // Creates the folder and its parents; true when it exists afterwards.
   bool makeDirectory(std::string_view name, Folder folder = Folder::Documents) const;

@@ -94,29 +94,17 @@ namespace {
 class ProgramRun {
  public:
   ProgramRun(const app::Options& options, SandboxChoice sandbox)
-      : options_(options), engineOptions_(engineOptionsFor(options_)), runFolderLock_(engineOptions_.folders.temporary) {
+      : options_(options),
+        engineOptions_(engineOptionsFor(options_)),
+        runFolderLock_(engineOptions_.folders.temporary),
+        sandbox_(std::move(sandbox)) {
     engine::Engine::stopOnSignals();
     engine_ = std::make_unique<engine::Engine>(engineOptions_);
     if (!options_.headless && !engine_->canDraw()) return;
-    engine::Engine& engine = *engine_;
-    engine.onUnhandledKey = [&engine](const engine::KeyEvent& key) {
-      // On a device the system would act on a key the app leaves alone (back closes the app).
-      if (key.phase == "down") engine.native().platform().line("key " + key.keyName + " left to the system");
-    };
-    context_ = std::make_unique<app::Context>(
-        engine, app::LaunchOptions{options_.edition, options_.debug, app::settingOverrides(options_)}, std::cout);
-    app::Context& context = *context_;
-    if (options_.installedApps) context.zobrikLib = std::make_unique<app::DesktopZobrikLib>(*options_.installedApps);
-    context.lib_ads = lib_ads::makeDesktopManager(context);
-    if (sandbox.on) {
-      context.ad_plugins = std::make_unique<lib_ads::bridges::AdsSandbox>(engine, context.metrics, std::move(sandbox.config));
-    }
-    effects_ = std::make_unique<ui::UiEffects>(context);
-    gate_ = std::make_unique<safety::ParentalGate>(context);
-    physics_ = std::make_unique<engine::Physics>(engine);
-    photos_ = std::make_unique<app::PhotoLibrary>(engine, options_.photos);
-    permissions_ = std::make_unique<app::LibPermissions>(context);
-    gdprNotice_ = std::make_unique<safety::LibGdprNotice>(context, *gate_);
+    drawable_ = true;
+    // The app's services are a start-up step of their own (the browser runs each step in a
+    // task of its own); they list the app's start-up after them.
+    engine_->startUp().add("services", [this] { makeServices(); });
   }
 
   ~ProgramRun() {
@@ -138,18 +126,14 @@ class ProgramRun {
 
   // Returns the process exit code, as runProgram() does.
   int play() {
-    if (!context_) {
+    if (!drawable_) {
       std::cerr << "frostella: cannot open a window here (no display?); --headless runs without one\n";
       return 1;
     }
     engine::Engine& engine = *engine_;
-    const scenes::Services services{*context_, *effects_, *gate_, *physics_, *photos_, *permissions_, gdprNotice_.get()};
-    engine.scenes().add("menu", [services] { return std::make_unique<scenes::Menu>(services); });
-    engine.scenes().add("game", [services] { return std::make_unique<scenes::game::Workshop>(services); });
-    app::StartUp(*context_).run();
-
     int status = 0;
     if (!options_.script.empty()) {
+      engine.startUp().runAll();
       engine::ScriptRunner runner(engine, std::cout);
       const engine::ScriptResult result = runner.runFile(options_.script);
       if (!result.ok) {
@@ -157,6 +141,7 @@ class ProgramRun {
         status = 2;
       }
     } else if (options_.headless) {
+      engine.startUp().runAll();
       engine.runFor(1000);
     } else {
       engine.run();  // in the browser this never returns (it unwinds): the page's frames go on
@@ -165,6 +150,33 @@ class ProgramRun {
   }
 
  private:
+  // The services every scene uses, the scenes, and the app's start-up steps.
+  void makeServices() {
+    engine::Engine& engine = *engine_;
+    engine.onUnhandledKey = [&engine](const engine::KeyEvent& key) {
+      // On a device the system would act on a key the app leaves alone (back closes the app).
+      if (key.phase == "down") engine.native().platform().line("key " + key.keyName + " left to the system");
+    };
+    context_ = std::make_unique<app::Context>(
+        engine, app::LaunchOptions{options_.edition, options_.debug, app::settingOverrides(options_)}, std::cout);
+    app::Context& context = *context_;
+    if (options_.installedApps) context.zobrikLib = std::make_unique<app::DesktopZobrikLib>(*options_.installedApps);
+    context.lib_ads = lib_ads::makeDesktopManager(context);
+    if (sandbox_.on) {
+      context.ad_plugins = std::make_unique<lib_ads::bridges::AdsSandbox>(engine, context.metrics, std::move(sandbox_.config));
+    }
+    effects_ = std::make_unique<ui::UiEffects>(context);
+    gate_ = std::make_unique<safety::ParentalGate>(context);
+    physics_ = std::make_unique<engine::Physics>(engine);
+    photos_ = std::make_unique<app::PhotoLibrary>(engine, options_.photos);
+    permissions_ = std::make_unique<app::LibPermissions>(context);
+    gdprNotice_ = std::make_unique<safety::LibGdprNotice>(context, *gate_);
+    const scenes::Services services{*context_, *effects_, *gate_, *physics_, *photos_, *permissions_, gdprNotice_.get()};
+    engine.scenes().add("menu", [services] { return std::make_unique<scenes::Menu>(services); });
+    engine.scenes().add("game", [services] { return std::make_unique<scenes::game::Workshop>(services); });
+    app::StartUp(*context_).addSteps(engine.startUp());
+  }
+
   static engine::EngineOptions engineOptionsFor(const app::Options& options) {
     engine::EngineOptions eo;
     eo.headless = options.headless;
@@ -182,6 +194,8 @@ class ProgramRun {
   app::Options options_;
   engine::EngineOptions engineOptions_;
   const engine::RunFolderLock runFolderLock_;  // tells other runs this one is live
+  SandboxChoice sandbox_;
+  bool drawable_ = false;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<app::Context> context_;
   std::unique_ptr<ui::UiEffects> effects_;

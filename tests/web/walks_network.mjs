@@ -295,11 +295,26 @@ export const walks = [
     },
   },
   {
-    name: 'the menu plays before the rest pack is in; the start button waits for it with the loading indicator, then opens the workshop',
+    name: 'the menu plays before the rest pack is in (its music, which that pack brings, not yet read); the start button waits for it with the loading indicator, then opens the workshop and the music starts',
     loadsItself: true,
     allowedErrors: /status of 503/,
     async run(game, context, kit) {
       await watchIndicator(context);
+      // The music's file is read when the music starts: the files the game opens, in order.
+      await context.addInitScript(() => {
+        window.frostellaOpened = [];
+        const timer = setInterval(() => {
+          const fs = window.Module && window.Module.FS;
+          if (!fs) return;
+          clearInterval(timer);
+          const open = fs.open;
+          fs.open = (path, ...rest) => {
+            if (typeof path === 'string') window.frostellaOpened.push(path);
+            return open(path, ...rest);
+          };
+        }, 0);
+      });
+      const musicRead = () => game.page.evaluate(() => window.frostellaOpened.some((path) => /bg_music/.test(path)));
       // The rest pack refused until the start button is pressed; everything else answered.
       await kit.fault('packs/rest-*', { status: '503' });
       await game.page.goto(`${kit.origin}/?edition=amazon&debug=1&set=${encodeURIComponent('parental_gate=true')}`);
@@ -323,6 +338,7 @@ export const walks = [
       const missing = game.lines.filter((line) => /cannot read|cannot open|No such file/i.test(line));
       expect(missing.length === 0, 'the menu lacked files of its pack:\n  ' + missing.join('\n  '));
       expect(await game.page.evaluate(() => Module.frostellaResourcesPending), 'the rest pack came though it was refused');
+      expect(!(await musicRead()), 'the music was read before the rest pack, which brings it, was in');
 
       await game.tap(260, 305); // the start button
       await game.page.waitForFunction(() => !document.getElementById('loading').classList.contains('done'), null, { timeout: 5000 });
@@ -335,6 +351,7 @@ export const walks = [
       expect(said.some((line) => /workshop|No connection/.test(line)), 'the indicator said nothing of the wait: ' + said);
       await sleep(1500);
       expectNear('the workshop top', await game.pixel(250, 45), [240, 122, 158], 30, `the workshop did not open once its files were in (the menu there: ${menu})`);
+      expect(await musicRead(), 'the music did not start once the rest pack was in');
       const missingAfter = game.lines.filter((line) => /cannot read|cannot open/i.test(line));
       expect(missingAfter.length === 0, 'the workshop lacked files:\n  ' + missingAfter.join('\n  '));
     },

@@ -49,6 +49,8 @@ export const walks = [
       const page = game.page;
       const violations = await page.evaluate(() => window.frostellaViolations);
       expect(violations.length === 0, 'the policy refused what the page needs: ' + violations.join(', '));
+      // The indicator fades away (0.3 s) and the menu fades in (0.2 s) after the first frame.
+      await sleep(500);
       expectNear('the start button', await game.pixel(260, 305), [255, 255, 255], 30, 'no menu after the first visit');
 
       const pageHeaders = seen.get('/') && seen.get('/').headers;

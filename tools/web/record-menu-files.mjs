@@ -47,6 +47,8 @@ try {
       await game.tap(160, 317.5); // its Cancel
       await sleep(800);
       for (const path of await game.page.evaluate(() => window.frostellaOpened)) {
+        // The music is the rest pack's: the menu starts it once that pack is in.
+        if (baseName(path) === '/resources/bg_music') continue;
         if (path.startsWith('/resources/') || path.startsWith('/usr/share/fonts/')) opened.add(baseName(path));
       }
     } finally {

@@ -19,6 +19,19 @@ namespace engine::platform {
 // must not be owned by any caller's stack.
 void runFrames(const std::function<bool()>& frame);
 
+// Whether the window's loop takes the start-up a step per turn (start_up_steps.h): in the
+// browser, where the start-up in one go would be one long task of the page.
+bool startsUpInTurns();
+
+// Whether the loop's turns wait for the display's next frame (true) or come as soon as the
+// page has handled what waits (false: start-up steps, which draw nothing). Only the browser's
+// loop has turns of its own; the desktop's ignores this.
+void paceTurnsByDisplay(bool paced);
+
+// The first frame after the start-up is drawn: the browser's page takes its loading
+// indicator away (Module.frostellaStarted). Nothing on the desktop.
+void startUpFinished();
+
 // The system event a window event stands for (SDL_WINDOWEVENT_* codes), or none.
 std::optional<SystemEvent> systemEventOfWindow(int windowEvent);
 
@@ -57,5 +70,7 @@ bool screenFollowsWindow();
 // with the menu's files and fetches the rest while the menu shows. Asked while they are not
 // in, the page shows its loading indicator with the download's progress until they are.
 bool resourcesReady();
+// The same without the indicator.
+bool resourcesArrived();
 
 }  // namespace engine::platform

@@ -65,6 +65,14 @@ bool screenFollowsWindow() { return false; }
 
 bool resourcesReady() { return true; }
 
+bool resourcesArrived() { return true; }
+
+bool startsUpInTurns() { return false; }
+
+void paceTurnsByDisplay(bool) {}
+
+void startUpFinished() {}
+
 }  // namespace engine::platform
 
 namespace engine {

@@ -55,7 +55,24 @@ EM_JS(void, downloadFile, (const char* path), {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 });
 
+EM_JS(void, tellPageStarted, (), {
+  if (Module.frostellaStarted) Module.frostellaStarted();
+});
+
 }  // namespace
+
+bool startsUpInTurns() { return true; }
+
+void paceTurnsByDisplay(bool paced) {
+  // A turn at the animation frame, or at once (emscripten's setImmediate: a posted message).
+  if (paced) {
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  } else {
+    emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+  }
+}
+
+void startUpFinished() { tellPageStarted(); }
 
 void runFrames(const std::function<bool()>& frame) {
   frameLoop = frame;

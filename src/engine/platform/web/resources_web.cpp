@@ -17,8 +17,14 @@ EM_JS(int, pageResourcesReady, (), {
   return 0;
 });
 
+EM_JS(int, pageResourcesArrived, (), {
+  return Module.frostellaResourcesPending ? 0 : 1;
+});
+
 }  // namespace
 
 bool resourcesReady() { return pageResourcesReady() != 0; }
+
+bool resourcesArrived() { return pageResourcesArrived() != 0; }
 
 }  // namespace engine::platform
