@@ -368,9 +368,11 @@ export const walks = [
       for (const name of readdirSync(packs)) if (/\.(br|gz)$/.test(name)) rmSync(join(packs, name));
     },
     async run(game, context, kit) {
-      // The page's network at 2 Mbit/s: the rest pack takes seconds to come.
+      // The page's network at 1 Mbit/s: the rest pack (2.3 MB) takes some 18 s to come, so
+      // that it is still coming when the walk has seen its first bytes and hides the page,
+      // even on a loaded machine, whose events may reach the walk late.
       await game.cdp.send('Network.enable');
-      await game.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 2e6 / 8, uploadThroughput: 1e6 / 8 });
+      await game.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1e6 / 8, uploadThroughput: 1e6 / 8 });
       const rest = new Map(); // request id -> { at, range, bytes: [[time, n], ...] }
       game.cdp.on('Network.requestWillBeSent', (e) => {
         if (/\/packs\/rest-/.test(e.request.url)) rest.set(e.requestId, { at: Date.now(), range: e.request.headers.Range || e.request.headers.range || '', bytes: [] });
