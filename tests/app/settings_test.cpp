@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
 #include "temp_folders.h"
 
 using engine::Json;
