@@ -2,9 +2,9 @@
 // fixtures, the maker-server kit and the folders of this build.
 //
 // The paths belong to one clone and one build folder, so they are not definitions on the
-// command line (a compile that carried them would be cached for that clone alone): the build
-// writes them into one small generated source (frostella_build_paths, CMakeLists.txt), and
-// only that source is compiled anew in another clone.
+// command line: ccache would then find no compile of the tests directly in another clone, and
+// none that uses a path at all. The build writes them into one small generated source
+// (frostella_build_paths, CMakeLists.txt); only that source is compiled anew in another clone.
 #pragma once
 
 namespace test_support::build_paths {
