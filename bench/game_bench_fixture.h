@@ -36,6 +36,7 @@
 #include "scenes/menu/menu.h"
 #include "scenes/services.h"
 #include "ui/ui_effects.h"
+#include "support/build_paths.h"
 
 namespace bench_support {
 

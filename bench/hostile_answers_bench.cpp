@@ -17,6 +17,7 @@
 #include "app/maker_servers.h"
 #include "game_bench_fixture.h"
 #include "safety/lib_gdpr_notice.h"
+#include "support/build_paths.h"
 #include "support/maker_server.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/json.h"
+#include "engine/json_fwd.h"
 
 namespace app {
 

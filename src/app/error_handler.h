@@ -12,7 +12,7 @@
 
 #include "app/analytics.h"
 #include "app/console.h"
-#include "engine/json.h"
+#include "engine/json_fwd.h"
 #include "engine/thrown_trace.h"
 
 namespace app {

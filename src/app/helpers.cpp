@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/json.h"
+
 namespace app {
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/json.h"
 #include "engine/log.h"
 
 namespace app {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/files.h"
-#include "engine/json.h"
+#include "engine/json_fwd.h"
 
 namespace app {
 

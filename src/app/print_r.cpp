@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/json.h"
 #include "engine/log.h"
 
 namespace app {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/log.h"
-#include "engine/json.h"
+#include "engine/json_fwd.h"
 
 namespace app {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/maker_servers.h"
+#include "engine/json.h"
 #include "engine/log.h"
 
 namespace app {

@@ -9,7 +9,7 @@
 
 #include "app/maker_servers.h"
 #include "engine/files.h"
-#include "engine/json.h"
+#include "engine/json_fwd.h"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/group.h"
-#include "engine/json.h"
+#include "engine/json_fwd.h"
 
 namespace app {
 class Context;

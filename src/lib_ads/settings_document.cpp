@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/print_r.h"
+#include "engine/json.h"
 
 namespace lib_ads {
 

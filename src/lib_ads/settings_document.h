@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/json.h"
+#include "engine/json_fwd.h"
 
 namespace lib_ads {
 

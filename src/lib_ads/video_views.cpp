@@ -4,6 +4,8 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/json.h"
+
 namespace lib_ads {
 
 using engine::Json;

@@ -16,7 +16,6 @@
 
 #include "engine/events.h"
 #include "engine/http.h"
-#include "engine/json.h"
 #include "engine/timers.h"
 #include "ui/lib_object.h"
 

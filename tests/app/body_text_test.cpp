@@ -8,6 +8,7 @@
 
 #include "app/log.h"
 #include "app/print_r.h"
+#include "engine/json.h"
 #include "engine/native.h"
 
 namespace {

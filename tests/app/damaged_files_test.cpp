@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/damaged_start.h"
+#include "support/build_paths.h"
 #include "support/child_process.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "fuzz/ads_properties.h"
 #include "fuzz/catalogue_properties.h"
 #include "fuzz/reader_properties.h"
+#include "support/build_paths.h"
 
 namespace {
 

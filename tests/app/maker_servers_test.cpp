@@ -10,6 +10,8 @@
 
 #include "app/options.h"
 #include "app/settings.h"
+#include "engine/json.h"
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 #include "temp_folders.h"
 

@@ -18,6 +18,7 @@
 
 #include "engine/json.h"
 #include "scenes/game/catalogue.h"
+#include "support/build_paths.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/json.h"
+#include "support/build_paths.h"
 #include "temp_folders.h"
 
 using engine::Json;

@@ -15,6 +15,7 @@
 #include "crosspromo/lib_crosspromo_v2.h"
 #include "engine/json.h"
 #include "app/maker_servers.h"
+#include "support/build_paths.h"
 #include "support/game_fixture.h"
 #include "support/maker_server.h"
 #include "support/temp_folder.h"

@@ -10,6 +10,7 @@
 #include "crosspromo/crosspromo_fixture.h"
 #include "crosspromo/picture_folder.h"
 #include "engine/picture_decoder.h"
+#include "support/build_paths.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "crosspromo/crosspromo_fixture.h"
 #include "engine/picture_file.h"
+#include "support/build_paths.h"
 
 namespace {
 

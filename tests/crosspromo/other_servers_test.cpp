@@ -4,6 +4,7 @@
 #include "crosspromo/crosspromo_fixture.h"
 #include "engine/picture_file.h"
 #include "lib_ads/house/house_ads.h"
+#include "support/build_paths.h"
 #include "support/quiet_listener.h"
 
 namespace {

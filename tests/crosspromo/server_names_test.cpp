@@ -3,6 +3,7 @@
 // server's own names there, and every file of the app stays what it was.
 #include "engine/picture_file.h"
 #include "crosspromo/crosspromo_fixture.h"
+#include "support/build_paths.h"
 
 namespace {
 

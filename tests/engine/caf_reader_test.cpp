@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/web/caf_reader.h"
+#include "support/build_paths.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "engine/picture_decoder.h"
 #include "engine/picture_file.h"
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 
 namespace {

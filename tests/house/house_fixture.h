@@ -9,6 +9,7 @@
 
 #include "engine/json.h"
 #include "lib_ads/house/template_layout.h"
+#include "support/build_paths.h"
 #include "support/game_fixture.h"
 
 namespace house_test {

@@ -6,6 +6,7 @@
 
 #include "ads_fixture.h"
 #include "lib_ads/bridges/scripted_provider.h"
+#include "support/build_paths.h"
 #include "support/game_fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "ads_fixture.h"
 #include "app/maker_servers.h"
+#include "support/build_paths.h"
 #include "support/maker_server.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "lib_ads/bridges/ads_sandbox.h"
 #include "lib_ads/providers/adapter_factories.h"
 #include "lib_ads/recording_bridge.h"
+#include "support/build_paths.h"
 #include "support/headless_engine.h"
 
 namespace lib_ads_test {

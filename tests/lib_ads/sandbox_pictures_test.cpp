@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "lib_ads/bridges/ads_sandbox.h"
+#include "support/build_paths.h"
 #include "support/game_fixture.h"
 
 namespace lib_ads_test {

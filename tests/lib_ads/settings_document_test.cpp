@@ -2,6 +2,7 @@
 // documents and the provider library map.
 #include <gtest/gtest.h>
 
+#include "engine/json.h"
 #include "lib_ads/settings_document.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
 #include "support/headless_engine.h"
 #include "support/maker_server.h"
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/build_paths.h"
 #include "support/maker_server.h"
 #include "support/quiet_listener.h"
 #include "support/temp_folder.h"

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/maker_servers.h"
+#include "support/build_paths.h"
 #include "support/game_fixture.h"
 #include "support/maker_server.h"
 #include "support/temp_folder.h"

@@ -153,7 +153,7 @@ TEST_F(NoticeTest, ATapOnTheBarGoesThroughTheGateToThePolicy) {
 }
 
 TEST_F(NoticeTest, ATextTooWideIsScaledDownAsAWhole) {
-  put(std::string(200, 'W') + "\\nshort");
+  put(std::string(200, 'W').append("\\nshort"));
   auto* first = notice().items.at("line_1").object.get();
   auto* second = notice().items.at("line_2").object.get();
   const float room = static_cast<float>(visible().width() - 30);

@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/shapes.h"
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 
 namespace test_support {

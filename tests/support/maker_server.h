@@ -29,6 +29,7 @@
 
 #include "engine/http.h"
 #include "engine/json.h"
+#include "support/build_paths.h"
 #include "support/child_process.h"
 #include "support/raw_http.h"
 #include "support/temp_folder.h"

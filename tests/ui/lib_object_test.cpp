@@ -15,6 +15,7 @@
 #include "app/context.h"
 #include "engine/container.h"
 #include "engine/sprite.h"
+#include "support/build_paths.h"
 #include "support/headless_engine.h"
 #include "support/param_names.h"
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <random>
 
+#include "engine/json.h"
+
 namespace lib_ads {
 
 std::string randomUuid() {

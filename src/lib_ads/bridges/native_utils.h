@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/json.h"
+#include "engine/json_fwd.h"
 #include "engine/timers.h"
 #include "lib_ads/native_utils.h"
 

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "engine/json.h"
+
 namespace lib_ads::bridges {
 
 namespace {

@@ -26,7 +26,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/json.h"
+#include "engine/json_fwd.h"
 
 namespace lib_ads::bridges {
 

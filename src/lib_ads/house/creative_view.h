@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/events.h"
-#include "engine/json.h"
+#include "engine/json_fwd.h"
 #include "engine/touch_event.h"
 #include "lib_ads/house/template_layout.h"
 #include "ui/lib_object.h"

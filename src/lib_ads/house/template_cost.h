@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/json.h"
+#include "engine/json_fwd.h"
 #include "lib_ads/house/template_layout.h"
 
 namespace house {
