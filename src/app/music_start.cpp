@@ -27,11 +27,13 @@ bool musicFileIn(Context& context) {
   return files.exists(kMusicFile + context.sounds->extension(), engine::Folder::Resources) || files.resourcesArrived();
 }
 
+bool musicCanStart(Context& context) { return musicFileIn(context) && engine::soundOutputRunning(); }
+
 void startMusic(Context& context, float volume) {
-  if (musicFileIn(context)) return loadAndPlay(context, volume);
+  if (musicCanStart(context)) return loadAndPlay(context, volume);
   engine::Timers& timers = context.engine.timers();
   timers.performWithDelay(kMusicWaitMs, [&context, &timers, volume](const engine::TimerEvent& event) {
-    if (!musicFileIn(context)) return;
+    if (!musicCanStart(context)) return;
     timers.cancel(event.handle);
     loadAndPlay(context, volume);
   }, engine::Timers::kForever);

@@ -137,8 +137,9 @@ void StartUp::makeSounds() {
 }
 
 void StartUp::loadSound(const char* name, const char* file) {
-  // The music loads first, as the other sounds, when its file is in; else when it comes.
-  if (std::string_view(name) == "bg_music" && !musicFileIn(context_)) return;
+  // The music loads first, as the other sounds, when its file is in and the sound is heard;
+  // else when both are so (music_start.h).
+  if (std::string_view(name) == "bg_music" && !musicCanStart(context_)) return;
   context_.sounds->load(name, file);
 }
 

@@ -65,6 +65,11 @@ class Audio {
   virtual void update() = 0;
 };
 
+// Whether what plays is heard now: a browser holds a page's sound until the person's first
+// touch, click or key (its autoplay rule) and while the page is hidden; a device's sound plays
+// from its opening. A sound that only waits to be heard can wait for it.
+bool soundOutputRunning();
+
 // The SDL2_mixer back end; falls back to the silent one when no audio device opens.
 std::unique_ptr<Audio> makeMixerAudio(const Clock& clock);
 // The silent back end: sounds last as long as their files say, on `clock`.

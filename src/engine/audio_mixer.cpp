@@ -22,6 +22,7 @@
 #include "engine/audio_internal.h"
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 namespace {
@@ -365,6 +366,8 @@ std::optional<DeviceFormat> openDevice(std::string& error) {
 }
 
 }  // namespace
+
+bool soundOutputRunning() { return platform::soundOutputRunning(); }
 
 std::unique_ptr<Audio> makeMixerAudio(const Clock& clock) {
   if (mixerInUse.exchange(true)) {

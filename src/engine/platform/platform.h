@@ -73,4 +73,9 @@ bool resourcesReady();
 // The same without the indicator.
 bool resourcesArrived();
 
+// Whether the sound device is heard now. A browser holds a page's sound until the person's
+// first touch, click or key (its autoplay rule), and while the page is hidden; a desktop's
+// device plays from its opening.
+bool soundOutputRunning();
+
 }  // namespace engine::platform

@@ -67,6 +67,8 @@ bool resourcesReady() { return true; }
 
 bool resourcesArrived() { return true; }
 
+bool soundOutputRunning() { return true; }
+
 bool startsUpInTurns() { return false; }
 
 void paceTurnsByDisplay(bool) {}

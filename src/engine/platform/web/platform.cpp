@@ -125,6 +125,18 @@ WindowShape windowFor(int screenWidth, int screenHeight) {
 
 bool screenFollowsWindow() { return true; }
 
+namespace {
+
+// SDL's AudioContext, where it made one (none: nothing to wait for, a load reports what fails).
+EM_JS(int, pageSoundRunning, (), {
+  const context = Module.SDL2 && Module.SDL2.audioContext;
+  return !context || context.state === 'running' ? 1 : 0;
+});
+
+}  // namespace
+
+bool soundOutputRunning() { return pageSoundRunning() != 0; }
+
 }  // namespace engine::platform
 
 // The page calls this on its history's back step (the browser's back button).
