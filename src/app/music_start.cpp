@@ -27,7 +27,7 @@ bool musicFileIn(Context& context) {
   return files.exists(kMusicFile + context.sounds->extension(), engine::Folder::Resources) || files.resourcesArrived();
 }
 
-bool musicCanStart(Context& context) { return musicFileIn(context) && engine::soundOutputRunning(); }
+bool musicCanStart(Context& context) { return musicFileIn(context) && engine::soundCanBeHeard(); }
 
 void startMusic(Context& context, float volume) {
   if (musicCanStart(context)) return loadAndPlay(context, volume);

@@ -137,7 +137,7 @@ void StartUp::makeSounds() {
 }
 
 void StartUp::loadSound(const char* name, const char* file) {
-  // The music loads first, as the other sounds, when its file is in and the sound is heard;
+  // The music loads first, as the other sounds, when its file is in and it can be heard;
   // else when both are so (music_start.h).
   if (std::string_view(name) == "bg_music" && !musicCanStart(context_)) return;
   context_.sounds->load(name, file);

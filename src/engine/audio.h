@@ -65,10 +65,10 @@ class Audio {
   virtual void update() = 0;
 };
 
-// Whether what plays is heard now: a browser holds a page's sound until the person's first
-// touch, click or key (its autoplay rule) and while the page is hidden; a device's sound plays
-// from its opening. A sound that only waits to be heard can wait for it.
-bool soundOutputRunning();
+// Whether what plays can be heard now: a browser plays a page's sound only once the person has
+// touched, clicked or typed on it, and not while it is hidden; a device's sound plays from its
+// opening. A sound that only waits to be heard can wait for it.
+bool soundCanBeHeard();
 
 // The SDL2_mixer back end; falls back to the silent one when no audio device opens.
 std::unique_ptr<Audio> makeMixerAudio(const Clock& clock);

@@ -367,7 +367,7 @@ std::optional<DeviceFormat> openDevice(std::string& error) {
 
 }  // namespace
 
-bool soundOutputRunning() { return platform::soundOutputRunning(); }
+bool soundCanBeHeard() { return platform::soundCanBeHeard(); }
 
 std::unique_ptr<Audio> makeMixerAudio(const Clock& clock) {
   if (mixerInUse.exchange(true)) {

@@ -237,6 +237,25 @@ function oneChangedPicture(nginx) {
   };
 }
 
+// Whether the game has read its music's file, which it does when the music starts: the files
+// the game opens are noted from the page's start.
+async function watchMusicRead(context, game) {
+  await context.addInitScript(() => {
+    window.frostellaOpened = [];
+    const timer = setInterval(() => {
+      const fs = window.Module && window.Module.FS;
+      if (!fs) return;
+      clearInterval(timer);
+      const open = fs.open;
+      fs.open = (path, ...rest) => {
+        if (typeof path === 'string') window.frostellaOpened.push(path);
+        return open(path, ...rest);
+      };
+    }, 0);
+  });
+  return () => game.page.evaluate(() => window.frostellaOpened.some((path) => /bg_music/.test(path)));
+}
+
 export const walks = [
   {
     name: 'a first visit whose downloads fail and then return reaches the menu without a reload, saying "No connection" meanwhile',
@@ -300,21 +319,7 @@ export const walks = [
     allowedErrors: /status of 503/,
     async run(game, context, kit) {
       await watchIndicator(context);
-      // The music's file is read when the music starts: the files the game opens, in order.
-      await context.addInitScript(() => {
-        window.frostellaOpened = [];
-        const timer = setInterval(() => {
-          const fs = window.Module && window.Module.FS;
-          if (!fs) return;
-          clearInterval(timer);
-          const open = fs.open;
-          fs.open = (path, ...rest) => {
-            if (typeof path === 'string') window.frostellaOpened.push(path);
-            return open(path, ...rest);
-          };
-        }, 0);
-      });
-      const musicRead = () => game.page.evaluate(() => window.frostellaOpened.some((path) => /bg_music/.test(path)));
+      const musicRead = await watchMusicRead(context, game);
       // The rest pack refused until the start button is pressed; everything else answered.
       await kit.fault('packs/rest-*', { status: '503' });
       await game.page.goto(`${kit.origin}/?edition=amazon&debug=1&set=${encodeURIComponent('parental_gate=true')}`);
@@ -373,6 +378,7 @@ export const walks = [
       // even on a loaded machine, whose events may reach the walk late.
       await game.cdp.send('Network.enable');
       await game.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1e6 / 8, uploadThroughput: 1e6 / 8 });
+      const musicRead = await watchMusicRead(context, game);
       const rest = new Map(); // request id -> { at, range, bytes: [[time, n], ...] }
       game.cdp.on('Network.requestWillBeSent', (e) => {
         if (/\/packs\/rest-/.test(e.request.url)) rest.set(e.requestId, { at: Date.now(), range: e.request.headers.Range || e.request.headers.range || '', bytes: [] });
@@ -404,11 +410,16 @@ export const walks = [
       expect(Number(/\d+/.exec(resumed[0].range)[0]) >= before * 0.9, `the fill resumed at ${resumed[0].range} though ${before} bytes had come`);
       const missing = game.lines.filter((line) => /cannot read|cannot open|No such file/i.test(line));
       expect(missing.length === 0, 'files were missing:\n  ' + missing.join('\n  '));
+      // Every file is in, but nobody has touched the page: no one could hear the music, and it
+      // (its decoding with it) waits for the first touch.
+      await sleep(500);
+      expect(!(await musicRead()), 'the music was read before the first touch, while no one could hear it');
       await game.tap(307, 13); // the notice's close button
       await sleep(400);
       await game.tap(260, 305); // the start button: the workshop opens at once
       await sleep(2000);
       expectNear('the workshop top', await game.pixel(250, 45), [240, 122, 158], 30, 'the workshop did not open after the fill');
+      expect(await musicRead(), 'the music did not start after the first touch');
     },
   },
   oneChangedPicture(false),

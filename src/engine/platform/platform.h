@@ -73,9 +73,10 @@ bool resourcesReady();
 // The same without the indicator.
 bool resourcesArrived();
 
-// Whether the sound device is heard now. A browser holds a page's sound until the person's
-// first touch, click or key (its autoplay rule), and while the page is hidden; a desktop's
-// device plays from its opening.
-bool soundOutputRunning();
+// Whether what plays can be heard now. A browser plays a page's sound only once the person
+// has touched, clicked or typed on it (its autoplay rule: a page often visited may be let play
+// at once, a first visit never), and not while it is hidden; a desktop's device plays from
+// its opening.
+bool soundCanBeHeard();
 
 }  // namespace engine::platform

@@ -67,7 +67,7 @@ bool resourcesReady() { return true; }
 
 bool resourcesArrived() { return true; }
 
-bool soundOutputRunning() { return true; }
+bool soundCanBeHeard() { return true; }
 
 bool startsUpInTurns() { return false; }
 

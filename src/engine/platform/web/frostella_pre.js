@@ -387,6 +387,7 @@
   // Resumed only once the browser counts the event as the person's own (a touch's end, a
   // click, a key): a resume asked earlier is refused with a warning in the console.
   function resumeAudio() {
+    Module.frostellaTouched = true;
     const context = audioContext();
     if (!context || context.state !== 'suspended' || hidden) return;
     if (navigator.userActivation && !navigator.userActivation.isActive) return;

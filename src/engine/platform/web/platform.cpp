@@ -127,15 +127,16 @@ bool screenFollowsWindow() { return true; }
 
 namespace {
 
-// SDL's AudioContext, where it made one (none: nothing to wait for, a load reports what fails).
+// Touched (frostella_pre.js notes the first touch, click or key), and SDL's AudioContext
+// running where it made one.
 EM_JS(int, pageSoundRunning, (), {
   const context = Module.SDL2 && Module.SDL2.audioContext;
-  return !context || context.state === 'running' ? 1 : 0;
+  return Module.frostellaTouched && (!context || context.state === 'running') ? 1 : 0;
 });
 
 }  // namespace
 
-bool soundOutputRunning() { return pageSoundRunning() != 0; }
+bool soundCanBeHeard() { return pageSoundRunning() != 0; }
 
 }  // namespace engine::platform
 
