@@ -349,8 +349,10 @@ export const walks = [
       await game.page.waitForFunction(() => !document.getElementById('loading').classList.contains('done'), null, { timeout: 5000 });
       await resetFaults(kit);
       const menu = await game.pixel(250, 45);
-      // Its next try (at most 8 s later) brings it; the indicator said what it waits for.
-      await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 20000 });
+      // Its next try (at most 8 s later) brings it; the indicator said what it waits for. The
+      // wait allows for a loaded machine: the pack then still has to come, be checked and be
+      // mounted between the frames (once 20 s were not enough, three walks and a build beside).
+      await game.page.waitForFunction(() => !Module.frostellaResourcesPending, null, { timeout: 45000 });
       await game.page.waitForFunction(() => document.getElementById('loading').classList.contains('done'), null, { timeout: 5000 });
       const said = await game.page.evaluate(() => window.frostellaTexts);
       expect(said.some((line) => /workshop|No connection/.test(line)), 'the indicator said nothing of the wait: ' + said);
