@@ -206,15 +206,22 @@ class ProgramRun {
   std::unique_ptr<safety::LibGdprNotice> gdprNotice_;
 };
 
-}  // namespace
-
-int runProgram(const app::Options& options) {
+// The run for these options, or null when its ads sandbox cannot be read (said on stderr).
+std::unique_ptr<ProgramRun> makeRun(const app::Options& options) {
   SandboxChoice sandbox = sandboxFor(options);
   if (!sandbox.error.empty()) {
     std::cerr << "frostella: --ads-sandbox: " << sandbox.error << '\n';
-    return 1;
+    return nullptr;
   }
-  int status = std::make_unique<ProgramRun>(options, std::move(sandbox))->play();
+  return std::make_unique<ProgramRun>(options, std::move(sandbox));
+}
+
+}  // namespace
+
+int runProgram(const app::Options& options) {
+  const std::unique_ptr<ProgramRun> run = makeRun(options);
+  if (!run) return 1;
+  int status = run->play();
   // Stopped by a signal: ended cleanly, and the caller told so as a shell would report it.
   if (const int signal = engine::Engine::stopSignal(); signal != 0) {
     std::cerr << "frostella: stopped by signal " << signal << '\n';
@@ -224,14 +231,10 @@ int runProgram(const app::Options& options) {
 }
 
 int runProgramForPage(const app::Options& options) {
-  SandboxChoice sandbox = sandboxFor(options);
-  if (!sandbox.error.empty()) {
-    std::cerr << "frostella: --ads-sandbox: " << sandbox.error << '\n';
-    return 1;
-  }
   // Held for the page's life: the stack this call unwinds as the frames start owns none of it.
   static std::unique_ptr<ProgramRun> run;
-  run = std::make_unique<ProgramRun>(options, std::move(sandbox));
+  run = makeRun(options);
+  if (!run) return 1;
   return run->play();
 }
 
